@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// File choices go through this seam, so that tests can answer them without a real dialog.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+
+    // An open-file dialog; the chosen path, or an empty text when cancelled.
+    virtual QString openFile(const QString& filter, const QString& initialPath) = 0;
+    // A save dialog that starts with no folder and no name and never asks before overwriting;
+    // the chosen path, or an empty text when cancelled.
+    virtual QString saveFile(const QString& filter) = 0;
+};
