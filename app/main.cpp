@@ -1,6 +1,19 @@
-#include <QApplication>
+#include <QCoreApplication>
+
+#include "app/Application.h"
+#include "app/Program.h"
+#include "session/InputLanguage.h"
+#include "session/UnitLogin.h"
+#include "ui/MessageDialogs.h"
+#include "ui/QtFileDialogs.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+    Application application(argc, argv);
+    MessageDialogs dialogs;
+    QtFileDialogs fileDialogs;
+    XkbInputLanguage inputLanguage;
+    Program program({QCoreApplication::applicationDirPath() + QLatin1Char('/'), QDate::currentDate(), dialogs,
+                     fileDialogs, inputLanguage});
+    program.FormLogin->show();
+    return application.exec();
 }

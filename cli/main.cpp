@@ -1,6 +1,42 @@
 #include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <map>
+
+#include "cli/ArchiveCommands.h"
+
+namespace {
+
+struct Command {
+    const char* usage;
+    std::function<int(const QStringList&)> run;
+};
+
+const std::map<QString, Command>& commands() {
+    static const std::map<QString, Command> table = {
+        {QStringLiteral("create"), {"create ARCHIVE", runCreateCommand}},
+    };
+    return table;
+}
+
+int usage() {
+    QTextStream err(stderr);
+    err << "usage: morvalen-cli COMMAND ...\n";
+    for (const auto& [name, command] : commands())
+        err << "  " << command.usage << "\n";
+    return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    return 0;
+    QCoreApplication application(argc, argv);
+    QStringList args = application.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    const auto found = commands().find(args.takeFirst());
+    if (found == commands().end())
+        return usage();
+    return found->second.run(args);
 }

@@ -1,0 +1,165 @@
+#include "database/Query.h"
+
+#include <QRegularExpression>
+
+#include "database/DatabaseError.h"
+#include "database/Statement.h"
+
+namespace {
+
+constexpr int cachedRows = 1024;
+
+// Splits "select * from <table> <rest>" into the table and the rest.
+struct ResultShape {
+    QString table;
+    QString rest;
+};
+
+ResultShape shapeOf(const QString& sql) {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*select\s+\*\s+from\s+("[^"]+"|\[[^\]]+\]|\w+)(.*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = pattern.match(sql);
+    if (!match.hasMatch())
+        throw DatabaseError(("a result lists the rows of one table: " + sql).toStdString());
+    return {match.captured(1), match.captured(2)};
+}
+
+}  // namespace
+
+Query::Query(DatabaseConnection& connection, QObject* parent)
+    : QObject(parent), connection_(connection), rows_(cachedRows) {
+    connection_.attach(this);
+}
+
+Query::~Query() {
+    connection_.detach(this);
+}
+
+void Query::setParameter(const QString& name, const QVariant& value) {
+    parameters_.insert(name, value);
+}
+
+QString Query::text() const {
+    return SQL.join(QLatin1Char('\n'));
+}
+
+void Query::Open() {
+    Close();
+    const ResultShape shape = shapeOf(text());
+    Statement keys(connection_.handle(), QStringLiteral("select rowid from ") + shape.table + shape.rest);
+    keys.bind(parameters_);
+    while (keys.step())
+        keys_.push_back(keys.int64(0));
+    rowStatement_ = std::make_unique<Statement>(connection_.handle(),
+                                                QStringLiteral("select * from ") + shape.table +
+                                                    QStringLiteral(" where rowid=?"));
+    for (int column = 0; column < rowStatement_->columnCount(); ++column)
+        fieldNames_ << rowStatement_->columnName(column);
+    active_ = true;
+    current_ = keys_.empty() ? -1 : 0;
+    eof_ = keys_.empty();
+    emit resultChanged();
+}
+
+void Query::ExecSQL() {
+    Close();
+    Statement statement(connection_.handle(), text());
+    statement.bind(parameters_);
+    while (statement.step()) {
+    }
+}
+
+void Query::Close() {
+    const bool wasActive = active_;
+    active_ = false;
+    keys_.clear();
+    keys_.shrink_to_fit();
+    fieldNames_.clear();
+    rows_.clear();
+    rowStatement_.reset();
+    current_ = -1;
+    eof_ = true;
+    if (wasActive)
+        emit resultChanged();
+}
+
+void Query::connectionClosing() {
+    Close();
+}
+
+bool Query::setRecNo(int recNo) {
+    if (recNo < 1 || recNo > RecordCount())
+        return false;
+    eof_ = false;
+    moveTo(recNo - 1);
+    return true;
+}
+
+void Query::First() {
+    eof_ = keys_.empty();
+    if (!keys_.empty())
+        moveTo(0);
+}
+
+void Query::Next() {
+    if (current_ + 1 < RecordCount())
+        moveTo(current_ + 1);
+    else
+        eof_ = true;
+}
+
+void Query::Prior() {
+    if (!keys_.empty())
+        eof_ = false;
+    if (current_ > 0)
+        moveTo(current_ - 1);
+}
+
+void Query::Last() {
+    eof_ = true;
+    if (!keys_.empty())
+        moveTo(RecordCount() - 1);
+}
+
+void Query::moveTo(int row) {
+    current_ = row;
+    emit currentChanged(RecNo());
+}
+
+int Query::FieldIndex(const QString& name) const {
+    for (int field = 0; field < fieldNames_.size(); ++field)
+        if (fieldNames_[field].compare(name, Qt::CaseInsensitive) == 0)
+            return field;
+    return -1;
+}
+
+QVariant Query::FieldByName(const QString& name) const {
+    const int field = FieldIndex(name);
+    if (field < 0)
+        throw DatabaseError(("no field " + name).toStdString());
+    if (current_ < 0)
+        throw DatabaseError("the result has no current row");
+    return rowAt(current_)[static_cast<size_t>(field)];
+}
+
+QVariant Query::valueAt(int row, int field) const {
+    if (row < 0 || row >= RecordCount() || field < 0 || field >= FieldCount())
+        return QVariant();
+    return rowAt(row)[static_cast<size_t>(field)];
+}
+
+const std::vector<QVariant>& Query::rowAt(int row) const {
+    if (const std::vector<QVariant>* cached = rows_.object(row))
+        return *cached;
+    // A row deleted since the result was opened reads as empty values.
+    auto values = std::make_unique<std::vector<QVariant>>(static_cast<size_t>(FieldCount()));
+    rowStatement_->bind(1, keys_[static_cast<size_t>(row)]);
+    if (rowStatement_->step())
+        for (int field = 0; field < FieldCount(); ++field)
+            (*values)[static_cast<size_t>(field)] = rowStatement_->value(field);
+    rowStatement_->reset();
+    const std::vector<QVariant>* kept = values.get();
+    rows_.insert(row, values.release());
+    return *kept;
+}

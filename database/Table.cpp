@@ -1,0 +1,110 @@
+#include "database/Table.h"
+
+#include <sqlite3.h>
+
+#include "database/DatabaseError.h"
+#include "database/Statement.h"
+
+QString quotedIdentifier(const QString& name) {
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+Table::Table(DatabaseConnection& connection) : connection_(connection) {
+    connection_.attach(this);
+}
+
+Table::~Table() {
+    connection_.detach(this);
+}
+
+QString Table::quotedTable() const {
+    return quotedIdentifier(TableName);
+}
+
+void Table::Open() {
+    Close();
+    Statement first(connection_.handle(),
+                    QStringLiteral("select rowid, * from ") + quotedTable() + QStringLiteral(" order by rowid limit 1"));
+    for (int column = 1; column < first.columnCount(); ++column)
+        fieldNames_ << first.columnName(column);
+    if (first.step()) {
+        firstRowKey_ = first.int64(0);
+        for (int column = 1; column < first.columnCount(); ++column)
+            firstRow_.push_back(first.value(column));
+    }
+    active_ = true;
+}
+
+void Table::Close() {
+    active_ = false;
+    mode_ = Mode::Browse;
+    firstRowKey_ = -1;
+    fieldNames_.clear();
+    firstRow_.clear();
+    pendingNames_.clear();
+    pendingValues_.clear();
+}
+
+void Table::connectionClosing() {
+    Close();
+}
+
+QVariant Table::FieldByName(const QString& name) const {
+    for (int field = 0; field < fieldNames_.size(); ++field)
+        if (fieldNames_[field].compare(name, Qt::CaseInsensitive) == 0)
+            return IsEmpty() ? QVariant() : firstRow_[static_cast<size_t>(field)];
+    throw DatabaseError(("no field " + name + " in " + TableName).toStdString());
+}
+
+void Table::Append() {
+    if (!active_)
+        throw DatabaseError("the table is not open");
+    mode_ = Mode::Append;
+    pendingNames_.clear();
+    pendingValues_.clear();
+}
+
+void Table::Edit() {
+    if (!active_ || IsEmpty())
+        throw DatabaseError("no row to edit");
+    mode_ = Mode::Edit;
+    pendingNames_.clear();
+    pendingValues_.clear();
+}
+
+void Table::setField(const QString& name, const QVariant& value) {
+    if (mode_ == Mode::Browse)
+        throw DatabaseError("no row is being appended or edited");
+    pendingNames_ << name;
+    pendingValues_ << value;
+}
+
+void Table::Post() {
+    QStringList columns;
+    for (const QString& name : pendingNames_)
+        columns << quotedIdentifier(name);
+    QString sql;
+    if (mode_ == Mode::Append && columns.isEmpty()) {
+        sql = QStringLiteral("insert into ") + quotedTable() + QStringLiteral(" default values");
+    } else if (mode_ == Mode::Append) {
+        QStringList marks(columns.size(), QStringLiteral("?"));
+        sql = QStringLiteral("insert into ") + quotedTable() + QLatin1Char('(') + columns.join(QLatin1Char(',')) +
+              QStringLiteral(") values(") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    } else if (mode_ == Mode::Edit) {
+        sql = QStringLiteral("update ") + quotedTable() + QStringLiteral(" set ") +
+              columns.join(QStringLiteral("=?,")) + QStringLiteral("=? where rowid=?");
+    } else {
+        throw DatabaseError("no row is being appended or edited");
+    }
+    Statement statement(connection_.handle(), sql);
+    for (int i = 0; i < pendingValues_.size(); ++i)
+        statement.bind(i + 1, pendingValues_[i]);
+    if (mode_ == Mode::Edit)
+        statement.bind(static_cast<int>(pendingValues_.size()) + 1, firstRowKey_);
+    statement.step();
+    if (mode_ == Mode::Append)
+        lastInsertedKey_ = sqlite3_last_insert_rowid(connection_.handle());
+    Open();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include "database/DatabaseConnection.h"
+#include "database/Query.h"
+#include "database/Table.h"
+#include "session/LocationList.h"
+
+class InputLanguage;
+
+// The data module: the one connection to the archive and the datasets that the windows share.
+class TDM {
+public:
+    TDM(const QString& databasePassword, InputLanguage& inputLanguage);
+
+    DatabaseConnection ADOConnection1;
+    Query Query_Customer{ADOConnection1};
+    Query Query_imageinfo{ADOConnection1};
+    Query Query_sal{ADOConnection1};
+    Query Query_temp1{ADOConnection1};
+    Query Query_temp2{ADOConnection1};
+    Table Table_Customer{ADOConnection1};
+    Table Table_imageinfo{ADOConnection1};
+    Table Table_sal{ADOConnection1};
+    Table Table_account{ADOConnection1};
+
+    // Connects to the chosen archive and names the table datasets; throws ConnectionFailed.
+    void OpenDataBase(const LocationChoice& location, const QString& Path_DB);
+    void CloseDataBase();
+
+    // Input language of the program: Persian and English.
+    void Key_Fa();
+    void Key_En();
+
+    static QString databaseFileOf(const LocationChoice& location, const QString& Path_DB);
+
+private:
+    QString databasePassword_;
+    InputLanguage& inputLanguage_;
+};

@@ -1,0 +1,60 @@
+#include "session/Login.h"
+
+#include "database/DatabaseError.h"
+#include "database/UnitDM.h"
+#include "session/PasswordHash.h"
+#include "session/PasswordScrambler.h"
+#include "session/RememberedLocation.h"
+#include "session/TrimmedText.h"
+#include "ui/Dialogs.h"
+#include "ui/FileDialogs.h"
+
+bool storedPasswordMatches(const QString& stored, const QString& typed, int scrambleOffset) {
+    const QString storedText = trimmedText(stored);
+    const QString typedText = trimmedText(typed);
+    if (isPasswordHash(storedText))
+        return verifyPassword(storedText, typedText);
+    return DeCode(storedText, scrambleOffset) == typedText;
+}
+
+Login::Login(TDM& dm, RememberedLocation& remembered, Dialogs& dialogs, int scrambleOffset)
+    : dm_(dm), remembered_(remembered), dialogs_(dialogs), scrambleOffset_(scrambleOffset) {}
+
+Login::Result Login::logIn(const LocationChoice& location, const QString& typedPassword, const QString& Path_DB) {
+    remembered_.remember(location);
+    try {
+        dm_.OpenDataBase(location, Path_DB);
+    } catch (const ConnectionFailed&) {
+        return Result::ProgramEnds;
+    }
+    dm_.Table_account.Close();
+    dm_.Table_account.Open();
+    const QString stored = dm_.Table_account.FieldByName(QStringLiteral("password")).toString();
+    if (storedPasswordMatches(stored, typedPassword, scrambleOffset_))
+        return Result::LoggedIn;
+    dm_.CloseDataBase();
+    dialogs_.inform(QStringLiteral("كلمه عبور اشتباه ميباشد"));
+    return Result::WrongPassword;
+}
+
+bool Login::browse(FileDialogs& fileDialogs, LocationList& list, const QString& Path_DB) {
+#ifdef Q_OS_WIN
+    const QString proposed = QStringLiteral(R"(D:\Morvalen\DataBase\database.mdb)");
+#else
+    const QString proposed = Path_DB + QStringLiteral("database.mdb");
+#endif
+    const QString chosen = fileDialogs.openFile(QStringLiteral("*.mdb|*.mdb"), proposed);
+    if (chosen.isEmpty())
+        return false;
+    if (chosen.right(3) != QLatin1String("mdb")) {
+        dialogs_.inform(QStringLiteral("لطفا فایل دیتابیس را انتخاب  کنید"));
+        return false;
+    }
+    list.setPath(chosen);
+    list.select(1);
+    return true;
+}
+
+bool Login::confirmExit() {
+    return dialogs_.ask(QStringLiteral("آيا ميخواهيد از برنامه خارج شويد؟"), DialogIcon::Warning);
+}

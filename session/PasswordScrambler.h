@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// The legacy password scrambler: every 16-bit code shifted by one offset K, modulo 65536.
+// Kept to read the passwords of legacy archives; new passwords are stored as hashes.
+QString Code(const QString& text, int K);
+QString DeCode(const QString& text, int K);

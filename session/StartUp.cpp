@@ -1,0 +1,43 @@
+#include "session/StartUp.h"
+
+#include <QFile>
+
+#include "session/RememberedLocation.h"
+#include "solar/SolarDate.h"
+
+namespace {
+
+QString twoDigits(int value) {
+    const QString text = QString::number(value);
+    return text.size() == 1 ? QLatin1Char('0') + text : text;
+}
+
+}  // namespace
+
+bool errorsAreShown(const QString& programFolder) {
+    return QFile::exists(programFolder + QStringLiteral("quenbrook.txt"));
+}
+
+QString dateText(int year, int month, int day) {
+    return twoDigits(year) + QLatin1Char('/') + twoDigits(month) + QLatin1Char('/') + twoDigits(day);
+}
+
+void prepareSession(SessionValues& session, const QString& programFolder, const QDate& today) {
+    session.ver = programVersion;
+    session.PathProgram = programFolder;
+    session.Path_DB = session.PathProgram + QStringLiteral("DataBase/");
+    Tsolardatetype now;
+    shamsi_now(now, today);
+    session.DDate = dateText(now.year, now.month, now.day);
+    session.Sal = session.DDate.left(4);
+    // Lock files that a crashed run of the legacy engine may have left behind.
+    QFile::remove(session.Path_DB + session.Sal + QStringLiteral(".ldb"));
+    QFile::remove(session.Path_DB + QStringLiteral("index.ldb"));
+}
+
+void offerRememberedLocation(const RememberedLocation& remembered, LocationList& list) {
+    if (const std::optional<QString> path = remembered.path())
+        list.setPath(*path);
+    if (const std::optional<int> index = remembered.index())
+        list.select(*index);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "session/LocationList.h"
+#include "session/SessionValues.h"
+
+class RememberedLocation;
+
+// The version of this release.
+inline const QString programVersion = QStringLiteral("1400.08.06");
+
+// Whether errors that escape an event handler are shown: only when the marker file lies in the
+// program folder (never the working folder).
+bool errorsAreShown(const QString& programFolder);
+
+// The start-up preparation that every platform needs, in order: the version, the program and database
+// folders, today's solar date and year, and the stale lock files of the database folder.
+// programFolder ends with a separator.
+void prepareSession(SessionValues& session, const QString& programFolder, const QDate& today);
+
+// The date text yyyy/mm/dd of a solar date, each part of one character preceded by "0".
+QString dateText(int year, int month, int day);
+
+// Offers the remembered location in the list. A remembered value of the wrong type throws
+// WrongSettingType after what came before it was applied.
+void offerRememberedLocation(const RememberedLocation& remembered, LocationList& list);

@@ -1,0 +1,183 @@
+#include "session/UnitLogin.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/Program.h"
+#include "customers/UnitMain.h"
+#include "database/UnitDM.h"
+#include "session/Login.h"
+#include "session/StartUp.h"
+#include "ui/ErrorHandler.h"
+#include "ui/Look.h"
+
+namespace {
+
+template <typename T>
+T* named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+}  // namespace
+
+TFormLogin::TFormLogin(Program& program) : program_(program) {
+    prepareStart();
+    dressWindow(this, programCaption, QSize(416, 224));
+    buildControls();
+    LocationList list;
+    try {
+        offerRememberedLocation(remembered_, list);
+    } catch (const std::exception& e) {
+        // The list keeps what was offered before the error.
+        ErrorHandler::handle(e.what());
+    }
+    showLocations(list);
+    centreOnScreen(this);
+    Edit2->setFocus();
+}
+
+void TFormLogin::prepareStart() {
+    const Environment& environment = program_.environment;
+    ErrorHandler::install(errorsAreShown(environment.programFolder) ? &environment.dialogs : nullptr);
+    prepareSession(program_.session, environment.programFolder, environment.today);
+    loadWindowFont(environment.programFolder);
+}
+
+void TFormLogin::buildControls() {
+    setObjectName(QStringLiteral("FormLogin"));
+    GroupBox1 = named(new QGroupBox(this), "GroupBox1");
+    Label2 = named(new QLabel(QStringLiteral("کلمه عبور:"), GroupBox1), "Label2");
+    Edit2 = named(new QLineEdit(GroupBox1), "Edit2");
+    Edit2->setFixedWidth(297);
+    Edit2->setEchoMode(QLineEdit::Password);
+    Edit2->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    auto* upper = new QHBoxLayout(GroupBox1);
+    upper->addWidget(Label2);
+    upper->addWidget(Edit2);
+    upper->addStretch();
+
+    GroupBox2 = named(new QGroupBox(this), "GroupBox2");
+    Label1 = named(new QLabel(QStringLiteral("مسير ديتابيس:"), GroupBox2), "Label1");
+    ComboBox1 = named(new QComboBox(GroupBox2), "ComboBox1");
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setLayoutDirection(Qt::LeftToRight);
+    ComboBox1->setFont(windowFont(13));
+    sSpeedButton1 = named(new QToolButton(GroupBox2), "sSpeedButton1");
+    sSpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    sSpeedButton1->setToolTip(QStringLiteral("بازگشت"));
+    sSpeedButton1->setAutoRaise(true);
+    auto* lower = new QHBoxLayout(GroupBox2);
+    lower->addWidget(Label1);
+    lower->addWidget(ComboBox1, 1);
+    lower->addWidget(sSpeedButton1);
+
+    BitBtn1 = named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("ورود"), this),
+                    "BitBtn1");
+    BitBtn2 = named(
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("خروج"), this), "BitBtn2");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(GroupBox1);
+    layout->addWidget(GroupBox2);
+    layout->addLayout(buttons);
+
+    setTabOrder(Edit2, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, ComboBox1);
+    setTabOrder(ComboBox1, sSpeedButton1);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
+    connect(sSpeedButton1, &QToolButton::clicked, this, [this] { guarded([this] { sSpeedButton1Click(); }); });
+    connect(Edit2, &QLineEdit::returnPressed, this, [this] { guarded([this] { BitBtn1Click(); }); });
+    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TFormLogin::deselectEditedLocation);
+}
+
+void TFormLogin::showLocations(const LocationList& list) {
+    ComboBox1->clear();
+    ComboBox1->addItems(list.items);
+    ComboBox1->setCurrentIndex(list.selectedIndex);
+}
+
+LocationList TFormLogin::locations() const {
+    LocationList list;
+    list.items.clear();
+    for (int i = 0; i < ComboBox1->count(); ++i)
+        list.items << ComboBox1->itemText(i);
+    list.selectedIndex = ComboBox1->currentIndex();
+    return list;
+}
+
+LocationChoice TFormLogin::locationChoice() const {
+    return {ComboBox1->currentIndex(), ComboBox1->currentText()};
+}
+
+// Typing over an item's text leaves no item selected, so the typed text is what the login opens.
+void TFormLogin::deselectEditedLocation(const QString& typed) {
+    const int index = ComboBox1->currentIndex();
+    if (index < 0 || ComboBox1->itemText(index) == typed)
+        return;
+    const int cursor = ComboBox1->lineEdit()->cursorPosition();
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setEditText(typed);
+    ComboBox1->lineEdit()->setCursorPosition(cursor);
+}
+
+void TFormLogin::BitBtn1Click() {
+    Login login(*program_.DM, remembered_, program_.environment.dialogs, program_.settings.scrambleOffset());
+    switch (login.logIn(locationChoice(), Edit2->text(), program_.session.Path_DB)) {
+        case Login::Result::LoggedIn:
+            program_.FormMain->show();
+            hide();
+            break;
+        case Login::Result::WrongPassword:
+            Edit2->clear();
+            Edit2->setFocus();
+            break;
+        case Login::Result::ProgramEnds:
+            program_.endProgram();
+            break;
+    }
+}
+
+void TFormLogin::BitBtn2Click() {
+    Login login(*program_.DM, remembered_, program_.environment.dialogs, program_.settings.scrambleOffset());
+    if (login.confirmExit())
+        program_.endProgram();
+}
+
+void TFormLogin::sSpeedButton1Click() {
+    Login login(*program_.DM, remembered_, program_.environment.dialogs, program_.settings.scrambleOffset());
+    LocationList list = locations();
+    if (login.browse(program_.environment.fileDialogs, list, program_.session.Path_DB))
+        showLocations(list);
+}
+
+bool TFormLogin::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && program_.FormMain)
+        program_.FormMain->setWindowTitle(programCaption);
+    return QWidget::event(event);
+}
+
+// The login window has no close box: it closes only when the program ends.
+void TFormLogin::closeEvent(QCloseEvent* event) {
+    if (program_.ended())
+        event->accept();
+    else
+        event->ignore();
+}

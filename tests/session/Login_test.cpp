@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "database/UnitDM.h"
+#include "session/Login.h"
+#include "session/PasswordHash.h"
+#include "session/PasswordScrambler.h"
+#include "session/RememberedLocation.h"
+#include "support/RecordingInputLanguage.h"
+#include "support/ScriptedDialogs.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/TempArchive.h"
+
+namespace {
+
+const QString wrongPassword = QStringLiteral("كلمه عبور اشتباه ميباشد");
+
+class LoginTest : public ::testing::Test {
+protected:
+    Login::Result logIn(const LocationChoice& location, const QString& typed) {
+        return login.logIn(location, typed, folder.Path_DB());
+    }
+
+    void storePassword(const QString& archive, const QString& stored) {
+        TDM other(TempProgramFolder::databasePassword(), language);
+        other.OpenDataBase({1, archive}, folder.Path_DB());
+        other.Table_account.Open();
+        other.Table_account.Append();
+        other.Table_account.setField(QStringLiteral("password"), stored);
+        other.Table_account.Post();
+    }
+
+    TempProgramFolder folder;
+    RecordingInputLanguage language;
+    TDM dm{TempProgramFolder::databasePassword(), language};
+    RememberedLocation remembered;
+    ScriptedDialogs dialogs;
+    Login login{dm, remembered, dialogs, 21};
+};
+
+}  // namespace
+
+TEST_F(LoginTest, EmptyAccountLetsTheEmptyPasswordIn) {
+    EXPECT_EQ(logIn({0, QString()}, QStringLiteral("x")), Login::Result::WrongPassword);
+    EXPECT_EQ(dialogs.shown, QStringList{wrongPassword});
+    EXPECT_FALSE(dm.ADOConnection1.Connected());
+    EXPECT_EQ(logIn({0, QString()}, QStringLiteral("   ")), Login::Result::LoggedIn);
+    EXPECT_TRUE(dm.ADOConnection1.Connected());
+    EXPECT_TRUE(dm.Table_account.Active());
+}
+
+TEST_F(LoginTest, ChosenArchiveIsRememberedAndChecked) {
+    const QString other = folder.makeArchive(QStringLiteral("elsewhere/shop;one.mdb"));
+    storePassword(other, hashPassword(QStringLiteral("Sara1400")));
+    EXPECT_EQ(logIn({1, other}, QStringLiteral("sara1400")), Login::Result::WrongPassword);
+    EXPECT_EQ(logIn({-1, other}, QStringLiteral(" Sara1400 ")), Login::Result::LoggedIn);
+    EXPECT_EQ(dm.ADOConnection1.fileName(), other);
+    EXPECT_EQ(remembered.path(), other);
+    EXPECT_EQ(remembered.index(), 1);
+
+    dm.CloseDataBase();
+    EXPECT_EQ(logIn({0, other}, QString()), Login::Result::LoggedIn);
+    EXPECT_EQ(dm.ADOConnection1.fileName(), folder.localArchive());
+    EXPECT_EQ(remembered.path(), other);
+    EXPECT_EQ(remembered.index(), 0);
+}
+
+TEST_F(LoginTest, LegacyScrambledPasswordStillLogsIn) {
+    storePassword(folder.localArchive(), Code(QStringLiteral("sara1400"), 21));
+    EXPECT_EQ(logIn({0, QString()}, QStringLiteral("sara1400")), Login::Result::LoggedIn);
+}
+
+TEST_F(LoginTest, ArchiveThatCannotBeOpenedEndsTheProgramAfterRemembering) {
+    const QString missing = folder.path() + QStringLiteral("gone/database.mdb");
+    EXPECT_EQ(logIn({1, missing}, QString()), Login::Result::ProgramEnds);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(remembered.path(), missing);
+    EXPECT_EQ(remembered.index(), 1);
+
+    TDM otherPassword(QStringLiteral("not the installation's"), language);
+    Login other(otherPassword, remembered, dialogs, 21);
+    EXPECT_EQ(other.logIn({0, QString()}, QString(), folder.Path_DB()), Login::Result::ProgramEnds);
+}
+
+TEST_F(LoginTest, BrowseTakesOnlyLowerCaseMdb) {
+    ScriptedFileDialogs files;
+    LocationList list;
+    list.setPath(QStringLiteral("/old/path.mdb"));
+    files.answerNext(QStringLiteral("/a/ARCHIVE.MDB"));
+    EXPECT_FALSE(login.browse(files, list, folder.Path_DB()));
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("لطفا فایل دیتابیس را انتخاب  کنید")});
+    EXPECT_EQ(list.items.last(), QStringLiteral("/old/path.mdb"));
+    EXPECT_EQ(files.filters.first(), QStringLiteral("*.mdb|*.mdb"));
+
+    EXPECT_FALSE(login.browse(files, list, folder.Path_DB()));
+    files.answerNext(QStringLiteral("/a/ARCHIVE.mdb"));
+    EXPECT_TRUE(login.browse(files, list, folder.Path_DB()));
+    EXPECT_EQ(list.items, (QStringList{QStringLiteral("Local"), QStringLiteral("/a/ARCHIVE.mdb")}));
+    EXPECT_EQ(list.selectedIndex, 1);
+}
+
+TEST_F(LoginTest, ExitAsksFirst) {
+    dialogs.answerNext(false);
+    EXPECT_FALSE(login.confirmExit());
+    dialogs.answerNext(true);
+    EXPECT_TRUE(login.confirmExit());
+    EXPECT_EQ(dialogs.shown.first(), QStringLiteral("آيا ميخواهيد از برنامه خارج شويد؟"));
+    EXPECT_EQ(dialogs.icons.front(), DialogIcon::Warning);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+#include "session/InputLanguage.h"
+
+// Records the layouts asked for, in order; the offscreen platform has no keyboard layouts to switch.
+class RecordingInputLanguage : public InputLanguage {
+public:
+    void activate(const QString& layoutIdentifier) override { activated << layoutIdentifier; }
+    QStringList activated;
+};

@@ -1,0 +1,20 @@
+#include "ui/ErrorHandler.h"
+
+#include <QString>
+
+#include "ui/Dialogs.h"
+
+namespace {
+
+Dialogs* shownErrors = nullptr;
+
+}  // namespace
+
+void ErrorHandler::install(Dialogs* shownThrough) {
+    shownErrors = shownThrough;
+}
+
+void ErrorHandler::handle(const char* message) {
+    if (shownErrors)
+        shownErrors->inform(QString::fromUtf8(message));
+}

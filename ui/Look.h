@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFont>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+// The window font: "S R A" from the program folder's Fonts/SRA.ttf when present, else Noto Sans Arabic.
+// Registers the font for this process; call once at start-up.
+void loadWindowFont(const QString& programFolder);
+QFont windowFont(int pixelSize = 16);
+
+enum class TitleButtons { None, CloseOnly };
+
+// The look every window shares: the caption, a fixed client area, a title bar without buttons (or
+// with only the close button), a white background, the window font.
+void dressWindow(QWidget* window, const QString& caption, QSize clientSize, TitleButtons buttons = TitleButtons::None);
+void centreOnScreen(QWidget* window);
