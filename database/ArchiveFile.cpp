@@ -1,9 +1,9 @@
 #include "database/ArchiveFile.h"
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sqlite3.h>
 
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
@@ -35,8 +35,8 @@ const char* const schema[] = {
 class SqliteFile {
 public:
     explicit SqliteFile(const QString& path) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             throwDatabaseError(db_);
     }
     ~SqliteFile() { sqlite3_close(db_); }
@@ -59,7 +59,7 @@ void writeSchema(const QString& path, const QString& databasePassword) {
     for (const char* sql : schema)
         run(file.db(), QString::fromLatin1(sql));
     Statement verifier(file.db(), QStringLiteral("insert into database_password(verifier) values(:P1)"));
-    verifier.bind({{QStringLiteral("P1"), hashPassword(databasePassword)}});
+    verifier.bind({{QStringLiteral("P1"), hashPassword(databasePassword, HashCost::Minimal)}});
     verifier.step();
 }
 

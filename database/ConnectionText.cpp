@@ -5,8 +5,7 @@
 namespace {
 
 bool needsQuotes(const QString& value) {
-    return value.contains(u';') || value.contains(u'"') || value.contains(u'\'') ||
-           value != value.trimmed();
+    return value.contains(u';') || value.contains(u'"') || value.contains(u'\'') || value != value.trimmed();
 }
 
 QString quoted(const QString& value) {

@@ -1,5 +1,6 @@
 #include "database/DatabaseConnection.h"
 
+#include <sqlite3.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -7,7 +8,6 @@
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
-#include <sqlite3.h>
 
 #include "database/ArchiveFile.h"
 #include "database/ConnectionText.h"
@@ -48,7 +48,8 @@ void DatabaseConnection::Open() {
     QUrl uri = QUrl::fromLocalFile(QFileInfo(target.dataSource).absoluteFilePath());
     uri.setQuery(QStringLiteral("mode=rw"));
     database_.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-    database_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    database_.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!database_.open()) {
         const QString why = database_.lastError().text();
         Close();

@@ -51,9 +51,9 @@ void Query::Open() {
     keys.bind(parameters_);
     while (keys.step())
         keys_.push_back(keys.int64(0));
-    rowStatement_ = std::make_unique<Statement>(connection_.handle(),
-                                                QStringLiteral("select * from ") + shape.table +
-                                                    QStringLiteral(" where rowid=?"));
+    rowStatement_ =
+        std::make_unique<Statement>(connection_.handle(), QStringLiteral("select * from ") + shape.table +
+                                                              QStringLiteral(" where rowid=?"));
     for (int column = 0; column < rowStatement_->columnCount(); ++column)
         fieldNames_ << rowStatement_->columnName(column);
     active_ = true;

@@ -25,8 +25,8 @@ QString Table::quotedTable() const {
 
 void Table::Open() {
     Close();
-    Statement first(connection_.handle(),
-                    QStringLiteral("select rowid, * from ") + quotedTable() + QStringLiteral(" order by rowid limit 1"));
+    Statement first(connection_.handle(), QStringLiteral("select rowid, * from ") + quotedTable() +
+                                              QStringLiteral(" order by rowid limit 1"));
     for (int column = 1; column < first.columnCount(); ++column)
         fieldNames_ << first.columnName(column);
     if (first.step()) {
@@ -90,8 +90,9 @@ void Table::Post() {
         sql = QStringLiteral("insert into ") + quotedTable() + QStringLiteral(" default values");
     } else if (mode_ == Mode::Append) {
         QStringList marks(columns.size(), QStringLiteral("?"));
-        sql = QStringLiteral("insert into ") + quotedTable() + QLatin1Char('(') + columns.join(QLatin1Char(',')) +
-              QStringLiteral(") values(") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        sql = QStringLiteral("insert into ") + quotedTable() + QLatin1Char('(') +
+              columns.join(QLatin1Char(',')) + QStringLiteral(") values(") + marks.join(QLatin1Char(',')) +
+              QLatin1Char(')');
     } else if (mode_ == Mode::Edit) {
         sql = QStringLiteral("update ") + quotedTable() + QStringLiteral(" set ") +
               columns.join(QStringLiteral("=?,")) + QStringLiteral("=? where rowid=?");

@@ -13,7 +13,8 @@ QString TDM::databaseFileOf(const LocationChoice& location, const QString& Path_
 }
 
 void TDM::OpenDataBase(const LocationChoice& location, const QString& Path_DB) {
-    ADOConnection1.ConnectionString = buildConnectionText(databaseFileOf(location, Path_DB), databasePassword_);
+    ADOConnection1.ConnectionString =
+        buildConnectionText(databaseFileOf(location, Path_DB), databasePassword_);
     ADOConnection1.Open();
     Table_Customer.TableName = QStringLiteral("Customer");
     Table_imageinfo.TableName = QStringLiteral("Image_info");

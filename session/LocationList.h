@@ -17,9 +17,7 @@ struct LocationList {
     int selectedIndex = 0;  // -1 when nothing is selected
 
     // Replaces item 1, if there is one, by path.
-    void setPath(const QString& path) {
-        items = QStringList{items.first(), path};
-    }
+    void setPath(const QString& path) { items = QStringList{items.first(), path}; }
     // Selects the item at index; an index without an item leaves nothing selected.
     void select(int index) { selectedIndex = (index >= 0 && index < items.size()) ? index : -1; }
 };

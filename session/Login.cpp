@@ -20,7 +20,8 @@ bool storedPasswordMatches(const QString& stored, const QString& typed, int scra
 Login::Login(TDM& dm, RememberedLocation& remembered, Dialogs& dialogs, int scrambleOffset)
     : dm_(dm), remembered_(remembered), dialogs_(dialogs), scrambleOffset_(scrambleOffset) {}
 
-Login::Result Login::logIn(const LocationChoice& location, const QString& typedPassword, const QString& Path_DB) {
+Login::Result Login::logIn(const LocationChoice& location, const QString& typedPassword,
+                           const QString& Path_DB) {
     remembered_.remember(location);
     try {
         dm_.OpenDataBase(location, Path_DB);

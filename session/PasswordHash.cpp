@@ -13,12 +13,14 @@ void initialiseSodium() {
 
 }  // namespace
 
-QString hashPassword(const QString& password) {
+QString hashPassword(const QString& password, HashCost cost) {
     initialiseSodium();
     const QByteArray utf8 = password.toUtf8();
+    const bool interactive = cost == HashCost::Interactive;
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          interactive ? crypto_pwhash_OPSLIMIT_INTERACTIVE : crypto_pwhash_OPSLIMIT_MIN,
+                          interactive ? crypto_pwhash_MEMLIMIT_INTERACTIVE : crypto_pwhash_MEMLIMIT_MIN) != 0)
         throw std::runtime_error("not enough memory to hash a password");
     return QString::fromLatin1(hash);
 }

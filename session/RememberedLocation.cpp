@@ -7,11 +7,12 @@ const QString indexKey = QStringLiteral("Morvalen_index");
 
 std::unique_ptr<QSettings> userSettings() {
 #ifdef Q_OS_WIN
-    return std::make_unique<QSettings>(QStringLiteral(R"(HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion)"),
-                                       QSettings::NativeFormat);
+    return std::make_unique<QSettings>(
+        QStringLiteral(R"(HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion)"),
+        QSettings::NativeFormat);
 #else
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Morvalen"),
-                                       QStringLiteral("Morvalen"));
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("Morvalen"), QStringLiteral("Morvalen"));
 #endif
 }
 

@@ -45,6 +45,11 @@ TFormLogin::TFormLogin(Program& program) : program_(program) {
     Edit2->setFocus();
 }
 
+// Errors go nowhere once the window that bound them is gone.
+TFormLogin::~TFormLogin() {
+    ErrorHandler::install(nullptr);
+}
+
 void TFormLogin::prepareStart() {
     const Environment& environment = program_.environment;
     ErrorHandler::install(errorsAreShown(environment.programFolder) ? &environment.dialogs : nullptr);
@@ -81,10 +86,12 @@ void TFormLogin::buildControls() {
     lower->addWidget(ComboBox1, 1);
     lower->addWidget(sSpeedButton1);
 
-    BitBtn1 = named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("ورود"), this),
-                    "BitBtn1");
+    BitBtn1 =
+        named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("ورود"), this),
+              "BitBtn1");
     BitBtn2 = named(
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("خروج"), this), "BitBtn2");
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("خروج"), this),
+        "BitBtn2");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
@@ -103,7 +110,8 @@ void TFormLogin::buildControls() {
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
-    connect(sSpeedButton1, &QToolButton::clicked, this, [this] { guarded([this] { sSpeedButton1Click(); }); });
+    connect(sSpeedButton1, &QToolButton::clicked, this,
+            [this] { guarded([this] { sSpeedButton1Click(); }); });
     connect(Edit2, &QLineEdit::returnPressed, this, [this] { guarded([this] { BitBtn1Click(); }); });
     connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TFormLogin::deselectEditedLocation);
 }

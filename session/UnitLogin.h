@@ -19,6 +19,7 @@ class TFormLogin : public QWidget {
     Q_OBJECT
 public:
     explicit TFormLogin(Program& program);
+    ~TFormLogin() override;
 
     QGroupBox* GroupBox1;
     QLabel* Label2;

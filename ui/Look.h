@@ -15,5 +15,6 @@ enum class TitleButtons { None, CloseOnly };
 
 // The look every window shares: the caption, a fixed client area, a title bar without buttons (or
 // with only the close button), a white background, the window font.
-void dressWindow(QWidget* window, const QString& caption, QSize clientSize, TitleButtons buttons = TitleButtons::None);
+void dressWindow(QWidget* window, const QString& caption, QSize clientSize,
+                 TitleButtons buttons = TitleButtons::None);
 void centreOnScreen(QWidget* window);

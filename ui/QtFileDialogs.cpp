@@ -15,10 +15,11 @@ QString qtFileFilter(const QString& filter) {
 }
 
 QString QtFileDialogs::openFile(const QString& filter, const QString& initialPath) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), initialPath, qtFileFilter(filter));
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), initialPath,
+                                        qtFileFilter(filter));
 }
 
 QString QtFileDialogs::saveFile(const QString& filter) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), QString(), qtFileFilter(filter),
-                                        nullptr, QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), QString(),
+                                        qtFileFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
 }

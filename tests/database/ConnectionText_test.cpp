@@ -16,7 +16,8 @@ TEST(ConnectionText, KeepsEveryPathAndPasswordWhole) {
     for (const QString& path : paths) {
         const QString text = buildConnectionText(path, QStringLiteral("Qw7#kLm9!p;Zx2$Rt5^\"Y"));
         EXPECT_TRUE(text.startsWith(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=")));
-        EXPECT_TRUE(text.contains(QStringLiteral(";Persist Security Info=True;Jet OLEDB:Database Password=")));
+        EXPECT_TRUE(
+            text.contains(QStringLiteral(";Persist Security Info=True;Jet OLEDB:Database Password=")));
         const ConnectionTarget target = parseConnectionText(text);
         EXPECT_EQ(target.dataSource, path) << text.toStdString();
         EXPECT_EQ(target.databasePassword, QStringLiteral("Qw7#kLm9!p;Zx2$Rt5^\"Y"));
@@ -24,9 +25,10 @@ TEST(ConnectionText, KeepsEveryPathAndPasswordWhole) {
 }
 
 TEST(ConnectionText, PlainPathStaysUnquoted) {
-    EXPECT_EQ(buildConnectionText(QStringLiteral("/a/b.mdb"), QStringLiteral("pw")),
-              QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a/b.mdb;Persist Security Info=True;"
-                             "Jet OLEDB:Database Password=pw"));
+    EXPECT_EQ(
+        buildConnectionText(QStringLiteral("/a/b.mdb"), QStringLiteral("pw")),
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a/b.mdb;Persist Security Info=True;"
+                       "Jet OLEDB:Database Password=pw"));
 }
 
 TEST(ConnectionText, MalformedTextIsRefused) {

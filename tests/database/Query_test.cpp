@@ -54,8 +54,8 @@ TEST_F(QueryTest, CountAndCursorMoveLikeADatasetCursor) {
         bool eof;
     };
     const Step steps[] = {
-        {&Query::Next, 2, false},  {&Query::Last, 5, true},  {&Query::Prior, 4, false},
-        {&Query::Next, 5, false},  {&Query::Next, 5, true},  {&Query::Next, 5, true},
+        {&Query::Next, 2, false},  {&Query::Last, 5, true},   {&Query::Prior, 4, false},
+        {&Query::Next, 5, false},  {&Query::Next, 5, true},   {&Query::Next, 5, true},
         {&Query::First, 1, false}, {&Query::Prior, 1, false},
     };
     for (const Step& step : steps) {

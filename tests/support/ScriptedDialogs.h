@@ -14,7 +14,7 @@ public:
 
     void answerNext(bool yes) { answers.push_back(yes); }
 
-    QStringList shown;               // texts of messages and questions, in order
-    std::deque<DialogIcon> icons;    // icons of the questions, in order
+    QStringList shown;             // texts of messages and questions, in order
+    std::deque<DialogIcon> icons;  // icons of the questions, in order
     std::deque<bool> answers;
 };

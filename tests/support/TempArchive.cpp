@@ -10,7 +10,8 @@
 TempProgramFolder::TempProgramFolder() {
     QDir().mkpath(Path_DB());
     createArchive(localArchive(), databasePassword());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path() + QStringLiteral("user-settings"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       path() + QStringLiteral("user-settings"));
 }
 
 QString TempProgramFolder::makeArchive(const QString& relativePath) const {

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QProcess>
+
+#include "database/UnitDM.h"
+#include "session/InputLanguage.h"
+
+#include <X11/XKBlib.h>
+
+namespace {
+
+Display* display() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+}
+
+unsigned int lockedGroup() {
+    XkbStateRec state{};
+    XkbGetState(display(), XkbUseCoreKbd, &state);
+    return state.group;
+}
+
+void setLayouts(const char* layouts) {
+    QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QString::fromLatin1(layouts)});
+    XSync(display(), False);
+}
+
+}  // namespace
+
+TEST(InputLanguage, PersianAndEnglishLockTheirGroups) {
+    ASSERT_NE(display(), nullptr);
+    setLayouts("us,ir");
+    XkbInputLanguage language;
+    TDM dm(QString(), language);
+    dm.Key_Fa();
+    EXPECT_EQ(lockedGroup(), 1u);
+    dm.Key_En();
+    EXPECT_EQ(lockedGroup(), 0u);
+    dm.Key_Fa();
+    EXPECT_EQ(lockedGroup(), 1u);
+}
+
+// Groups are found by their layout, wherever they stand; a missing layout leaves the group as it was.
+TEST(InputLanguage, GroupsAreFoundByLayoutAndAMissingOneChangesNothing) {
+    setLayouts("de,us");
+    XkbInputLanguage language;
+    TDM dm(QString(), language);
+    dm.Key_En();
+    EXPECT_EQ(lockedGroup(), 1u);
+    dm.Key_Fa();
+    EXPECT_EQ(lockedGroup(), 1u);
+    setLayouts("us,ir");
+}

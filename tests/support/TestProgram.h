@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDate>
+#include <memory>
+
+#include "app/Program.h"
+#include "support/RecordingInputLanguage.h"
+#include "support/ScriptedDialogs.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/TempArchive.h"
+
+// A whole run of the program in a temporary program folder, with scripted dialogs, started on
+// 6 Aban 1400 (28 October 2021). The windows are real; the platform is offscreen.
+class TestProgram {
+public:
+    explicit TestProgram(const QDate& today = QDate(2021, 10, 28));
+
+    // Starts the run: shows the login window, as the event loop does.
+    void start();
+    // Logs in to the local archive with the given password through the login window.
+    void logIn(const QString& password = QString());
+
+    TempProgramFolder folder;
+    ScriptedDialogs dialogs;
+    ScriptedFileDialogs fileDialogs;
+    RecordingInputLanguage inputLanguage;
+    std::unique_ptr<Program> program;
+
+private:
+    QDate today_;
+};
