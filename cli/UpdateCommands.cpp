@@ -1,11 +1,10 @@
 #include "cli/UpdateCommands.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <cstdio>
 #include <exception>
 
 #include "update/PackageSignature.h"
+#include "update/ReleaseSigning.h"
 
 namespace {
 
@@ -19,17 +18,9 @@ int usage(const char* synopsis) {
     return 2;
 }
 
-QByteArray readPackage(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
-    return file.readAll();
-}
-
-void writeSignature(const QString& path, const QByteArray& signature) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(signature) != signature.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+int failure(const std::exception& error) {
+    printLine(stderr, QString::fromUtf8(error.what()));
+    return 1;
 }
 
 }  // namespace
@@ -38,14 +29,10 @@ int runUpdateKeygenCommand(const QStringList& args) {
     if (args.size() != 1)
         return usage("update-keygen SECRET_KEY_FILE");
     try {
-        UpdateSecretKey secretKey;
-        const QByteArray publicKey = generateUpdateKeyPair(secretKey);
-        writeSecretKeyFile(args[0], secretKey);
-        printLine(stdout, publicKeyText(publicKey));
+        printLine(stdout, publicKeyText(createReleaseKey(args[0])));
         return 0;
     } catch (const std::exception& error) {
-        printLine(stderr, QString::fromUtf8(error.what()));
-        return 1;
+        return failure(error);
     }
 }
 
@@ -53,15 +40,11 @@ int runUpdateSignCommand(const QStringList& args) {
     if (args.size() != 2)
         return usage("update-sign PACKAGE SECRET_KEY_FILE");
     try {
-        UpdateSecretKey secretKey;
-        readSecretKeyFile(args[1], secretKey);
-        const QString signaturePath = args[0] + u".sig"_qs;
-        writeSignature(signaturePath, signPackage(readPackage(args[0]), secretKey));
-        printLine(stdout, u"signature: "_qs + signaturePath);
-        printLine(stdout, u"public key: "_qs + publicKeyText(publicKeyOf(secretKey)));
+        const QByteArray publicKey = signReleasePackage(args[0], args[1]);
+        printLine(stdout, u"signature: "_qs + args[0] + u".sig"_qs);
+        printLine(stdout, u"public key: "_qs + publicKeyText(publicKey));
         return 0;
     } catch (const std::exception& error) {
-        printLine(stderr, QString::fromUtf8(error.what()));
-        return 1;
+        return failure(error);
     }
 }

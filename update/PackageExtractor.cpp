@@ -92,7 +92,8 @@ void extractPackage(const QByteArray& zip, const QString& targetFolder) {
         fail(QStringLiteral("no folder %1").arg(targetFolder));
 
     const Reader reader(archive_read_new());
-    archive_read_support_format_zip(reader.get());
+    // The central directory is what every ZIP tool lists, so the package unpacks as its publisher saw it.
+    archive_read_support_format_zip_seekable(reader.get());
     if (archive_read_open_memory(reader.get(), zip.constData(), static_cast<size_t>(zip.size())) !=
         ARCHIVE_OK)
         fail(reader.get());
