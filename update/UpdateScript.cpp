@@ -49,7 +49,7 @@ QByteArray linuxUpdateScript(const QString& programFolder) {
         uR"sh(#!/bin/sh
 {
 for process in /proc/[0-9]*; do
-    [ "$(readlink "$process/exe")" = %1 ] && kill -KILL "${process#/proc/}"
+    [ "$process/exe" -ef %1 ] && kill -KILL "${process#/proc/}"
 done 2>/dev/null
 cp -Rf -- %2 %3
 rm -rf -- %4

@@ -12,8 +12,8 @@
 QByteArray windowsUpdateScript(const QString& programFolder);
 
 // "update.sh" for a POSIX shell. Every path is one single-quoted word, so that blanks, quotes, "$" or
-// backticks in the folder's name change nothing but the path. The program is ended by the exact path
-// of its executable, so other installations keep running.
+// backticks in the folder's name change nothing but the path. The program is ended by its executable
+// file (the same file, not the same name), so other installations keep running.
 QByteArray linuxUpdateScript(const QString& programFolder);
 
 // The script's file name and text on the platform the program runs on.
