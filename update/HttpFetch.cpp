@@ -31,8 +31,6 @@ HttpFetch::HttpFetch(HttpTimeouts limits) : timeouts(limits) {}
 QByteArray HttpFetch::get(const QUrl& url, Progress* progress) {
     QNetworkRequest request(url);
     request.setTransferTimeout(timeouts.stallMs);
-    // Identity encoding: the body arrives as the server holds it, so its length can be checked.
-    request.setRawHeader("Accept-Encoding", "identity");
     const std::unique_ptr<QNetworkReply> reply(manager.get(request));
 
     bool timedOut = false;
@@ -59,9 +57,5 @@ QByteArray HttpFetch::get(const QUrl& url, Progress* progress) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 200)
         fail(url, QStringLiteral("status %1").arg(status));
-    const QByteArray body = reply->readAll();
-    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (announced.isValid() && body.size() != announced.toLongLong())
-        fail(url, QStringLiteral("%1 of %2 bytes received").arg(body.size()).arg(announced.toLongLong()));
-    return body;
+    return reply->readAll();
 }

@@ -15,7 +15,7 @@ struct HttpTimeouts {
 
 // Plain HTTP GETs, each driven to completion in a local event loop: the window stays painted while
 // the operator's input waits. Every failure throws std::runtime_error: no answer in time, a stalled
-// or broken transfer, a status other than 200, or a body shorter than its announced length.
+// or broken transfer (a body shorter than its announced length included), a status other than 200.
 class HttpFetch {
 public:
     explicit HttpFetch(HttpTimeouts limits);
