@@ -200,6 +200,16 @@ TEST_F(OnlineUpdateTest, GoodUpdateUnpacksAndHandsOverToTheScriptThatInstallsIt)
     EXPECT_EQ(contentsOf(inProgram(u"Morvalen.zip"_qs)), package);
 }
 
+TEST_F(OnlineUpdateTest, ScriptThatDoesNotStartLeavesTheProgramRunning) {
+    startScript = [](const QString&) { return false; };
+    dialogs.answerNext(true);
+
+    makeUpdate().chk_update();
+
+    EXPECT_EQ(scripts, QStringList{inProgram(u"update.sh"_qs)});
+    EXPECT_EQ(quits, 0);
+}
+
 // Each failure after the operator's Yes ends the update silently: no message, no script, the program
 // goes on with the download title, and the next click on the link checks the version afresh.
 struct FailedUpdate {
