@@ -1,0 +1,61 @@
+#include "update/HttpFetch.h"
+
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <memory>
+#include <stdexcept>
+
+#include "ui/Progress.h"
+
+namespace {
+
+[[noreturn]] void fail(const QUrl& url, const QString& why) {
+    throw std::runtime_error(QStringLiteral("GET %1: %2").arg(url.toDisplayString(), why).toStdString());
+}
+
+void followProgress(QNetworkReply& reply, Progress& progress) {
+    QObject::connect(&reply, &QNetworkReply::downloadProgress, &reply,
+                     [&progress](qint64 received, qint64 total) {
+                         if (total > 0)
+                             progress.setRange(0, total);
+                         progress.setPosition(received);
+                     });
+}
+
+}  // namespace
+
+HttpFetch::HttpFetch(HttpTimeouts limits) : timeouts(limits) {}
+
+QByteArray HttpFetch::get(const QUrl& url, Progress* progress) {
+    QNetworkRequest request(url);
+    request.setTransferTimeout(timeouts.stallMs);
+    const std::unique_ptr<QNetworkReply> reply(manager.get(request));
+
+    bool timedOut = false;
+    QTimer answerTimer;
+    answerTimer.setSingleShot(true);
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &answerTimer, &QTimer::stop);
+    QObject::connect(&answerTimer, &QTimer::timeout, reply.get(), [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    if (progress)
+        followProgress(*reply, *progress);
+
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    answerTimer.start(timeouts.answerMs);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    if (timedOut)
+        fail(url, QStringLiteral("no answer within %1 ms").arg(timeouts.answerMs));
+    if (reply->error() != QNetworkReply::NoError)
+        fail(url, reply->errorString());
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 200)
+        fail(url, QStringLiteral("status %1").arg(status));
+    return reply->readAll();
+}

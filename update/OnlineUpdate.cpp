@@ -1,0 +1,132 @@
+#include "update/OnlineUpdate.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <stdexcept>
+#include <utility>
+
+#include "ui/Dialogs.h"
+#include "update/PackageExtractor.h"
+#include "update/PackageSignature.h"
+#include "update/UpdateScript.h"
+#include "update/UpdateTexts.h"
+
+namespace {
+
+// The pause between saving the package and unpacking it.
+constexpr int settleMs = 2000;
+
+[[noreturn]] void fail(const QString& why) {
+    throw std::runtime_error(why.toStdString());
+}
+
+void saveFile(const QString& path, const QByteArray& contents) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+        fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+// Leftovers of an interrupted update must never be installed with the new release.
+void emptyFolder(const QString& path) {
+    if (QFileInfo(path).isSymLink())
+        fail(QStringLiteral("%1 is a link").arg(path));
+    if (!QDir(path).removeRecursively() || !QDir().mkpath(path))
+        fail(QStringLiteral("%1 cannot be emptied").arg(path));
+}
+
+}  // namespace
+
+OnlineUpdate::OnlineUpdate(UpdateSettings updateSettings, const QString& folder,
+                           const QString& programVersion, Dialogs& dialogService, Progress& downloadProgress,
+                           UpdateSeams platform)
+    : settings(std::move(updateSettings)),
+      programFolder(folder),
+      ver(programVersion),
+      dialogs(dialogService),
+      progress(downloadProgress),
+      seams(std::move(platform)),
+      versionClient(timeouts()) {}
+
+void OnlineUpdate::chk_update() {
+    QString serverVersion;
+    try {
+        serverVersion = QString::fromUtf8(versionClient.get(serverUrl(u"/update/morvalen.txt"_qs)));
+    } catch (const std::exception&) {
+        serverVersion = ver;
+    }
+    if (serverVersion == ver)
+        return;
+    QFile::remove(packagePath());
+    if (!programFolder.mkpath(u"Update"_qs))
+        fail(QStringLiteral("%1 cannot be created").arg(updateFolder()));
+    if (!dialogs.ask(UpdateTexts::updateQuestion, DialogIcon::Warning))
+        return;
+    try {
+        DownloadFile();
+    } catch (const std::exception&) {
+        // The update ends silently; the next click starts with a fresh version check.
+    }
+}
+
+void OnlineUpdate::DownloadFile() {
+    QFile::remove(packagePath());
+    seams.setWindowTitle(UpdateTexts::downloadTitle);
+    {
+        HttpFetch downloadClient(timeouts());
+        saveFile(packagePath(), downloadClient.get(serverUrl(u"/update/Morvalen.zip"_qs), &progress));
+    }
+    seams.wait(settleMs);
+    EndUpdate();
+}
+
+void OnlineUpdate::EndUpdate() {
+    const QByteArray package = readFile(packagePath());
+    if (!isPackageSignedBy(package, fetchSignature(), settings.publicKey))
+        fail(QStringLiteral("%1 is not signed by the release key").arg(packagePath()));
+    emptyFolder(updateFolder());
+    extractPackage(package, updateFolder());
+    writeScript();
+    seams.setWindowTitle(UpdateTexts::aboutTitle);
+    dialogs.inform(UpdateTexts::runAgainMessage);
+    if (!seams.startScript(programFolder.filePath(updateScriptFileName())))
+        fail(u"the update script did not start"_qs);
+    seams.quitProgram();
+}
+
+QByteArray OnlineUpdate::fetchSignature() {
+    HttpFetch signatureClient(timeouts());
+    return signatureClient.get(serverUrl(u"/update/Morvalen.zip.sig"_qs));
+}
+
+void OnlineUpdate::writeScript() {
+    saveFile(programFolder.filePath(updateScriptFileName()), updateScriptText(programFolder.absolutePath()));
+}
+
+QUrl OnlineUpdate::serverUrl(const QString& path) const {
+    QUrl url = settings.server;
+    QString base = url.path();
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    url.setPath(base + path);
+    return url;
+}
+
+HttpTimeouts OnlineUpdate::timeouts() const {
+    return {settings.connectTimeoutMs, settings.stallTimeoutMs};
+}
+
+QString OnlineUpdate::packagePath() const {
+    return programFolder.filePath(u"Morvalen.zip"_qs);
+}
+
+QString OnlineUpdate::updateFolder() const {
+    return programFolder.filePath(u"Update"_qs);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <functional>
+
+#include "update/HttpFetch.h"
+#include "update/UpdateSettings.h"
+
+class Dialogs;
+class Progress;
+
+// What the update needs from the window and the platform, so that tests can drive each of them.
+struct UpdateSeams {
+    // Sets the About window's title.
+    std::function<void(const QString& title)> setWindowTitle;
+    // Waits while the window stays painted (waitKeepingWindowsPainted).
+    std::function<void(int milliseconds)> wait;
+    // Starts the hand-over script detached (startUpdateScript); false when it did not start.
+    std::function<bool(const QString& scriptPath)> startScript;
+    // Ends the program by closing the login window.
+    std::function<void()> quitProgram;
+};
+
+// The online update behind the About window's update link: the version check, the question, the
+// download, the signature check, the unpacking into "Update" and the hand-over to the script.
+class OnlineUpdate {
+public:
+    // folder is the program folder (of the running executable); programVersion is ver.
+    OnlineUpdate(UpdateSettings updateSettings, const QString& folder, const QString& programVersion,
+                 Dialogs& dialogService, Progress& downloadProgress, UpdateSeams platform);
+
+    // Asks the server for its version text and, when it differs from ver and the operator agrees, runs
+    // the update. A failed version request counts as "up to date". Only a failure to create the
+    // "Update" folder escapes (std::runtime_error); every later failure ends the update silently.
+    void chk_update();
+
+private:
+    void DownloadFile();
+    void EndUpdate();
+
+    QByteArray fetchSignature();
+    void writeScript();
+    QUrl serverUrl(const QString& path) const;
+    HttpTimeouts timeouts() const;
+    QString packagePath() const;
+    QString updateFolder() const;
+
+    UpdateSettings settings;
+    QDir programFolder;
+    QString ver;
+    Dialogs& dialogs;
+    Progress& progress;
+    UpdateSeams seams;
+    // The window's own client for the version check; every download uses a client of its own.
+    HttpFetch versionClient;
+};

@@ -1,0 +1,10 @@
+#include "update/PaintedWait.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+void waitKeepingWindowsPainted(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}

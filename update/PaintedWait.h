@@ -1,0 +1,4 @@
+#pragma once
+
+// Waits the given time while the windows stay painted; the operator's input waits until it is over.
+void waitKeepingWindowsPainted(int milliseconds);

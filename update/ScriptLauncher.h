@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Starts the hand-over script as a process of its own that outlives the program, with no visible
+// window; false when it could not be started.
+bool startUpdateScript(const QString& scriptPath);

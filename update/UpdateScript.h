@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The hand-over script, written into the program folder and started detached once the new release is
+// unpacked into its "Update" folder. It ends the running program, copies the unpacked files over the
+// program folder (subfolders included), removes "Update" and deletes itself.
+
+// "update.bat": four command lines ended by CR LF, in the system's ANSI code page. Each "%" of the
+// folder is doubled, since the command interpreter would read it as the start of a variable.
+QByteArray windowsUpdateScript(const QString& programFolder);
+
+// "update.sh" for a POSIX shell. Every path is one single-quoted word, so that blanks, quotes, "$" or
+// backticks in the folder's name change nothing but the path. The program is ended by its executable
+// file (the same file, not the same name), so other installations keep running.
+QByteArray linuxUpdateScript(const QString& programFolder);
+
+// The script's file name and text on the platform the program runs on.
+QString updateScriptFileName();
+QByteArray updateScriptText(const QString& programFolder);
