@@ -5,6 +5,7 @@
 #include <map>
 
 #include "cli/ArchiveCommands.h"
+#include "cli/UpdateCommands.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ struct Command {
 const std::map<QString, Command>& commands() {
     static const std::map<QString, Command> table = {
         {QStringLiteral("create"), {"create ARCHIVE", runCreateCommand}},
+        {QStringLiteral("update-keygen"), {"update-keygen SECRET_KEY_FILE", runUpdateKeygenCommand}},
+        {QStringLiteral("update-sign"), {"update-sign PACKAGE SECRET_KEY_FILE", runUpdateSignCommand}},
     };
     return table;
 }

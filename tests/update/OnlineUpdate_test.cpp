@@ -26,8 +26,8 @@ const QString packagePath = u"/update/Morvalen.zip"_qs;
 const QString signaturePath = u"/update/Morvalen.zip.sig"_qs;
 
 struct RecordingProgress : Progress {
-    void setRange(qint64, qint64 maximum) override { this->maximum = maximum; }
-    void setPosition(qint64 position) override { this->position = position; }
+    void setRange(qint64, qint64 newMaximum) override { maximum = newMaximum; }
+    void setPosition(qint64 newPosition) override { position = newPosition; }
 
     qint64 maximum = 0;
     qint64 position = 0;
@@ -135,7 +135,7 @@ TEST_F(OnlineUpdateTest, AnyOtherVersionTextAsksAfterClearingThePackageAndMaking
 
 TEST_F(OnlineUpdateTest, ServerThatCannotTellItsVersionCountsAsUpToDate) {
     LocalHttpServer silent;
-    silent.serve(versionPath, LocalHttpServer::Response{.silent = true});
+    silent.serve(versionPath, LocalHttpServer::Response{.body = {}, .silent = true});
     LocalHttpServer cutShort;
     cutShort.serve(versionPath, LocalHttpServer::Response{.body = "1400.09.01", .sendOnly = 4});
     LocalHttpServer withoutVersion;
@@ -258,44 +258,44 @@ QByteArray flippedByte(QByteArray bytes) {
 INSTANTIATE_TEST_SUITE_P(
     , FailedUpdateTest,
     ::testing::Values(
-        FailedUpdate{"PackageMissing", [](OnlineUpdateTest& t) { t.server.remove(packagePath); }},
+        FailedUpdate{"PackageMissing", [](OnlineUpdateTest& run) { run.server.remove(packagePath); }},
         FailedUpdate{"PackageCutShort",
-                     [](OnlineUpdateTest& t) {
+                     [](OnlineUpdateTest& run) {
                          const QByteArray package = makeZip({{u"morvalen"_qs, QByteArray(100000, 'p')}});
-                         t.publish(package);
-                         t.server.serve(packagePath, {.body = package, .sendOnly = package.size() / 2});
+                         run.publish(package);
+                         run.server.serve(packagePath, {.body = package, .sendOnly = package.size() / 2});
                      }},
-        FailedUpdate{"SignatureMissing", [](OnlineUpdateTest& t) { t.server.remove(signaturePath); }},
+        FailedUpdate{"SignatureMissing", [](OnlineUpdateTest& run) { run.server.remove(signaturePath); }},
         FailedUpdate{"SignedByAnotherKey",
-                     [](OnlineUpdateTest& t) {
+                     [](OnlineUpdateTest& run) {
                          UpdateSecretKey otherKey;
                          generateUpdateKeyPair(otherKey);
                          const QByteArray package = makeZip({{u"morvalen"_qs, "new program"}});
-                         t.publish(package);
-                         t.server.serve(signaturePath, signPackage(package, otherKey));
+                         run.publish(package);
+                         run.server.serve(signaturePath, signPackage(package, otherKey));
                      }},
         FailedUpdate{"PackageChangedByOneByte",
-                     [](OnlineUpdateTest& t) {
+                     [](OnlineUpdateTest& run) {
                          const QByteArray package = makeZip({{u"morvalen"_qs, "new program"}});
-                         t.publish(package);
-                         t.server.serve(packagePath, flippedByte(package));
+                         run.publish(package);
+                         run.server.serve(packagePath, flippedByte(package));
                      }},
         FailedUpdate{"EntryWithAnAbsoluteName",
-                     [](OnlineUpdateTest& t) {
-                         t.publish(makeZip({{t.root.filePath(u"escaped"_qs), "x"}}));
+                     [](OnlineUpdateTest& run) {
+                         run.publish(makeZip({{run.root.filePath(u"escaped"_qs), "x"}}));
                      }},
         FailedUpdate{"EntryInTheProgramFolder",
-                     [](OnlineUpdateTest& t) {
-                         t.publish(makeZip({{u"../escaped"_qs, "x"}}));
+                     [](OnlineUpdateTest& run) {
+                         run.publish(makeZip({{u"../escaped"_qs, "x"}}));
                      }},
         FailedUpdate{"EntryAboveTheProgramFolder",
-                     [](OnlineUpdateTest& t) {
-                         t.publish(makeZip({{u"../../../escaped"_qs, "x"}}));
+                     [](OnlineUpdateTest& run) {
+                         run.publish(makeZip({{u"../../../escaped"_qs, "x"}}));
                      }},
         FailedUpdate{"LinkLeavingTheFolder",
-                     [](OnlineUpdateTest& t) {
-                         t.publish(makeZip({zipLink(u"escaped"_qs, t.root.path().toUtf8())}));
+                     [](OnlineUpdateTest& run) {
+                         run.publish(makeZip({zipLink(u"escaped"_qs, run.root.path().toUtf8())}));
                      }}),
-    [](const ::testing::TestParamInfo<FailedUpdate>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailedUpdate>& failure) { return std::string(failure.param.name); });
 
 }  // namespace
