@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <optional>
+
+#include "update/UpdateSettings.h"
 
 // Settings of the system, read from "morvalen.ini" beside the program. Every value has a built-in
 // default, so a missing file or a missing key means the default; nothing is hard-wired elsewhere.
@@ -10,6 +13,14 @@ struct SystemSettings {
     QString databasePassword = QStringLiteral("Qw7#kLm9!pZx2$Rt5^Yb");
     // The offset of the legacy password scrambler, when the settings file names one.
     std::optional<int> namedScrambleOffset;
+
+    // The update server, the public key that release packages are signed with (none by default, so no
+    // package is trusted until the installation names one) and the time-outs of its requests.
+    UpdateSettings update{QUrl(QStringLiteral("http://update.morvalen.invalid")), {}, 5000, 30000};
+    // The maker's web page that the About window's logo opens, and the About window's two lines.
+    QUrl makerWebAddress = QUrl(QStringLiteral("http://www.morvalen.invalid"));
+    QString creditLine = QStringLiteral("طراحی و ساخت: گروه نرم افزاری مورالن");
+    QString supportLine = QStringLiteral("پشتیبانی: support@morvalen.invalid");
 
     // The offset that archives of existing installations were written with.
     static constexpr int defaultScrambleOffset = 21;
