@@ -1,0 +1,191 @@
+#include "backup/BackupFile.h"
+
+#include <zlib.h>
+#include <QFile>
+#include <QSaveFile>
+#include <array>
+#include <vector>
+
+#include "ui/Progress.h"
+
+namespace {
+
+constexpr int kCompressionLevel = 1;
+constexpr int kWindowBits = 15;
+constexpr int kMemoryLevel = 8;
+constexpr qint64 kCompressBlock = 256 * 1024;
+constexpr qint64 kInflatePiece = 1024;
+constexpr qint64 kReadBlock = 64 * 1024;
+constexpr qint64 kCopyBlock = 4096;
+
+QString deviceName(const QIODevice& device) {
+    if (auto file = qobject_cast<const QFileDevice*>(&device))
+        return file->fileName();
+    return QStringLiteral("stream");
+}
+
+qint64 readSome(QIODevice& source, char* buffer, qint64 size) {
+    const qint64 read = source.read(buffer, size);
+    if (read < 0)
+        throw BackupError(QStringLiteral("cannot read %1: %2").arg(deviceName(source), source.errorString()));
+    return read;
+}
+
+void writeAll(QIODevice& target, const char* data, qint64 size) {
+    if (target.write(data, size) != size)
+        throw BackupError(
+            QStringLiteral("cannot write %1: %2").arg(deviceName(target), target.errorString()));
+}
+
+qint64 bytesLeft(const QIODevice& source) {
+    return source.isSequential() ? source.bytesAvailable() : source.size() - source.pos();
+}
+
+void openForReading(QFile& file) {
+    if (!file.open(QIODevice::ReadOnly))
+        throw BackupError(QStringLiteral("cannot open %1: %2").arg(file.fileName(), file.errorString()));
+}
+
+void openForWriting(QSaveFile& file) {
+    if (!file.open(QIODevice::WriteOnly))
+        throw BackupError(QStringLiteral("cannot create %1: %2").arg(file.fileName(), file.errorString()));
+}
+
+// Flushes the new file to disk and puts it in place of the old one in one rename.
+void commit(QSaveFile& file) {
+    if (!file.commit())
+        throw BackupError(QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
+}
+
+class Deflater {
+public:
+    Deflater() {
+        if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, kWindowBits, kMemoryLevel,
+                         Z_DEFAULT_STRATEGY) != Z_OK)
+            throw BackupError(QStringLiteral("cannot start compression"));
+    }
+    ~Deflater() { deflateEnd(&stream); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    z_stream stream{};
+    std::vector<char> output = std::vector<char>(kCompressBlock);
+};
+
+class Inflater {
+public:
+    Inflater() {
+        if (inflateInit2(&stream, kWindowBits) != Z_OK)
+            throw BackupError(QStringLiteral("cannot start decompression"));
+    }
+    ~Inflater() { inflateEnd(&stream); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    z_stream stream{};
+};
+
+// Feeds the input now in the stream to deflate and writes all the output it gives.
+void deflateInput(Deflater& deflater, int flush, QIODevice& target) {
+    z_stream& stream = deflater.stream;
+    int result = Z_OK;
+    do {
+        stream.next_out = reinterpret_cast<Bytef*>(deflater.output.data());
+        stream.avail_out = uInt(deflater.output.size());
+        result = deflate(&stream, flush);
+        if (result == Z_STREAM_ERROR)
+            throw BackupError(QStringLiteral("compression failed"));
+        writeAll(target, deflater.output.data(), qint64(deflater.output.size()) - stream.avail_out);
+    } while (stream.avail_out == 0);
+    if (flush == Z_FINISH && result != Z_STREAM_END)
+        throw BackupError(QStringLiteral("compression did not finish"));
+}
+
+}  // namespace
+
+void CompressStream(QIODevice& aSource, QIODevice& aTarget, const ByteProgress& report) {
+    Deflater deflater;
+    std::vector<char> input(kCompressBlock);
+    const qint64 total = bytesLeft(aSource);
+    qint64 done = 0;
+    while (const qint64 read = readSome(aSource, input.data(), kCompressBlock)) {
+        deflater.stream.next_in = reinterpret_cast<Bytef*>(input.data());
+        deflater.stream.avail_in = uInt(read);
+        deflateInput(deflater, Z_NO_FLUSH, aTarget);
+        done += read;
+        report(done, total);
+    }
+    deflateInput(deflater, Z_FINISH, aTarget);
+}
+
+void DecompressStream(QIODevice& aSource, QIODevice& aTarget, const ByteProgress& report) {
+    Inflater inflater;
+    z_stream& stream = inflater.stream;
+    std::vector<char> input(kReadBlock);
+    std::array<char, kInflatePiece> piece;
+    const qint64 total = bytesLeft(aSource);
+    qint64 done = 0;
+    int result = Z_OK;
+    while (result != Z_STREAM_END) {
+        if (stream.avail_in == 0) {
+            const qint64 read = readSome(aSource, input.data(), kReadBlock);
+            if (read == 0)
+                throw BackupError(QStringLiteral("the backup file ends before its compressed data does"));
+            stream.next_in = reinterpret_cast<Bytef*>(input.data());
+            stream.avail_in = uInt(read);
+            done += read;
+            report(done, total);
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(piece.data());
+        stream.avail_out = piece.size();
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+            throw BackupError(QStringLiteral("the backup file is damaged: %1")
+                                  .arg(QString::fromLatin1(stream.msg ? stream.msg : "bad data")));
+        writeAll(aTarget, piece.data(), qint64(piece.size()) - stream.avail_out);
+    }
+    char extra = 0;
+    if (stream.avail_in > 0 || readSome(aSource, &extra, 1) > 0)
+        throw BackupError(QStringLiteral("the backup file holds more than its compressed data"));
+}
+
+void Zip(const QString& Hard, const QString& Disk, const ByteProgress& report) {
+    QFile source(Hard);
+    openForReading(source);
+    QSaveFile target(Disk);
+    openForWriting(target);
+    CompressStream(source, target, report);
+    commit(target);
+}
+
+void Unzip(const QString& Disk, const QString& Hard, const ByteProgress& report) {
+    QFile source(Disk);
+    openForReading(source);
+    QSaveFile target(Hard);
+    openForWriting(target);
+    DecompressStream(source, target, report);
+    commit(target);
+}
+
+void CopyBlocks(QIODevice& aSource, QIODevice& aTarget, Progress& progress) {
+    const qint64 total = bytesLeft(aSource);
+    progress.setRange(10, total);
+    std::array<char, kCopyBlock> block;
+    qint64 written = 0;
+    while (const qint64 read = readSome(aSource, block.data(), kCopyBlock)) {
+        writeAll(aTarget, block.data(), read);
+        written += read;
+        progress.setPosition(written);
+    }
+    if (written != total)
+        throw BackupError(QStringLiteral("%1 changed while it was copied").arg(deviceName(aSource)));
+}
+
+void Copydatazip(const QString& Info1, const QString& Info2, Progress& progress) {
+    QFile source(Info1);
+    openForReading(source);
+    QSaveFile target(Info2);
+    openForWriting(target);
+    CopyBlocks(source, target, progress);
+    commit(target);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "backup/Volumes.h"
+
+class ArchiveConnection;
+class Dialogs;
+class Progress;
+
+enum class BackupChoice { Backup, Restore };
+
+// The backup and restore window's logic: backs the program folder's archive file up into a backup file
+// at the root of a chosen volume (and a local copy under the program folder), or restores the archive
+// file from such a backup file. Questions and messages go through Dialogs, the bar through Progress.
+class BackupRestore {
+public:
+    BackupRestore(const QString& programFolder, const Volumes& volumes, ArchiveConnection& connection,
+                  Dialogs& dialogs, Progress& progress);
+
+    // The drive list, read once; at first the volume of the current folder is chosen.
+    const QList<Volume>& volumeList() const { return volumeList_; }
+    int chosenVolume() const { return chosen_; }
+    void chooseVolume(int index);
+
+    // The backup file at the chosen volume's root, as Label1 shows it; empty without a volume.
+    QString driveBackupFile() const;
+
+    // The window became active: the bar goes back to 0.
+    void activate();
+
+    // Runs the chosen procedure; true when the window must close.
+    bool confirm(BackupChoice choice);
+
+private:
+    bool backup();
+    bool restore();
+    bool fail();
+    void reopenQuietly();
+
+    QString databaseFile_;
+    QString localBackupFile_;
+    const Volumes& volumes_;
+    ArchiveConnection& connection_;
+    Dialogs& dialogs_;
+    Progress& progress_;
+    QList<Volume> volumeList_;
+    int chosen_ = -1;
+};

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "backup/BackupTestSupport.h"
+
+namespace {
+
+struct CliRun {
+    int status;
+    QString output;
+    QString errors;
+};
+
+CliRun cli(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(MORVALEN_PROGRAM_DIR "/morvalen-cli"), args);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+class BackupCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        makeArchive(archive, QStringLiteral("customer"));
+    }
+
+    QString path(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir folder;
+    QString archive = folder.filePath(QStringLiteral("database.mdb"));
+};
+
+// A scheduled backup while the program works on the archive: what the program has written only into
+// its log is in the backup, and the backup restores to the same customers.
+TEST_F(BackupCommandsTest, BackupOfAnOpenArchiveHoldsItsLogAndRestores) {
+    SqliteConnection program(archive);
+    program.exec("PRAGMA wal_autocheckpoint=0");
+    program.exec("INSERT INTO Customer (name) VALUES ('only in the log')");
+    const QStringList names = program.column("SELECT name FROM Customer ORDER BY ID");
+
+    const CliRun backup = cli({QStringLiteral("backup"), archive, path("scheduled.Zip")});
+    ASSERT_EQ(backup.status, 0) << backup.errors.toStdString();
+    EXPECT_TRUE(backup.output.contains(QStringLiteral("100%")));
+    EXPECT_EQ(readAll(path("scheduled.Zip")).left(2), QByteArray("\x78\x01"));
+
+    const CliRun restore = cli({QStringLiteral("restore"), path("scheduled.Zip"), path("restored.mdb")});
+    ASSERT_EQ(restore.status, 0) << restore.errors.toStdString();
+    EXPECT_EQ(customerNames(path("restored.mdb")), names);
+}
+
+TEST_F(BackupCommandsTest, FailuresExitWithAnErrorAndLeaveTheArchiveAlone) {
+    ASSERT_EQ(cli({QStringLiteral("backup"), archive, path("good.Zip")}).status, 0);
+    writeFile(path("cut.Zip"), readAll(path("good.Zip")).chopped(3));
+    const QByteArray before = readAll(archive);
+    struct Case {
+        QStringList args;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{QStringLiteral("restore"), path("cut.Zip"), archive}, 1},
+        {{QStringLiteral("restore"), path("missing.Zip"), archive}, 1},
+        {{QStringLiteral("backup"), path("missing.mdb"), path("new.Zip")}, 1},
+        {{QStringLiteral("backup"), archive, path("no folder/new.Zip")}, 1},
+        {{QStringLiteral("restore"), path("good.Zip")}, 2},
+        {{QStringLiteral("backup"), archive, path("a.Zip"), path("b.Zip")}, 2},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = cli(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args.join(' ').toStdString();
+        EXPECT_FALSE(run.errors.isEmpty()) << c.args.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("new.Zip")));
+    EXPECT_FALSE(QFile::exists(path("missing.mdb")));
+
+    SqliteConnection program(archive);
+    program.exec("SELECT count(*) FROM Customer");
+    EXPECT_EQ(cli({QStringLiteral("restore"), path("good.Zip"), archive}).status, 1);
+    EXPECT_EQ(readAll(archive), before);
+}
+
+}  // namespace

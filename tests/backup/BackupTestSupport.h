@@ -1,0 +1,145 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <sqlite3.h>
+#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "ui/Progress.h"
+
+// Helpers shared by the backup tests: real SQLite files, a device that fails, a recorded bar.
+
+// Failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* stream) {
+    *stream << '"' << text.toStdString() << '"';
+}
+
+// One open SQLite connection, closed at the end of the scope.
+class SqliteConnection {
+public:
+    explicit SqliteConnection(const QString& path) {
+        if (sqlite3_open(path.toUtf8().constData(), &db_) != SQLITE_OK)
+            ADD_FAILURE() << "cannot open " << path.toStdString();
+    }
+    ~SqliteConnection() { sqlite3_close(db_); }
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    void exec(const char* sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK)
+            ADD_FAILURE() << sql << ": " << (message ? message : "");
+        sqlite3_free(message);
+    }
+    // The first column of every row of sql, as text.
+    QStringList column(const char* sql) {
+        QStringList values;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
+            return values;
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        return values;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Writes a WAL-mode archive at path with customers named after the tag and a few blob rows of
+// incompressible bytes, the way stored pictures are; all of it in the file itself.
+inline void makeArchive(const QString& path, const QString& tag, int customers = 40) {
+    SqliteConnection db(path);
+    db.exec("PRAGMA journal_mode=WAL");
+    db.exec("BEGIN");
+    db.exec("CREATE TABLE Customer (ID INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT)");
+    db.exec("CREATE TABLE \"1400\" (radif_info INTEGER, fldFile BLOB)");
+    for (int i = 0; i < customers; ++i)
+        db.exec(QStringLiteral("INSERT INTO Customer (name) VALUES ('%1 %2')").arg(tag).arg(i).toUtf8());
+    db.exec("INSERT INTO \"1400\" SELECT ID, randomblob(3000) FROM Customer WHERE ID % 8 = 0");
+    db.exec("COMMIT");
+}
+
+inline QStringList customerNames(const QString& path) {
+    SqliteConnection db(path);
+    return db.column("SELECT name FROM Customer ORDER BY ID");
+}
+
+inline QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+    return file.readAll();
+}
+
+inline void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+}
+
+// What Python's zlib makes of the file: an independent reader of the backup format.
+inline QByteArray pythonInflate(const QString& path) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zlib; "
+                                 "sys.stdout.buffer.write(zlib.decompress(open(sys.argv[1], 'rb').read()))"),
+                  path});
+    python.waitForFinished(60000);
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return python.readAllStandardOutput();
+}
+
+// A write-only device that takes the first `capacity` bytes and then refuses, like a full disk.
+class FailDevice : public QIODevice {
+public:
+    explicit FailDevice(qint64 capacity) : capacity_(capacity) { open(QIODevice::WriteOnly); }
+
+    QByteArray written;
+    qint64 largestWrite = 0;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        largestWrite = std::max(largestWrite, size);
+        const qint64 taken = std::min(size, capacity_ - written.size());
+        if (taken <= 0)
+            return -1;
+        written.append(data, taken);
+        return taken;
+    }
+
+private:
+    qint64 capacity_;
+};
+
+// The bar as the procedures leave it, and every position it took.
+class RecordedProgress : public Progress {
+public:
+    void setRange(qint64 low, qint64 high) override {
+        minimum = low;
+        maximum = high;
+        ranges.push_back({low, high});
+    }
+    void setPosition(qint64 at) override {
+        position = at;
+        positions.push_back(at);
+    }
+
+    qint64 minimum = 0;
+    qint64 maximum = 0;
+    qint64 position = -1;
+    std::vector<std::pair<qint64, qint64>> ranges;
+    std::vector<qint64> positions;
+};
