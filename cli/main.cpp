@@ -5,6 +5,7 @@
 #include <map>
 
 #include "cli/ArchiveCommands.h"
+#include "cli/BackupCommands.h"
 #include "cli/UpdateCommands.h"
 
 namespace {
@@ -17,6 +18,8 @@ struct Command {
 const std::map<QString, Command>& commands() {
     static const std::map<QString, Command> table = {
         {QStringLiteral("create"), {"create ARCHIVE", runCreateCommand}},
+        {QStringLiteral("backup"), {"backup ARCHIVE TARGET", runBackupCommand}},
+        {QStringLiteral("restore"), {"restore BACKUP ARCHIVE", runRestoreCommand}},
         {QStringLiteral("update-keygen"), {"update-keygen SECRET_KEY_FILE", runUpdateKeygenCommand}},
         {QStringLiteral("update-sign"), {"update-sign PACKAGE SECRET_KEY_FILE", runUpdateSignCommand}},
     };
