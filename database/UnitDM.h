@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "backup/ArchiveConnection.h"
 #include "database/DatabaseConnection.h"
 #include "database/Query.h"
 #include "database/Table.h"
@@ -10,7 +11,7 @@
 class InputLanguage;
 
 // The data module: the one connection to the archive and the datasets that the windows share.
-class TDM {
+class TDM : public ArchiveConnection {
 public:
     TDM(const QString& databasePassword, InputLanguage& inputLanguage);
 
@@ -28,6 +29,11 @@ public:
     // Connects to the chosen archive and names the table datasets; throws ConnectionFailed.
     void OpenDataBase(const LocationChoice& location, const QString& Path_DB);
     void CloseDataBase();
+
+    // Backup and restore close the connection while they copy or replace the file, then connect
+    // again with the same connection text.
+    void close() override { CloseDataBase(); }
+    void reopen() override { ADOConnection1.Open(); }
 
     // Input language of the program: Persian and English.
     void Key_Fa();
