@@ -21,6 +21,10 @@ constexpr WritableFormat kWritableFormats[] = {
     {"TIFF", "tiff", {"tif", "tiff"}},        {"WebP", "webp", {"webp"}},
 };
 
+// Qt refuses to decode pictures above 128 MB by default, about 33 megapixels, which today's cameras
+// exceed; allow as much as a picture blob can hold.
+constexpr int kDecodeLimitMegabytes = 1024;
+
 bool canWrite(const WritableFormat& format) {
     return QImageWriter::supportedImageFormats().contains(format.format);
 }
@@ -30,6 +34,7 @@ bool canWrite(const WritableFormat& format) {
 namespace PictureFile {
 
 std::optional<QImage> load(const QString& path) {
+    QImageReader::setAllocationLimit(kDecodeLimitMegabytes);
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QImage picture = reader.read();

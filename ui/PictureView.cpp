@@ -173,6 +173,10 @@ void PictureView::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
+void PictureView::setPopupMenu(QMenu* menu) {
+    popupMenu_ = menu;
+}
+
 void PictureView::contextMenuEvent(QContextMenuEvent* event) {
     if (!popupMenu_)
         return;

@@ -42,7 +42,7 @@ public:
     int jpegQuality() const { return jpegQuality_; }
     void setJpegQuality(int quality) { jpegQuality_ = quality; }
     // The menu shown on a right click (the windows' PopupMenu1); none by default.
-    void setPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+    void setPopupMenu(QMenu* menu);
     // Whether a toolbar of viewing commands (zoom in, zoom out, fit, 100 %) shows while the mouse is over the
     // view.
     void setHoverToolbar(bool shown) { hoverToolbarEnabled_ = shown; }

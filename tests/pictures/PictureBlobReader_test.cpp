@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImageWriter>
 
 #include "HandBuiltBlob.h"
@@ -321,4 +323,15 @@ TEST(PictureBlobReader, RefusesOtherLayouts) {
     QByteArray thumbnail = blob;
     thumbnail[kLayerRecordAt - 1] = 1;
     EXPECT_FALSE(PictureBlob::read(thumbnail).has_value()) << "a thumbnail follows";
+}
+
+TEST(PictureBlobReader, ReadsEveryFuzzSeed) {
+    const QDir seeds(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../fuzz/corpus/picture_blob"));
+    const QStringList names = seeds.entryList(QDir::Files);
+    EXPECT_GE(names.size(), 10);
+    for (const QString& name : names) {
+        QFile seed(seeds.filePath(name));
+        ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(PictureBlob::read(seed).has_value()) << name.toStdString();
+    }
 }

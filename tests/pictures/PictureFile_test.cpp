@@ -93,6 +93,14 @@ TEST_F(PictureFileTest, TurnsPicturesUprightByTheirExifOrientation) {
     EXPECT_EQ(loaded->size(), QSize(30, 40));
 }
 
+TEST_F(PictureFileTest, LoadsPhotosOfMoreThan33Megapixels) {
+    // 6000 x 6000 takes 144 MB decoded, above Qt's default decoding limit.
+    writeFile(path("big.jpg"), encoded(sample(6000, 6000), "jpeg"));
+    std::optional<QImage> loaded = PictureFile::load(path("big.jpg"));
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->size(), QSize(6000, 6000));
+}
+
 TEST_F(PictureFileTest, RefusesWhatIsNotAPicture) {
     writeFile(path("text.jpg"), "not a picture");
     writeFile(path("cut.png"), encoded(sample(8, 6), "png").first(30));
