@@ -1,6 +1,7 @@
 #include "pictures/PictureBlob.h"
 
 #include <QUuid>
+#include <string_view>
 
 #include "pictures/LittleEndian.h"
 #include "pictures/RawBitmapRows.h"
@@ -15,6 +16,7 @@ constexpr qint32 kFormatVersion = 9030;
 constexpr qint32 kRawPixelStorage = -1;  // a layer's pixels as a zlib stream of its raw bitmap record
 constexpr quint8 kVectorObjectsVersion = 87;
 constexpr int kRowAlignmentBits = 32;
+constexpr std::u16string_view kLayerName = u"Layer";
 
 // Fixed-size fields of a layer record between the displayed size and the user data: three flags,
 // transparency, two opacities, position, client-area box, three flags.
@@ -70,22 +72,22 @@ void writeGuid(LittleEndianWriter& out, const QUuid& id) {
 void writeEffectOff(LittleEndianWriter& out) {
     out.u8(0);     // off
     out.f64(3.0);  // radius
-    out.i32(0);    // offset x
-    out.i32(0);    // offset y
-    out.i32(100);  // intensity
+    out.i32(2);    // offset x
+    out.i32(2);    // offset y
+    out.i32(40);   // intensity
     out.zeros(3);  // colour: black
 }
 
-// The display fields of the layer are ours to choose: a plain picture at the origin, visible and
-// opaque, unrotated, without border, effects, magnification or resampling, as a freshly loaded
-// picture is shown.
+// The display fields of the layer are ours to choose. These are the values the older blobs hold: a
+// picture layer named "Layer" at the origin, visible, unrotated, without border, effects,
+// magnification or resampling.
 void writeLayerDisplayFields(LittleEndianWriter& out, QSize size) {
     out.i32(size.width());  // displayed size: the picture's own
     out.i32(size.height());
     out.u8(1);     // visible
     out.u8(0);     // no box around it
     out.u8(1);     // selectable
-    out.i32(255);  // transparency: opaque
+    out.i32(0);    // transparency
     out.f64(1.0);  // opacity
     out.f64(1.0);  // fill opacity
     out.i32(0);    // position x
@@ -94,35 +96,37 @@ void writeLayerDisplayFields(LittleEndianWriter& out, QSize size) {
     out.i32(0);
     out.i32(size.width());
     out.i32(size.height());
-    out.u8(0);     // not cropped
-    out.u8(0);     // not locked
-    out.u8(0);     // normal operation
-    out.i32(0);    // no user data
-    out.i32(0);    // no name
+    out.u8(0);   // not cropped
+    out.u8(0);   // not locked
+    out.u8(0);   // normal operation
+    out.i32(0);  // no user data
+    out.i32(qint32(kLayerName.size()));
+    for (char16_t letter : kLayerName)
+        out.u16(letter);
     out.u8(0);     // not a mask
     out.u8(0);     // mask not inverted
     out.u8(0);     // no outer drawing
-    out.f64(0.0);  // rotation, about the centre
-    out.f64(0.5);
-    out.f64(0.5);
-    out.u8(0);                                      // no flip
-    out.i32(0);                                     // further setting
-    out.u8(0);                                      // not selected
-    out.i32(0);                                     // group index
-    out.u8(0);                                      // further setting
-    out.u8(1);                                      // anti-aliased
-    out.f64(double(size.width()) / size.height());  // original aspect ratio
-    out.i32(0);                                     // tag
-    out.i32(0);                                     // border colour: black
-    out.i32(0);                                     // border width: none
-    out.i32(0x00FFFFFF);                            // fill colour: white
-    out.i32(0);                                     // second fill colour
-    out.u8(0);                                      // no gradient
-    writeEffectOff(out);                            // soft shadow
-    writeEffectOff(out);                            // inner glow
-    out.zeros(24);                                  // magnification: off
-    out.u8(0);                                      // resample filter: none
-    out.u8(0);                                      // not used
+    out.f64(0.0);  // rotation
+    out.f64(0.0);  // rotation centre
+    out.f64(0.0);
+    out.u8(0);            // no flip
+    out.i32(0);           // further setting
+    out.u8(0);            // not selected
+    out.i32(0);           // group index
+    out.u8(0);            // further setting
+    out.u8(1);            // anti-aliased
+    out.f64(1.0);         // original aspect ratio
+    out.i32(0);           // tag
+    out.i32(0);           // border colour
+    out.i32(0);           // border width: none
+    out.i32(0);           // fill colour
+    out.i32(0);           // second fill colour
+    out.u8(0);            // no gradient
+    writeEffectOff(out);  // soft shadow
+    writeEffectOff(out);  // inner glow
+    out.zeros(24);        // magnification: off
+    out.u8(0);            // resample filter: none
+    out.u8(0);            // not used
 }
 
 void writeRawBitmapHeader(ZlibWriter& zlib, QSize size) {
@@ -134,10 +138,10 @@ void writeRawBitmapHeader(ZlibWriter& zlib, QSize size) {
     out.i32(size.width());
     out.i32(size.height());
     out.u8(quint8(RawPixelFormat::ie24RGB));
-    out.u8(0);     // full flag
+    out.u8(1);     // full flag, as the older blobs hold it
     out.i32(0);    // palette entries in use
     out.f64(0.0);  // black and white values: for float grey only
-    out.f64(1.0);
+    out.f64(0.0);
     out.zeros(16);  // channel offsets
     out.u8(0);      // not enabled
     out.i32(0);     // contrast
@@ -221,7 +225,7 @@ void writeTransparentRows(ZlibWriter& zlib, const QImage& picture) {
     }
     writeByte(zlib, 1);  // an alpha channel follows
     writeRows(zlib, alpha, alpha.height(), width, alignedRowLength(width, 1));
-    writeByte(zlib, 0);  // its full flag: not fully opaque
+    writeByte(zlib, 1);  // its full flag, as the older blobs hold it
 }
 
 void writeRawBitmap(ZlibWriter& zlib, const QImage& picture) {

@@ -18,6 +18,12 @@ QImage gradient(int width, int height, QImage::Format format) {
     return picture.convertToFormat(format);
 }
 
+// The writer names its layer "Layer", which moves what follows the name by 10 bytes.
+constexpr int kNameBytes = 2 * 5;
+constexpr int kWrittenPixelFlagAt = kPixelFlagAt + kNameBytes;
+constexpr int kWrittenPixelStreamLengthAt = kPixelStreamLengthAt + kNameBytes;
+constexpr int kWrittenPixelStreamAt = kPixelStreamAt + kNameBytes;
+
 QByteArray at(const QByteArray& data, qsizetype position, qsizetype count) {
     return data.mid(position, count);
 }
@@ -47,16 +53,17 @@ TEST(PictureBlobWriter, WritesTheStoredLayout) {
     EXPECT_EQ(i32At(blob, kLayerRecordAt + 28), 5);
     EXPECT_EQ(i32At(blob, kLayerRecordAt + 32), 3);
     EXPECT_EQ(i32At(blob, kLayerRecordAt + 86), 0) << "user data";
-    EXPECT_EQ(i32At(blob, kLayerRecordAt + 90), 0) << "name";
-    EXPECT_EQ(blob[kPixelFlagAt], 1);
-    EXPECT_EQ(i32At(blob, kPixelFlagAt + 1), -1);
-    const qint32 pixelStreamLength = i32At(blob, kPixelStreamLengthAt);
-    EXPECT_EQ(kPixelStreamAt + pixelStreamLength, vectorObjectsAt);
-    EXPECT_EQ(at(blob, kPixelStreamAt, 2), "\x78\x9C") << "zlib, window bits 15, default level";
+    EXPECT_EQ(i32At(blob, kLayerRecordAt + 90), 5) << "name";
+    EXPECT_EQ(at(blob, kLayerRecordAt + 94, kNameBytes), QByteArray("L\0a\0y\0e\0r\0", kNameBytes));
+    EXPECT_EQ(blob[kWrittenPixelFlagAt], 1);
+    EXPECT_EQ(i32At(blob, kWrittenPixelFlagAt + 1), -1);
+    const qint32 pixelStreamLength = i32At(blob, kWrittenPixelStreamLengthAt);
+    EXPECT_EQ(kWrittenPixelStreamAt + pixelStreamLength, vectorObjectsAt);
+    EXPECT_EQ(at(blob, kWrittenPixelStreamAt, 2), "\x78\x9C") << "zlib, window bits 15, default level";
 
     // The raw bitmap record inside.
     const qsizetype rowLength = 16;  // 5 pixels of 3 bytes, padded to 32 bits
-    const QByteArray raw = zlibInflate(at(blob, kPixelStreamAt, pixelStreamLength), 1000);
+    const QByteArray raw = zlibInflate(at(blob, kWrittenPixelStreamAt, pixelStreamLength), 1000);
     ASSERT_EQ(raw.size(), kRawRecordHeaderSize + 3 * rowLength + 1);
     EXPECT_EQ(at(raw, 0, 12), "TIEBITMAPRAW");
     EXPECT_EQ(i32At(raw, 12), 0);
@@ -84,13 +91,13 @@ TEST(PictureBlobWriter, WritesTheStoredLayout) {
 
 TEST(PictureBlobWriter, WritesAnAlphaChannelOnlyForTransparentPictures) {
     QImage opaque = gradient(3, 2, QImage::Format_ARGB32);
-    QByteArray raw = zlibInflate(PictureBlob::write(opaque).sliced(kPixelStreamAt), 1000);
+    QByteArray raw = zlibInflate(PictureBlob::write(opaque).sliced(kWrittenPixelStreamAt), 1000);
     EXPECT_EQ(raw.size(), kRawRecordHeaderSize + 2 * 12 + 1);
     EXPECT_EQ(raw.back(), 0);
 
     QImage transparent = opaque;
     transparent.setPixel(2, 1, qRgba(1, 2, 3, 77));
-    raw = zlibInflate(PictureBlob::write(transparent).sliced(kPixelStreamAt), 1000);
+    raw = zlibInflate(PictureBlob::write(transparent).sliced(kWrittenPixelStreamAt), 1000);
     ASSERT_EQ(raw.size(), kRawRecordHeaderSize + 2 * 12 + 1 + 2 * 4 + 1);
     EXPECT_EQ(raw[kRawRecordHeaderSize + 2 * 12], 1) << "alpha follows";
     EXPECT_EQ(at(raw, kRawRecordHeaderSize + 2 * 12 + 1 + 4, 4), QByteArray("\xFF\xFF\x4D\0", 4));
