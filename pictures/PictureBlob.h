@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
+#include <QImage>
+#include <optional>
+
+// The picture blob stored in the yearly tables: a layers stream holding one picture layer, whose
+// pixels are a zlib-compressed raw bitmap, followed by an empty vector-objects stream. Blobs written
+// here are read by the installations that wrote the older ones, and every older blob reads here.
+namespace PictureBlob {
+
+// The blob of a picture: 24-bit colour, plus an 8-bit alpha channel when the picture has
+// transparency. A null picture gives an empty array.
+QByteArray write(const QImage& picture);
+// Writes the blob at the device's position; false for a null picture or when the device fails.
+bool write(const QImage& picture, QIODevice& device);
+
+// The picture a blob holds, or nothing when the bytes are not a picture blob (empty, another file
+// format, damaged, truncated or implausibly large). Never allocates more than the blob can justify.
+std::optional<QImage> read(QByteArrayView blob);
+// Reads from the device's position to its end.
+std::optional<QImage> read(QIODevice& device);
+
+}  // namespace PictureBlob

@@ -1,0 +1,90 @@
+#include "pictures/PictureFile.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QStringList>
+#include <array>
+
+namespace {
+
+struct WritableFormat {
+    const char* title;
+    const char* format;
+    std::array<const char*, 3> extensions;  // unused places are null
+};
+
+// The formats offered for saving, in the save dialog's order; each is listed only where Qt can write it.
+constexpr WritableFormat kWritableFormats[] = {
+    {"JPEG", "jpeg", {"jpg", "jpeg", "jpe"}}, {"PNG", "png", {"png"}},    {"BMP", "bmp", {"bmp"}},
+    {"TIFF", "tiff", {"tif", "tiff"}},        {"WebP", "webp", {"webp"}},
+};
+
+// Qt refuses to decode pictures above 128 MB by default, about 33 megapixels, which today's cameras
+// exceed; allow as much as a picture blob can hold.
+constexpr int kDecodeLimitMegabytes = 1024;
+
+bool canWrite(const WritableFormat& format) {
+    return QImageWriter::supportedImageFormats().contains(format.format);
+}
+
+}  // namespace
+
+namespace PictureFile {
+
+std::optional<QImage> load(const QString& path) {
+    QImageReader::setAllocationLimit(kDecodeLimitMegabytes);
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return std::nullopt;
+    return picture;
+}
+
+QString saveDialogFilter() {
+    QStringList filters;
+    for (const WritableFormat& format : kWritableFormats) {
+        if (!canWrite(format))
+            continue;
+        QStringList patterns;
+        for (const char* extension : format.extensions)
+            if (extension)
+                patterns << QStringLiteral("*.") + QLatin1String(extension);
+        filters << QStringLiteral("%1 (%2)").arg(QLatin1String(format.title), patterns.join(u' '));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QByteArray formatForPath(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const WritableFormat& format : kWritableFormats)
+        for (const char* extension : format.extensions)
+            if (extension && suffix == QLatin1String(extension) && canWrite(format))
+                return format.format;
+    return {};
+}
+
+QByteArray chooseSaveFormat(const QString& path, const QByteArray& previousFormat) {
+    QByteArray format = formatForPath(path);
+    if (!format.isEmpty())
+        return format;
+    return previousFormat.isEmpty() ? QByteArray("jpeg") : previousFormat;
+}
+
+bool save(const QImage& picture, const QString& path, const QByteArray& format, int jpegQuality) {
+    if (picture.isNull())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, format);
+    if (format == "jpeg")
+        writer.setQuality(jpegQuality);
+    if (!writer.write(picture))
+        return false;  // the unfinished temporary file is removed; the target is untouched
+    return file.commit();
+}
+
+}  // namespace PictureFile

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <optional>
+
+// Picture files the operator loads and saves.
+namespace PictureFile {
+
+// The picture of a file, turned upright by its EXIF orientation. The format comes from the
+// extension, else from the content. Nothing when the file is missing or unreadable.
+std::optional<QImage> load(const QString& path);
+
+// The writable formats, as a save-dialog filter ("JPEG (*.jpg *.jpeg);;PNG (*.png);;...").
+QString saveDialogFilter();
+// The writable format that a path's extension names ("jpeg", "png", ...), or empty for none.
+QByteArray formatForPath(const QString& path);
+// The format a save to this path uses: the extension's, else the previous save's, else JPEG.
+QByteArray chooseSaveFormat(const QString& path, const QByteArray& previousFormat);
+
+// Writes the picture in the given format (JPEG at jpegQuality) to a temporary file that then replaces
+// the target, so a failed save leaves whatever file was there before whole. False on failure.
+bool save(const QImage& picture, const QString& path, const QByteArray& format, int jpegQuality);
+
+}  // namespace PictureFile

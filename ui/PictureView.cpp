@@ -1,0 +1,199 @@
+#include "ui/PictureView.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+#include "pictures/PictureBlob.h"
+#include "pictures/PictureFile.h"
+#include "pictures/PictureFit.h"
+#include "ui/FileDialogs.h"
+
+namespace {
+
+constexpr double kMinZoom = 1.0;
+constexpr double kMaxZoom = 6400.0;
+constexpr double kZoomStep = 1.25;  // one press of zoom in or out
+constexpr int kToolbarMargin = 4;
+
+}  // namespace
+
+PictureView::PictureView(QWidget* parent) : QAbstractScrollArea(parent), hoverToolbar_(makeHoverToolbar()) {
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    setFrameShape(QFrame::NoFrame);
+}
+
+QWidget* PictureView::makeHoverToolbar() {
+    auto* toolbar = new QWidget(this);
+    toolbar->setObjectName(QStringLiteral("hoverToolbar"));
+    toolbar->setLayoutDirection(Qt::LeftToRight);
+    auto* layout = new QHBoxLayout(toolbar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto addButton = [&](const char* name, const QString& text, auto command) {
+        auto* button = new QToolButton(toolbar);
+        button->setObjectName(QLatin1String(name));
+        button->setText(text);
+        button->setAutoRaise(false);
+        connect(button, &QToolButton::clicked, this, command);
+        layout->addWidget(button);
+    };
+    addButton("zoomIn", QStringLiteral("+"), [this] { setZoom(zoom_ * kZoomStep); });
+    addButton("zoomOut", QStringLiteral("\u2212"), [this] { setZoom(zoom_ / kZoomStep); });
+    addButton("fit", QStringLiteral("\u2922"), [this] {
+        FitToWidth();
+        FitToHeight();
+    });
+    addButton("actualSize", QStringLiteral("1:1"), [this] { setZoom(100.0); });
+    toolbar->adjustSize();
+    toolbar->hide();
+    return toolbar;
+}
+
+bool PictureView::LoadFromFile(const QString& path) {
+    std::optional<QImage> loaded = PictureFile::load(path);
+    if (!loaded)
+        return false;
+    showPicture(std::move(*loaded));
+    return true;
+}
+
+bool PictureView::SaveToStreamAll(QIODevice& stream) const {
+    return PictureBlob::write(picture_, stream);
+}
+
+bool PictureView::LoadFromStreamAll(QIODevice& stream) {
+    std::optional<QImage> loaded = PictureBlob::read(stream);
+    if (!loaded)
+        return false;
+    showPicture(std::move(*loaded));
+    return true;
+}
+
+QString PictureView::ExecuteSaveDialog(FileDialogs& dialogs) const {
+    return dialogs.saveFile(PictureFile::saveDialogFilter());
+}
+
+bool PictureView::SaveToFile(const QString& path) {
+    const QByteArray format = PictureFile::chooseSaveFormat(path, previousSaveFormat_);
+    if (!PictureFile::save(picture_, path, format, jpegQuality_))
+        return false;
+    previousSaveFormat_ = format;
+    return true;
+}
+
+void PictureView::Clear() {
+    showPicture(QImage());
+}
+
+void PictureView::FitToWidth() {
+    applyZoom(PictureFit::zoomToFitWidth(picture_.size(), maximumViewportSize(), scrollBarExtent()));
+}
+
+void PictureView::FitToHeight() {
+    applyZoom(PictureFit::zoomToFitHeight(picture_.size(), maximumViewportSize(), scrollBarExtent()));
+}
+
+int PictureView::scrollBarExtent() const {
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+void PictureView::applyZoom(std::optional<double> zoom) {
+    if (zoom)
+        setZoom(*zoom);
+}
+
+void PictureView::setZoom(double percent) {
+    zoom_ = std::clamp(percent, kMinZoom, kMaxZoom);
+    updateScrollBars();
+    viewport()->update();
+}
+
+void PictureView::showPicture(QImage picture) {
+    picture_ = std::move(picture);
+    updateScrollBars();
+    viewport()->update();
+}
+
+QSize PictureView::shownSize() const {
+    if (picture_.isNull())
+        return {0, 0};
+    auto scaled = [this](int side) { return std::max(1, int(std::lround(side * zoom_ / 100.0))); };
+    return {scaled(picture_.width()), scaled(picture_.height())};
+}
+
+// Where the zoomed picture lies in the viewport: centred when it fits, else scrolled.
+QRect PictureView::pictureRect() const {
+    const QSize shown = shownSize();
+    const QSize room = viewport()->size();
+    int x =
+        shown.width() < room.width() ? (room.width() - shown.width()) / 2 : -horizontalScrollBar()->value();
+    int y =
+        shown.height() < room.height() ? (room.height() - shown.height()) / 2 : -verticalScrollBar()->value();
+    return {QPoint(x, y), shown};
+}
+
+void PictureView::updateScrollBars() {
+    const QSize shown = shownSize();
+    const QSize room = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, shown.width() - room.width()));
+    horizontalScrollBar()->setPageStep(room.width());
+    verticalScrollBar()->setRange(0, std::max(0, shown.height() - room.height()));
+    verticalScrollBar()->setPageStep(room.height());
+}
+
+void PictureView::paintEvent(QPaintEvent*) {
+    if (picture_.isNull())
+        return;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 100.0);
+    const QRect target = pictureRect();
+    // Draw only the part of the picture that is visible, so that large pictures paint quickly.
+    const QRect visible = target.intersected(viewport()->rect());
+    if (visible.isEmpty())
+        return;
+    const double scale = zoom_ / 100.0;
+    const QRectF source((visible.x() - target.x()) / scale, (visible.y() - target.y()) / scale,
+                        visible.width() / scale, visible.height() / scale);
+    painter.drawImage(QRectF(visible), picture_, source);
+}
+
+void PictureView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void PictureView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void PictureView::setPopupMenu(QMenu* menu) {
+    popupMenu_ = menu;
+}
+
+void PictureView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!popupMenu_)
+        return;
+    popupMenu_->popup(event->globalPos());
+    event->accept();
+}
+
+void PictureView::enterEvent(QEnterEvent* event) {
+    QAbstractScrollArea::enterEvent(event);
+    if (!hoverToolbarEnabled_)
+        return;
+    hoverToolbar_->move(viewport()->geometry().topLeft() + QPoint(kToolbarMargin, kToolbarMargin));
+    hoverToolbar_->raise();
+    hoverToolbar_->show();
+}
+
+void PictureView::leaveEvent(QEvent* event) {
+    QAbstractScrollArea::leaveEvent(event);
+    hoverToolbar_->hide();
+}
