@@ -48,7 +48,7 @@ std::atomic<long long> heapPeak{0};
 void counted(void* block) {
     if (!block)
         return;
-    long long now = heapInUse += (long long)malloc_usable_size(block);
+    long long now = heapInUse += static_cast<long long>(malloc_usable_size(block));
     long long peak = heapPeak.load();
     while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
     }
