@@ -67,7 +67,7 @@ void* calloc(size_t count, size_t size) {
     return block;
 }
 void* realloc(void* old, size_t size) {
-    long long before = old ? (long long)malloc_usable_size(old) : 0;
+    long long before = old ? static_cast<long long>(malloc_usable_size(old)) : 0;
     void* block = __libc_realloc(old, size);
     if (block || size == 0)
         heapInUse -= before;
@@ -88,7 +88,7 @@ int posix_memalign(void** result, size_t alignment, size_t size) {
 }
 void free(void* block) {
     if (block)
-        heapInUse -= (long long)malloc_usable_size(block);
+        heapInUse -= static_cast<long long>(malloc_usable_size(block));
     __libc_free(block);
 }
 }
