@@ -32,7 +32,7 @@ public:
     JetFile(const JetFile&) = delete;
     JetFile& operator=(const JetFile&) = delete;
 
-    // The user tables, in the order of the file's catalogue.
+    // The user tables, in the order in which the file's catalogue numbers them.
     QStringList tableNames() const;
 
     // The table of that name, matched without regard to case.
@@ -57,6 +57,8 @@ public:
 
     // Moves to the next row (the first, on the first call); false after the last row.
     bool next();
+    // Throws JetError for a column of a type that is not read (memo, date and time, money...),
+    // rather than pass it off as null.
     const JetValue& value(int column) const;
 
     // Streams the current row's long binary value of that column to the sink; a null value
