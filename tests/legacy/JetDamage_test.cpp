@@ -72,7 +72,7 @@ protected:
 }  // namespace
 
 TEST_F(JetDamageTest, TruncatedCopiesAreRefusedRatherThanReadShort) {
-    for (const QString name : {u"archive-jet4.mdb"_qs, u"archive-jet4-large-blobs.mdb"_qs}) {
+    for (const QString& name : {u"archive-jet4.mdb"_qs, u"archive-jet4-large-blobs.mdb"_qs}) {
         const QString original = copyFixture(dir, name);
         const QByteArray bytes = fileBytes(original);
         const QStringList content = readEverything(original);

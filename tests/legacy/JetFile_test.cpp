@@ -170,10 +170,11 @@ TEST_F(JetFileTest, ReadsPictureRecordsAndTheirBlobRowsInKeyOrder) {
     const std::map<qint64, std::pair<int, int>> sizes = {
         {2, {32, 24}}, {3, {40, 30}}, {6, {20, 10}}, {8, {1, 5}}};
     for (const BlobRow& row : year1400) {
-        if (row.record == 4)
+        if (row.record == 4) {
             EXPECT_EQ(pictureSize(row.bytes), std::make_pair(16, 16));
-        else if (row.record != 7)
+        } else if (row.record != 7) {
             EXPECT_EQ(pictureSize(row.bytes), sizes.at(row.record)) << row.record;
+        }
     }
     // Record 7 holds a plain JPEG file, kept as it is.
     const auto jpegRow =
