@@ -2,13 +2,17 @@
 
 #include <QCoreApplication>
 
+#include "customers/UnitAddCustomer.h"
 #include "customers/UnitMain.h"
 #include "database/UnitDM.h"
+#include "session/UnitChangePass.h"
 #include "session/UnitLogin.h"
 
 Program::Program(const Environment& env)
     : environment(env), settings(SystemSettings::load(env.programFolder)) {
     FormLogin = std::make_unique<TFormLogin>(*this);
+    FormAddCustomer = std::make_unique<TFormAddCustomer>(*this);
+    FormChangePass = std::make_unique<TFormChangePass>(*this);
     DM = std::make_unique<TDM>(settings.databasePassword, environment.inputLanguage);
     FormMain = std::make_unique<TFormMain>(*this);
 }

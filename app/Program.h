@@ -11,6 +11,8 @@ class Dialogs;
 class FileDialogs;
 class InputLanguage;
 class TDM;
+class TFormAddCustomer;
+class TFormChangePass;
 class TFormLogin;
 class TFormMain;
 
@@ -41,6 +43,8 @@ public:
     SessionValues session;
 
     std::unique_ptr<TFormLogin> FormLogin;
+    std::unique_ptr<TFormAddCustomer> FormAddCustomer;
+    std::unique_ptr<TFormChangePass> FormChangePass;
     std::unique_ptr<TDM> DM;
     std::unique_ptr<TFormMain> FormMain;
 

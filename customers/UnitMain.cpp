@@ -1,14 +1,158 @@
 #include "customers/UnitMain.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include "app/Program.h"
+#include "customers/UnitAddCustomer.h"
+#include "database/UnitDM.h"
+#include "session/UnitChangePass.h"
+#include "ui/DataSource.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorHandler.h"
 #include "ui/Look.h"
 
-TFormMain::TFormMain(Program& program) : program_(program) {
+TFormMain::TFormMain(Program& program)
+    : program_(program), list_(*program.DM, program.session, program.environment.dialogs) {
     setObjectName(QStringLiteral("FormMain"));
     dressWindow(this, programCaption, QSize(1017, 586));
+    buildControls();
     centreOnScreen(this);
+}
+
+QToolButton* TFormMain::pictureButton(const char* name, QStyle::StandardPixmap icon, const QString& hint) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(style()->standardIcon(icon));
+    button->setIconSize(QSize(32, 32));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    return button;
+}
+
+void TFormMain::buildControls() {
+    Label1 = new QLabel(QStringLiteral("جستجو:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    sSpeedButton2 = pictureButton("sSpeedButton2", QStyle::SP_FileDialogNewFolder, QStringLiteral("مشتري جديد"));
+    sSpeedButton3 =
+        pictureButton("sSpeedButton3", QStyle::SP_FileDialogDetailedView, QStringLiteral("اصلاح اطلاعات مشتري"));
+    sSpeedButton4 = pictureButton("sSpeedButton4", QStyle::SP_TrashIcon, QStringLiteral("حذف مشتري"));
+    sSpeedButton7 = pictureButton("sSpeedButton7", QStyle::SP_DialogResetButton, QStringLiteral("تغير کلمه عبور"));
+    sSpeedButton1 = pictureButton("sSpeedButton1", QStyle::SP_DialogCloseButton, QStringLiteral("خروج از برنامه"));
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(Label1);
+    searchRow->addWidget(Edit1, 1);
+    for (QToolButton* button : {sSpeedButton2, sSpeedButton3, sSpeedButton4, sSpeedButton7, sSpeedButton1})
+        searchRow->addWidget(button);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DataSource1 = new DataSource(program_.DM->Query_Customer,
+                                 {{QStringLiteral("name"), QStringLiteral("نام"), 310},
+                                  {QStringLiteral("family"), QStringLiteral("فاميلي"), 309},
+                                  {QStringLiteral("phone"), QStringLiteral("تلفن"), 171},
+                                  {QStringLiteral("mobail"), QStringLiteral("موبايل"), 154}},
+                                 this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    DataSource1->bind(DBGrid1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(searchRow);
+    layout->addWidget(DBGrid1, 1);
+
+    Edit1->installEventFilter(this);
+    DBGrid1->installEventFilter(this);
+    connect(sSpeedButton2, &QToolButton::clicked, this, [this] { guarded([this] { sSpeedButton2Click(); }); });
+    connect(sSpeedButton3, &QToolButton::clicked, this, [this] { guarded([this] { sSpeedButton3Click(); }); });
+    connect(sSpeedButton4, &QToolButton::clicked, this, [this] { guarded([this] { sSpeedButton4Click(); }); });
+    connect(sSpeedButton7, &QToolButton::clicked, this, [this] { guarded([this] { sSpeedButton7Click(); }); });
+    connect(sSpeedButton1, &QToolButton::clicked, this, [this] { guarded([this] { sSpeedButton1Click(); }); });
+}
+
+// The list is loaded when the window is first shown after the login; coming back to it from another
+// window or a message reloads nothing.
+void TFormMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (viewed_)
+        return;
+    viewed_ = true;
+    guarded([this] { View(); });
+}
+
+void TFormMain::View() {
+    list_.View();
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit1) {
+        if (event->type() == QEvent::FocusIn)
+            guarded([this] { Edit1Enter(); });
+        else if (event->type() == QEvent::KeyPress)
+            guarded([this, event] { Edit1KeyPress(static_cast<QKeyEvent*>(event)); });
+        else if (event->type() == QEvent::KeyRelease)
+            guarded([this] { Edit1KeyUp(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormMain::Edit1Enter() {
+    program_.DM->Key_Fa();
+}
+
+void TFormMain::Edit1KeyPress(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        DBGrid1->setFocus();
+}
+
+void TFormMain::Edit1KeyUp() {
+    list_.Search(Edit1->text());
+}
+
+void TFormMain::openEditor(const CustomerFields& fields) {
+    TFormAddCustomer& editor = *program_.FormAddCustomer;
+    editor.Edit1->setText(fields.name);
+    editor.Edit2->setText(fields.family);
+    editor.Edit3->setText(fields.phone);
+    editor.Edit4->setText(fields.mobail);
+    editor.showModal();
+}
+
+void TFormMain::sSpeedButton2Click() {
+    openEditor(list_.New());
+}
+
+void TFormMain::sSpeedButton3Click() {
+    if (const std::optional<CustomerFields> fields = list_.Loadedit())
+        openEditor(*fields);
+}
+
+void TFormMain::sSpeedButton4Click() {
+    list_.Delete();
+}
+
+void TFormMain::sSpeedButton7Click() {
+    program_.FormChangePass->showModal();
+}
+
+void TFormMain::sSpeedButton1Click() {
+    switch (list_.AskExit()) {
+        case CustomerList::Exit::Stay:
+            return;
+        case CustomerList::Exit::BackUpThenEnd:
+        case CustomerList::Exit::End:
+            program_.endProgram();
+    }
 }
 
 // No close box: the exit command is the way out.

@@ -1,18 +1,57 @@
 #pragma once
 
+#include <QStyle>
 #include <QWidget>
 
-class Program;
+#include "customers/CustomerList.h"
 
-// The main window: the operator's working place after the login, until the program ends.
+class DataSource;
+class Program;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QToolButton;
+
+// The main window: the customer list with its search and the commands, the operator's working place
+// after the login until the program ends.
 class TFormMain : public QWidget {
     Q_OBJECT
 public:
     explicit TFormMain(Program& program);
 
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QToolButton* sSpeedButton2;
+    QToolButton* sSpeedButton3;
+    QToolButton* sSpeedButton4;
+    QToolButton* sSpeedButton7;
+    QToolButton* sSpeedButton1;
+    QTableView* DBGrid1;
+    DataSource* DataSource1;
+
+    // The default listing; the customer editor calls it after a save.
+    void View();
+
+    void Edit1Enter();
+    void Edit1KeyPress(QKeyEvent* event);
+    void Edit1KeyUp();
+    void sSpeedButton2Click();
+    void sSpeedButton3Click();
+    void sSpeedButton4Click();
+    void sSpeedButton7Click();
+    void sSpeedButton1Click();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildControls();
+    QToolButton* pictureButton(const char* name, QStyle::StandardPixmap icon, const QString& hint);
+    void openEditor(const CustomerFields& fields);
+
     Program& program_;
+    CustomerList list_;
+    bool viewed_ = false;
 };

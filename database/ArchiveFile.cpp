@@ -6,31 +6,46 @@
 #include <QFileInfo>
 
 #include "database/DatabaseError.h"
+#include "database/LetterForms.h"
 #include "database/Statement.h"
 #include "session/PasswordHash.h"
 
 namespace {
 
-// Searched columns collate without regard to ASCII case, as the legacy engine compared texts, and
-// their indexes serve prefix LIKE searches.
-const char* const schema[] = {
-    "pragma journal_mode=wal",
-    "create table Customer(id integer primary key autoincrement, name text collate nocase,"
-    " family text collate nocase, nf text, phone text collate nocase, mobail text collate nocase,"
-    " melicode text collate nocase)",
-    "create table Image_info(ID integer primary key autoincrement, Radif_Customer integer,"
-    " DDate text collate nocase, TableName text, Description text collate nocase)",
-    "create table account(password text)",
-    "create table database_password(verifier text not null)",
-    "create index Customer_name on Customer(name)",
-    "create index Customer_family on Customer(family)",
-    "create index Customer_phone on Customer(phone)",
-    "create index Customer_mobail on Customer(mobail)",
-    "create index Customer_melicode on Customer(melicode)",
-    "create index Image_info_customer on Image_info(Radif_Customer)",
-    "create index Image_info_DDate on Image_info(DDate)",
-    "create index Image_info_Description on Image_info(Description)",
-};
+// Searched columns collate without regard to ASCII case, as the legacy engine compared texts. Each
+// searched text column has a folded twin (see LetterForms.h), computed by the engine and indexed, so
+// that prefix searches in either letter form use an index.
+QStringList schema() {
+    const auto folded = [](const QString& column) {
+        return column + QStringLiteral("_fold text collate nocase generated always as (") + foldedColumnSql(column) +
+               QStringLiteral(") virtual");
+    };
+    QStringList statements = {
+        QStringLiteral("pragma journal_mode=wal"),
+        QStringLiteral("create table Customer(id integer primary key autoincrement, name text collate nocase,"
+                       " family text collate nocase, nf text, phone text collate nocase,"
+                       " mobail text collate nocase, melicode text collate nocase, ") +
+            QStringList{folded(QStringLiteral("name")), folded(QStringLiteral("family")),
+                        folded(QStringLiteral("phone")), folded(QStringLiteral("mobail")),
+                        folded(QStringLiteral("melicode"))}
+                .join(QStringLiteral(", ")) +
+            QLatin1Char(')'),
+        QStringLiteral("create table Image_info(ID integer primary key autoincrement, Radif_Customer integer,"
+                       " DDate text collate nocase, TableName text, Description text collate nocase, ") +
+            folded(QStringLiteral("DDate")) + QStringLiteral(", ") + folded(QStringLiteral("Description")) +
+            QLatin1Char(')'),
+        QStringLiteral("create table account(password text)"),
+        QStringLiteral("create table database_password(verifier text not null)"),
+        QStringLiteral("create index Customer_mobail on Customer(mobail)"),
+        QStringLiteral("create index Image_info_customer on Image_info(Radif_Customer)"),
+    };
+    for (const char* column : {"name", "family", "phone", "mobail", "melicode"})
+        statements << QStringLiteral("create index Customer_%1_fold on Customer(%1_fold)").arg(QLatin1String(column));
+    for (const char* column : {"DDate", "Description"})
+        statements << QStringLiteral("create index Image_info_%1_fold on Image_info(%1_fold)")
+                          .arg(QLatin1String(column));
+    return statements;
+}
 
 class SqliteFile {
 public:
@@ -56,8 +71,8 @@ void run(sqlite3* db, const QString& sql) {
 
 void writeSchema(const QString& path, const QString& databasePassword) {
     SqliteFile file(path);
-    for (const char* sql : schema)
-        run(file.db(), QString::fromLatin1(sql));
+    for (const QString& sql : schema())
+        run(file.db(), sql);
     Statement verifier(file.db(), QStringLiteral("insert into database_password(verifier) values(:P1)"));
     verifier.bind({{QStringLiteral("P1"), hashPassword(databasePassword, HashCost::Minimal)}});
     verifier.step();

@@ -45,7 +45,7 @@ QString Query::text() const {
 }
 
 void Query::Open() {
-    Close();
+    releaseResult();
     const ResultShape shape = shapeOf(text());
     Statement keys(connection_.handle(), QStringLiteral("select rowid from ") + shape.table + shape.rest);
     keys.bind(parameters_);
@@ -63,7 +63,7 @@ void Query::Open() {
 }
 
 void Query::ExecSQL() {
-    Close();
+    releaseResult();
     Statement statement(connection_.handle(), text());
     statement.bind(parameters_);
     while (statement.step()) {
@@ -71,6 +71,11 @@ void Query::ExecSQL() {
 }
 
 void Query::Close() {
+    releaseResult();
+    parameters_.clear();
+}
+
+void Query::releaseResult() {
     const bool wasActive = active_;
     active_ = false;
     keys_.clear();
@@ -85,7 +90,7 @@ void Query::Close() {
 }
 
 void Query::connectionClosing() {
-    Close();
+    releaseResult();
 }
 
 bool Query::setRecNo(int recNo) {

@@ -30,6 +30,7 @@ public:
 
     void Open();
     void ExecSQL();
+    // Closes the result and forgets the parameters, ready for the next statement.
     void Close();
     bool Active() const { return active_; }
 
@@ -63,6 +64,7 @@ signals:
 
 private:
     void connectionClosing() override;
+    void releaseResult();
     QString text() const;
     const std::vector<QVariant>& rowAt(int row) const;
     void moveTo(int row);

@@ -1,0 +1,106 @@
+#include "customers/CustomerList.h"
+
+#include "database/LetterForms.h"
+#include "database/UnitDM.h"
+#include "session/SessionValues.h"
+#include "session/TrimmedText.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+// The columns of the search cascade, in order, each with the column its prefix is matched against:
+// the number itself, or the folded twin of a text column.
+const char* const searchedColumns[] = {"id", "name_fold", "family_fold", "phone_fold", "mobail_fold",
+                                       "melicode_fold"};
+
+}  // namespace
+
+CustomerList::CustomerList(TDM& dm, SessionValues& session, Dialogs& dialogs)
+    : dm_(dm), session_(session), dialogs_(dialogs) {}
+
+void CustomerList::View() {
+    Query& customers = dm_.Query_Customer;
+    customers.Close();
+    customers.SQL.clear();
+    customers.SQL << QStringLiteral("select * from Customer Order By id");
+    customers.Open();
+}
+
+void CustomerList::Search(const QString& typed) {
+    const QString pattern = foldedLetterForms(trimmedText(typed)) + QLatin1Char('%');
+    Query& customers = dm_.Query_Customer;
+    for (const char* column : searchedColumns) {
+        customers.Close();
+        customers.SQL.clear();
+        customers.SQL << QStringLiteral("select * from Customer where ") + QLatin1String(column) +
+                             QStringLiteral(" like :P1");
+        customers.setParameter(QStringLiteral("P1"), pattern);
+        customers.Open();
+        if (!customers.IsEmpty())
+            return;
+    }
+}
+
+void CustomerList::Delete() {
+    Query& customers = dm_.Query_Customer;
+    if (customers.IsEmpty())
+        return;
+    if (!dialogs_.ask(QStringLiteral("آيا ميخواهيد اين اطلاعات را حذف نماييد؟"), DialogIcon::Error))
+        return;
+    const int position = customers.RecNo();
+    const qint64 id = customers.FieldByName(QStringLiteral("id")).toLongLong();
+
+    Query& scratch = dm_.Query_temp2;
+    scratch.Close();
+    scratch.SQL.clear();
+    scratch.SQL << QStringLiteral("select * from Image_Info where radif_customer=:P1");
+    scratch.setParameter(QStringLiteral("P1"), id);
+    scratch.Open();
+    if (!scratch.IsEmpty()) {
+        scratch.Close();
+        dialogs_.inform(QStringLiteral("اين مشتري داراي اطلاعات مي باشد شما قادر به حذف آن نمي باشيد"));
+        return;
+    }
+    scratch.Close();
+    scratch.SQL.clear();
+    scratch.SQL << QStringLiteral("delete from Customer where id=:P1");
+    scratch.setParameter(QStringLiteral("P1"), id);
+    scratch.ExecSQL();
+    scratch.Close();
+    View();
+    // The row before the deleted one; after deleting the first row the first stays current.
+    customers.setRecNo(position - 1);
+}
+
+QString CustomerList::trimmedField(const char* name) const {
+    return trimmedText(dm_.Query_Customer.FieldByName(QLatin1String(name)).toString());
+}
+
+std::optional<QString> CustomerList::Loadimg() {
+    if (dm_.Query_Customer.IsEmpty())
+        return std::nullopt;
+    session_.ID_Customer = dm_.Query_Customer.FieldByName(QStringLiteral("id")).toInt();
+    return QStringLiteral("تصاوير مربوط به ") + trimmedField("name") + QLatin1Char(' ') + trimmedField("family");
+}
+
+std::optional<CustomerFields> CustomerList::Loadedit() {
+    if (dm_.Query_Customer.IsEmpty())
+        return std::nullopt;
+    session_.old_mobail = trimmedField("mobail");
+    session_.Flag = 2;
+    return CustomerFields{trimmedField("name"), trimmedField("family"), trimmedField("phone"),
+                          trimmedField("mobail")};
+}
+
+CustomerFields CustomerList::New() {
+    session_.Flag = 1;
+    return {};
+}
+
+CustomerList::Exit CustomerList::AskExit() {
+    if (!dialogs_.ask(QStringLiteral("آيا ميخواهيد از برنامه خارج شويد؟"), DialogIcon::Warning))
+        return Exit::Stay;
+    if (dialogs_.ask(QStringLiteral("آيا ميخواهيد از برنامه پشتيبان تهيه کنيد؟"), DialogIcon::Warning))
+        return Exit::BackUpThenEnd;
+    return Exit::End;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class Dialogs;
+class TDM;
+struct SessionValues;
+
+// What the customer editor shows in its four fields.
+struct CustomerFields {
+    QString name;
+    QString family;
+    QString phone;
+    QString mobail;
+};
+
+// The main window's logic: the customer list (the shared `Query_Customer`), its search, and what the
+// commands hand to the other windows.
+class CustomerList {
+public:
+    CustomerList(TDM& dm, SessionValues& session, Dialogs& dialogs);
+
+    // The default listing, ordered by id; the first row becomes current.
+    void View();
+    // The search cascade over id, name, family, phone, mobail, melicode: the first column whose prefix
+    // match finds a row gives the list.
+    void Search(const QString& typed);
+    // Deletes the selected customer after the question, unless it has picture records.
+    void Delete();
+
+    // The selected customer's pictures: sets `ID_Customer` and gives the pictures window's caption;
+    // nothing when the list is empty.
+    std::optional<QString> Loadimg();
+    // The selected customer for modification: sets `old_mobail` and `Flag` = 2; nothing when empty.
+    std::optional<CustomerFields> Loadedit();
+    // A new customer: `Flag` = 1 and empty fields.
+    CustomerFields New();
+
+    enum class Exit { Stay, End, BackUpThenEnd };
+    // The exit questions.
+    Exit AskExit();
+
+private:
+    QString trimmedField(const char* name) const;
+
+    TDM& dm_;
+    SessionValues& session_;
+    Dialogs& dialogs_;
+};

@@ -1,0 +1,131 @@
+#include "customers/UnitAddCustomer.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "app/Program.h"
+#include "customers/UnitMain.h"
+#include "database/UnitDM.h"
+#include "ui/ErrorHandler.h"
+#include "ui/NumberFilter.h"
+
+namespace {
+
+bool isEnter(QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+TFormAddCustomer::TFormAddCustomer(Program& program) : program_(program) {
+    setObjectName(QStringLiteral("FormAddCustomer"));
+    dressWindow(this, QString(), QSize(617, 170));
+    buildControls();
+    centreOnScreen(this);
+}
+
+void TFormAddCustomer::buildControls() {
+    GroupBox1 = new QGroupBox(this);
+    const auto label = [this](const char* name, const QString& text) {
+        auto* created = new QLabel(text, GroupBox1);
+        created->setObjectName(QLatin1String(name));
+        return created;
+    };
+    const auto field = [this](const char* name) {
+        auto* created = new QLineEdit(GroupBox1);
+        created->setObjectName(QLatin1String(name));
+        created->installEventFilter(this);
+        return created;
+    };
+    Label1 = label("Label1", QStringLiteral("نام:"));
+    Label2 = label("Label2", QStringLiteral("فاميلي:"));
+    Label3 = label("Label3", QStringLiteral("تلفن:"));
+    Label4 = label("Label4", QStringLiteral("موبايل:"));
+    Edit1 = field("Edit1");
+    Edit2 = field("Edit2");
+    Edit3 = field("Edit3");
+    Edit4 = field("Edit4");
+    NumberFilter::install(Edit3);
+    NumberFilter::install(Edit4);
+
+    auto* rows = new QGridLayout(GroupBox1);
+    rows->addWidget(Label1, 0, 0);
+    rows->addWidget(Edit1, 0, 1);
+    rows->addWidget(Label2, 0, 2);
+    rows->addWidget(Edit2, 0, 3);
+    rows->addWidget(Label3, 1, 0);
+    rows->addWidget(Edit3, 1, 1);
+    rows->addWidget(Label4, 1, 2);
+    rows->addWidget(Edit4, 1, 3);
+
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("ذخيره"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("انصراف"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    for (QPushButton* button : {BitBtn1, BitBtn2})
+        button->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(GroupBox1);
+    layout->addLayout(buttons);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
+}
+
+void TFormAddCustomer::showEvent(QShowEvent* event) {
+    ModalWindow::showEvent(event);
+    Edit1->setFocus();
+}
+
+bool TFormAddCustomer::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && (watched == Edit1 || watched == Edit2))
+        guarded([this] { program_.DM->Key_Fa(); });
+    if (!isEnter(event))
+        return ModalWindow::eventFilter(watched, event);
+    if (watched == Edit1)
+        Edit2->setFocus();
+    else if (watched == Edit2)
+        Edit3->setFocus();
+    else if (watched == Edit3)
+        Edit4->setFocus();
+    else if (watched == Edit4)
+        BitBtn1->click();
+    return true;
+}
+
+void TFormAddCustomer::BitBtn1Click() {
+    CustomerEditor editor(*program_.DM, program_.session, program_.environment.dialogs);
+    switch (editor.Save({Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text()})) {
+        case CustomerEditor::Refusal::MobileField:
+            Edit4->setFocus();
+            break;
+        case CustomerEditor::Refusal::NameFieldSelected:
+            Edit1->setFocus();
+            Edit1->selectAll();
+            break;
+        case CustomerEditor::Refusal::None:
+            closeWindow();
+            program_.FormMain->View();
+            break;
+    }
+}
+
+void TFormAddCustomer::BitBtn2Click() {
+    closeWindow();
+}

@@ -1,0 +1,47 @@
+#include "session/ChangePassword.h"
+
+#include "database/UnitDM.h"
+#include "session/PasswordHash.h"
+#include "session/TrimmedText.h"
+#include "ui/Dialogs.h"
+
+ChangePassword::ChangePassword(TDM& dm, Dialogs& dialogs, const QString& loginPassword)
+    : dm_(dm), dialogs_(dialogs), loginPassword_(trimmedText(loginPassword)) {}
+
+bool ChangePassword::oldPasswordMatches(const QString& oldPassword) {
+    if (trimmedText(oldPassword) == loginPassword_)
+        return true;
+    dialogs_.inform(QStringLiteral("كلمه عبور قديم صحيح نميباشد"));
+    return false;
+}
+
+bool ChangePassword::newPasswordsMatch(const QString& newPassword, const QString& repeated) {
+    if (trimmedText(newPassword) == trimmedText(repeated))
+        return true;
+    dialogs_.inform(QStringLiteral("كلمه عبور يكسان نميباشد"));
+    return false;
+}
+
+ChangePassword::Outcome ChangePassword::Save(const QString& oldPassword, const QString& newPassword,
+                                             const QString& repeated) {
+    if (!oldPasswordMatches(oldPassword))
+        return Outcome::WrongOldPassword;
+    if (!newPasswordsMatch(newPassword, repeated))
+        return Outcome::NewPasswordsDiffer;
+    store(trimmedText(newPassword));
+    dialogs_.inform(QStringLiteral("كلمه عبور به درستي تغيير كرد"));
+    return Outcome::Saved;
+}
+
+void ChangePassword::store(const QString& newPassword) {
+    Table& account = dm_.Table_account;
+    account.Close();
+    account.Open();
+    if (account.IsEmpty())
+        account.Append();
+    else
+        account.Edit();
+    account.setField(QStringLiteral("password"), hashPassword(newPassword));
+    account.Post();
+    account.Close();
+}

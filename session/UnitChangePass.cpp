@@ -1,0 +1,126 @@
+#include "session/UnitChangePass.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "app/Program.h"
+#include "database/UnitDM.h"
+#include "session/ChangePassword.h"
+#include "session/UnitLogin.h"
+#include "ui/ErrorHandler.h"
+
+namespace {
+
+bool isEnter(QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+TFormChangePass::TFormChangePass(Program& program) : program_(program) {
+    setObjectName(QStringLiteral("FormChangePass"));
+    dressWindow(this, QStringLiteral("تغير کلمه عبور"), QSize(403, 217));
+    buildControls();
+    centreOnScreen(this);
+}
+
+void TFormChangePass::buildControls() {
+    GroupBox1 = new QGroupBox(this);
+    auto* rows = new QGridLayout(GroupBox1);
+    const auto row = [this, rows](int index, QLabel*& label, const char* labelName, const QString& text,
+                                  QLineEdit*& field, const char* fieldName) {
+        label = new QLabel(text, GroupBox1);
+        label->setObjectName(QLatin1String(labelName));
+        field = new QLineEdit(GroupBox1);
+        field->setObjectName(QLatin1String(fieldName));
+        field->setFixedWidth(240);
+        field->setEchoMode(QLineEdit::Password);
+        field->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+        field->installEventFilter(this);
+        rows->addWidget(label, index, 0);
+        rows->addWidget(field, index, 1);
+    };
+    row(0, Label1, "Label1", QStringLiteral("كلـــــمه عبور قديم:"), Edit1, "Edit1");
+    row(1, Label2, "Label2", QStringLiteral("كلــــمه عبور جديد:"), Edit2, "Edit2");
+    row(2, Label3, "Label3", QStringLiteral("تكرار كلمه عبور جديد:"), Edit3, "Edit3");
+
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("ذخیره"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("بازگشت"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    for (QPushButton* button : {BitBtn1, BitBtn2})
+        button->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(GroupBox1);
+    layout->addLayout(buttons);
+
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Edit3);
+    setTabOrder(Edit3, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn1);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
+}
+
+// Every opening starts with empty fields.
+void TFormChangePass::showEvent(QShowEvent* event) {
+    ModalWindow::showEvent(event);
+    for (QLineEdit* field : {Edit1, Edit2, Edit3})
+        field->clear();
+    Edit1->setFocus();
+}
+
+bool TFormChangePass::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn)
+        guarded([this] { program_.DM->Key_En(); });
+    if (!isEnter(event))
+        return ModalWindow::eventFilter(watched, event);
+    guarded([this, watched] { enterPressedIn(watched); });
+    return true;
+}
+
+void TFormChangePass::enterPressedIn(QObject* field) {
+    ChangePassword change(*program_.DM, program_.environment.dialogs, program_.FormLogin->Edit2->text());
+    if (field == Edit1 && change.oldPasswordMatches(Edit1->text()))
+        Edit2->setFocus();
+    else if (field == Edit2)
+        Edit3->setFocus();
+    else if (field == Edit3 && change.newPasswordsMatch(Edit2->text(), Edit3->text()))
+        BitBtn1->click();
+}
+
+void TFormChangePass::BitBtn1Click() {
+    ChangePassword change(*program_.DM, program_.environment.dialogs, program_.FormLogin->Edit2->text());
+    switch (change.Save(Edit1->text(), Edit2->text(), Edit3->text())) {
+        case ChangePassword::Outcome::WrongOldPassword:
+            Edit1->setFocus();
+            break;
+        case ChangePassword::Outcome::NewPasswordsDiffer:
+            Edit2->setFocus();
+            break;
+        case ChangePassword::Outcome::Saved:
+            closeWindow();
+            break;
+    }
+}
+
+void TFormChangePass::BitBtn2Click() {
+    closeWindow();
+}

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "customers/CustomerEditor.h"
+#include "customers/CustomerList.h"
+#include "database/UnitDM.h"
+#include "session/SessionValues.h"
+#include "support/Customers.h"
+#include "support/RecordingInputLanguage.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempArchive.h"
+
+namespace {
+
+class CustomerListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dm.OpenDataBase({0, QString()}, folder.Path_DB());
+        for (int i = 1; i <= 11; ++i)
+            addCustomer(dm, QStringLiteral("c%1").arg(i), QString(), QString(), QStringLiteral("0900000%1").arg(i));
+        addCustomer(dm, QStringLiteral("علي"), QStringLiteral("رضايي"), QStringLiteral("021"),
+                    QStringLiteral("12345678901"));                                      // id 12
+        addCustomer(dm, QStringLiteral(" سارا "), QStringLiteral(" کریمی "), QStringLiteral("۰۳۱"),
+                    QStringLiteral("09131112233"), QStringLiteral("4440001"));            // id 13
+        dm.ADOConnection1.Execute(QStringLiteral("update Customer set id=120 where id=11"));
+    }
+
+    QStringList listedNames() {
+        QStringList names;
+        Query& customers = dm.Query_Customer;
+        for (int row = 0; row < customers.RecordCount(); ++row)
+            names << customers.valueAt(row, customers.FieldIndex(QStringLiteral("name"))).toString().trimmed();
+        names.sort();
+        return names;
+    }
+
+    TempProgramFolder folder;
+    RecordingInputLanguage language;
+    TDM dm{TempProgramFolder::databasePassword(), language};
+    SessionValues session;
+    ScriptedDialogs dialogs;
+    CustomerList list{dm, session, dialogs};
+};
+
+}  // namespace
+
+TEST_F(CustomerListTest, SearchStopsAtTheFirstColumnThatFindsAPrefix) {
+    struct Case {
+        QString typed;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {QStringLiteral("12"), {QStringLiteral("c11"), QStringLiteral("علي")}},  // ids 120 and 12, not the mobile
+        {QStringLiteral("  عل "), {QStringLiteral("علي")}},
+        {QStringLiteral("علی"), {QStringLiteral("علي")}},      // Persian Yeh finds Arabic Yeh
+        {QStringLiteral("رضا"), {QStringLiteral("علي")}},      // by family
+        {QStringLiteral("سارا"), {}},                          // a stored leading blank is part of the text
+        {QStringLiteral("03"), {QStringLiteral("سارا")}},      // ASCII digits find Persian ones
+        {QStringLiteral("۰۲۱"), {QStringLiteral("علي")}},      // and Persian digits ASCII ones
+        {QStringLiteral("0913"), {QStringLiteral("سارا")}},
+        {QStringLiteral("444"), {QStringLiteral("سارا")}},     // melicode, never shown
+        {QStringLiteral("ara"), {}},                           // not a prefix of any column
+        {QStringLiteral("لي"), {}},
+        {QStringLiteral("' or '1'='1"), {}},
+    };
+    for (const Case& c : cases) {
+        list.Search(c.typed);
+        EXPECT_EQ(listedNames(), c.names) << c.typed.toStdString();
+    }
+    list.Search(QStringLiteral("   "));
+    EXPECT_EQ(dm.Query_Customer.RecordCount(), 13);
+    EXPECT_EQ(dm.Query_Customer.RecNo(), 1);
+}
+
+TEST_F(CustomerListTest, DeleteAsksRefusesCustomersWithPicturesAndSelectsTheRowBefore) {
+    list.View();
+    dm.Query_Customer.setRecNo(5);
+    dialogs.answerNext(false);
+    list.Delete();
+    EXPECT_EQ(dm.Query_Customer.RecordCount(), 13);
+    EXPECT_EQ(dialogs.icons.back(), DialogIcon::Error);
+
+    dialogs.answerNext(true);
+    list.Delete();
+    EXPECT_EQ(dm.Query_Customer.RecordCount(), 12);
+    EXPECT_EQ(dm.Query_Customer.RecNo(), 4);
+
+    dm.Query_Customer.First();
+    dialogs.answerNext(true);
+    list.Delete();
+    EXPECT_EQ(dm.Query_Customer.RecNo(), 1);
+    EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("name")).toString(), QStringLiteral("c2"));
+
+    addPictureRecord(dm, 12);
+    list.Search(QStringLiteral("علي"));
+    dialogs.answerNext(true);
+    list.Delete();
+    EXPECT_EQ(dialogs.shown.last(), QStringLiteral("اين مشتري داراي اطلاعات مي باشد شما قادر به حذف آن نمي باشيد"));
+    EXPECT_EQ(dm.Query_Customer.RecordCount(), 1);
+
+    // A delete from a search result applies the position to the reloaded default listing.
+    list.Search(QStringLiteral("0913"));
+    dialogs.answerNext(true);
+    list.Delete();
+    EXPECT_EQ(dm.Query_Customer.RecordCount(), 10);
+}
+
+TEST_F(CustomerListTest, CommandsHandOverTheSelectedCustomer) {
+    list.Search(QStringLiteral("0913"));
+    EXPECT_EQ(list.Loadimg(), QStringLiteral("تصاوير مربوط به سارا کریمی"));
+    EXPECT_EQ(session.ID_Customer, 13);
+    const std::optional<CustomerFields> fields = list.Loadedit();
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->name, QStringLiteral("سارا"));
+    EXPECT_EQ(fields->phone, QStringLiteral("۰۳۱"));
+    EXPECT_EQ(session.old_mobail, QStringLiteral("09131112233"));
+    EXPECT_EQ(session.Flag, 2);
+    EXPECT_TRUE(list.New().name.isEmpty());
+    EXPECT_EQ(session.Flag, 1);
+
+    list.Search(QStringLiteral("nobody"));
+    EXPECT_FALSE(list.Loadimg());
+    EXPECT_FALSE(list.Loadedit());
+    dialogs.answerNext(true);
+    list.Delete();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(CustomerListTest, ExitAsksTwice) {
+    struct Case {
+        std::vector<bool> answers;
+        CustomerList::Exit exit;
+    };
+    const Case cases[] = {{{false}, CustomerList::Exit::Stay},
+                          {{true, false}, CustomerList::Exit::End},
+                          {{true, true}, CustomerList::Exit::BackUpThenEnd}};
+    for (const Case& c : cases) {
+        for (bool answer : c.answers)
+            dialogs.answerNext(answer);
+        EXPECT_EQ(list.AskExit(), c.exit);
+    }
+}
+
+TEST_F(CustomerListTest, EditorChecksTheMobileNumberAndItsUniqueness) {
+    CustomerEditor editor(dm, session, dialogs);
+    const QString empty = QStringLiteral("لطفا شماره موبايل را وارد کنيد");
+    const QString wrong = QStringLiteral("شماره موبايلي که وارد کرده ايد اشتباه مي باشد");
+    const QString duplicate = QStringLiteral("اين اطلاعات قبلا ثبت شده است لطفا بيشتر دقت نماييد");
+    struct Case {
+        int flag;
+        QString oldMobile;
+        CustomerFields typed;
+        CustomerEditor::Refusal refusal;
+        QString message;
+    };
+    const Case cases[] = {
+        {1, {}, {QStringLiteral("x"), {}, {}, QStringLiteral("   ")}, CustomerEditor::Refusal::MobileField, empty},
+        {1, {}, {QStringLiteral("x"), {}, {}, QStringLiteral("0912345678")}, CustomerEditor::Refusal::MobileField, wrong},
+        {1, {}, {QStringLiteral("x"), {}, {}, QStringLiteral("09131112233")}, CustomerEditor::Refusal::NameFieldSelected,
+         duplicate},
+        {2, QStringLiteral("09000001"), {QStringLiteral("x"), {}, {}, QStringLiteral("09131112233")},
+         CustomerEditor::Refusal::NameFieldSelected, duplicate},
+        {1, {}, {{}, {}, QStringLiteral("1"), QStringLiteral(" 0912.5%'000 ")}, CustomerEditor::Refusal::None, {}},
+        {2, QStringLiteral("09131112233"), {QStringLiteral("سارا"), QStringLiteral("نو"), {}, QStringLiteral("09131112233")},
+         CustomerEditor::Refusal::None, {}},
+        {2, QStringLiteral("12345678901"), {QStringLiteral("علی"), {}, {}, QStringLiteral("09990000000")},
+         CustomerEditor::Refusal::None, {}},
+    };
+    for (const Case& c : cases) {
+        dialogs.shown.clear();
+        session.Flag = c.flag;
+        session.old_mobail = c.oldMobile;
+        EXPECT_EQ(editor.Save(c.typed), c.refusal) << c.typed.mobail.toStdString();
+        EXPECT_EQ(dialogs.shown, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
+    list.View();
+    EXPECT_EQ(dm.Query_Customer.RecordCount(), 14);
+    dm.Query_Customer.Last();
+    EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("nf")).toString(), QStringLiteral(" "));
+    EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("mobail")).toString(), QStringLiteral("0912.5%'000"));
+    list.Search(QStringLiteral("0999"));
+    EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("id")).toInt(), 12);
+    EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("nf")).toString(), QStringLiteral("علی "));
+    list.Search(QStringLiteral("09131112233"));
+    EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("family")).toString(), QStringLiteral("نو"));
+}

@@ -1,0 +1,87 @@
+#include "ui/DataSource.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+#include "database/Query.h"
+#include "session/TrimmedText.h"
+
+DataSource::DataSource(Query& query, QList<Column> columns, QObject* parent)
+    : QAbstractTableModel(parent), query_(query), columns_(std::move(columns)) {
+    connect(&query_, &Query::resultChanged, this, &DataSource::resultChanged);
+    connect(&query_, &Query::currentChanged, this, &DataSource::showCurrentRow);
+    resultChanged();
+}
+
+void DataSource::bind(QTableView* grid) {
+    grid_ = grid;
+    grid->setModel(this);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setShowGrid(true);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grid->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView { background-color: white; } QHeaderView::section { background-color: white; }"));
+    for (int column = 0; column < columns_.size(); ++column)
+        grid->setColumnWidth(column, columns_[column].width);
+    // The selection stays visible when the grid loses the focus.
+    QPalette palette = grid->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    grid->setPalette(palette);
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && current.row() + 1 != query_.RecNo())
+                    query_.setRecNo(current.row() + 1);
+            });
+    showCurrentRow();
+}
+
+void DataSource::resultChanged() {
+    beginResetModel();
+    fieldIndexes_.clear();
+    for (const Column& column : columns_)
+        fieldIndexes_ << query_.FieldIndex(column.field);
+    endResetModel();
+    showCurrentRow();
+}
+
+void DataSource::showCurrentRow() {
+    if (!grid_ || query_.RecNo() < 1)
+        return;
+    const QModelIndex current = index(query_.RecNo() - 1, 0);
+    if (grid_->currentIndex().row() != current.row() || !grid_->selectionModel()->isRowSelected(current.row()))
+        grid_->setCurrentIndex(current);
+    grid_->scrollTo(current);
+}
+
+int DataSource::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : query_.RecordCount();
+}
+
+int DataSource::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant DataSource::data(const QModelIndex& index, int role) const {
+    if (role == Qt::TextAlignmentRole)
+        return Qt::AlignCenter;
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    return trimmedText(query_.valueAt(index.row(), fieldIndexes_.value(index.column(), -1)).toString());
+}
+
+QVariant DataSource::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return Qt::AlignCenter;
+    if (role == Qt::DisplayRole)
+        return columns_.value(section).title;
+    return {};
+}
