@@ -8,9 +8,9 @@
 
 namespace {
 
-// The columns of the search cascade, in order, each with the column its prefix is matched against:
-// the number itself, or the folded twin of a text column.
-const char* const searchedColumns[] = {"id", "name_fold", "family_fold", "phone_fold", "mobail_fold",
+// The columns of the search cascade, in order, each as the column its prefix is matched against: the
+// decimal text of the number, or the folded twin of a text column.
+const char* const searchedColumns[] = {"id_text", "name_fold", "family_fold", "phone_fold", "mobail_fold",
                                        "melicode_fold"};
 
 }  // namespace

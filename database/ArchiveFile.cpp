@@ -13,8 +13,8 @@
 namespace {
 
 // Searched columns collate without regard to ASCII case, as the legacy engine compared texts. Each
-// searched text column has a folded twin (see LetterForms.h), computed by the engine and indexed, so
-// that prefix searches in either letter form use an index.
+// searched text column has a folded twin (see LetterForms.h), and a customer's number its decimal
+// text, computed by the engine and indexed, so that prefix searches use an index.
 QStringList schema() {
     const auto folded = [](const QString& column) {
         return column + QStringLiteral("_fold text collate nocase generated always as (") + foldedColumnSql(column) +
@@ -24,7 +24,8 @@ QStringList schema() {
         QStringLiteral("pragma journal_mode=wal"),
         QStringLiteral("create table Customer(id integer primary key autoincrement, name text collate nocase,"
                        " family text collate nocase, nf text, phone text collate nocase,"
-                       " mobail text collate nocase, melicode text collate nocase, ") +
+                       " mobail text collate nocase, melicode text collate nocase,"
+                       " id_text text collate nocase generated always as (cast(id as text)) virtual, ") +
             QStringList{folded(QStringLiteral("name")), folded(QStringLiteral("family")),
                         folded(QStringLiteral("phone")), folded(QStringLiteral("mobail")),
                         folded(QStringLiteral("melicode"))}
@@ -39,6 +40,7 @@ QStringList schema() {
         QStringLiteral("create index Customer_mobail on Customer(mobail)"),
         QStringLiteral("create index Image_info_customer on Image_info(Radif_Customer)"),
     };
+    statements << QStringLiteral("create index Customer_id_text on Customer(id_text)");
     for (const char* column : {"name", "family", "phone", "mobail", "melicode"})
         statements << QStringLiteral("create index Customer_%1_fold on Customer(%1_fold)").arg(QLatin1String(column));
     for (const char* column : {"DDate", "Description"})

@@ -51,9 +51,12 @@ void Query::Open() {
     keys.bind(parameters_);
     while (keys.step())
         keys_.push_back(keys.int64(0));
-    rowStatement_ =
-        std::make_unique<Statement>(connection_.handle(), QStringLiteral("select * from ") + shape.table +
-                                                              QStringLiteral(" where rowid=?"));
+    // The statement that reads a row serves every result of the same table, as in a search cascade.
+    if (!rowStatement_ || rowTable_ != shape.table) {
+        rowStatement_ = std::make_unique<Statement>(
+            connection_.handle(), QStringLiteral("select * from ") + shape.table + QStringLiteral(" where rowid=?"));
+        rowTable_ = shape.table;
+    }
     for (int column = 0; column < rowStatement_->columnCount(); ++column)
         fieldNames_ << rowStatement_->columnName(column);
     active_ = true;
@@ -82,7 +85,6 @@ void Query::releaseResult() {
     keys_.shrink_to_fit();
     fieldNames_.clear();
     rows_.clear();
-    rowStatement_.reset();
     current_ = -1;
     eof_ = true;
     if (wasActive)
@@ -91,6 +93,7 @@ void Query::releaseResult() {
 
 void Query::connectionClosing() {
     releaseResult();
+    rowStatement_.reset();
 }
 
 bool Query::setRecNo(int recNo) {

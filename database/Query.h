@@ -77,5 +77,6 @@ private:
     int current_ = -1;
     bool eof_ = true;
     std::unique_ptr<Statement> rowStatement_;
+    QString rowTable_;
     mutable QCache<int, std::vector<QVariant>> rows_;
 };

@@ -43,10 +43,18 @@ void DataSource::bind(QTableView* grid) {
 }
 
 void DataSource::resultChanged() {
-    beginResetModel();
-    fieldIndexes_.clear();
+    QList<int> fieldIndexes;
     for (const Column& column : columns_)
-        fieldIndexes_ << query_.FieldIndex(column.field);
+        fieldIndexes << query_.FieldIndex(column.field);
+    // An empty result after an empty one changes nothing on screen, as in the steps of a search
+    // cascade that find nothing.
+    if (shownRows_ == 0 && query_.RecordCount() == 0) {
+        fieldIndexes_ = fieldIndexes;
+        return;
+    }
+    beginResetModel();
+    fieldIndexes_ = fieldIndexes;
+    shownRows_ = query_.RecordCount();
     endResetModel();
     showCurrentRow();
 }
@@ -61,7 +69,7 @@ void DataSource::showCurrentRow() {
 }
 
 int DataSource::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : query_.RecordCount();
+    return parent.isValid() ? 0 : shownRows_;
 }
 
 int DataSource::columnCount(const QModelIndex& parent) const {

@@ -35,5 +35,6 @@ private:
     Query& query_;
     QList<Column> columns_;
     QList<int> fieldIndexes_;
+    int shownRows_ = 0;
     QTableView* grid_ = nullptr;
 };

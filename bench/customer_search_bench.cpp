@@ -1,0 +1,110 @@
+// One key release in the main window's search box over an archive of 100,000 customers, from the key
+// event to the grid's model updated, against the same SQLite statements stepped bare in the same run.
+// Cases: a text that matches on id, on name, on nothing (all six columns), and the empty box.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <sqlite3.h>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/Program.h"
+#include "bench/support/SyntheticArchive.h"
+#include "customers/UnitMain.h"
+#include "database/ArchiveFile.h"
+#include "database/LetterForms.h"
+#include "session/InputLanguage.h"
+#include "session/UnitLogin.h"
+#include "ui/MessageDialogs.h"
+#include "ui/QtFileDialogs.h"
+
+namespace {
+
+constexpr int customers = 100000;
+constexpr int repetitions = 31;
+const char* const cascade[] = {"id_text", "name_fold", "family_fold", "phone_fold", "mobail_fold", "melicode_fold"};
+
+double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The cascade's statements, prepared and stepped through every row, as far as the search goes.
+double bareCascadeMs(sqlite3* db, const QString& typed) {
+    const QByteArray pattern = (foldedLetterForms(typed) + QLatin1Char('%')).toUtf8();
+    QElapsedTimer clock;
+    clock.start();
+    for (const char* column : cascade) {
+        const QByteArray sql = QByteArray("select rowid from Customer where ") + column + " like ?";
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, pattern.constData(), static_cast<int>(pattern.size()), SQLITE_STATIC);
+        int rows = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            ++rows;
+        sqlite3_finalize(statement);
+        if (rows > 0)
+            break;
+    }
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+double keyReleaseMs(TFormMain& form, const QString& typed) {
+    form.Edit1->setText(typed);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, typed.right(1));
+    QElapsedTimer clock;
+    clock.start();
+    QApplication::sendEvent(form.Edit1, &release);
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application application(argc, argv);
+    QTemporaryDir folder;
+    const QString programFolder = folder.path() + QLatin1Char('/');
+    QDir().mkpath(programFolder + QStringLiteral("DataBase"));
+    const QString archive = programFolder + QStringLiteral("DataBase/database.mdb");
+    createArchive(archive, SystemSettings().databasePassword);
+    fillCustomers(archive, customers);
+
+    MessageDialogs dialogs;
+    QtFileDialogs fileDialogs;
+    XkbInputLanguage inputLanguage;
+    Program program({programFolder, QDate::currentDate(), dialogs, fileDialogs, inputLanguage});
+    program.FormLogin->BitBtn1Click();
+    TFormMain& form = *program.FormMain;
+
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(archive.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+
+    struct Case {
+        const char* what;
+        QString typed;
+    };
+    const Case cases[] = {{"id", QStringLiteral("1234")},
+                          {"name", QStringLiteral("کاوه")},
+                          {"nothing", QStringLiteral("zz")},
+                          {"empty box", QString()}};
+    std::printf("%d customers; median of %d key releases\n", customers, repetitions);
+    for (const Case& c : cases) {
+        std::vector<double> ours;
+        std::vector<double> bare;
+        for (int i = 0; i < repetitions; ++i) {
+            ours.push_back(keyReleaseMs(form, c.typed));
+            bare.push_back(bareCascadeMs(db, c.typed));
+        }
+        std::printf("%-10s rows %6d  key release %7.2f ms  bare statements %7.2f ms  ratio %.2f\n", c.what,
+                    form.DBGrid1->model()->rowCount(), median(ours), median(bare), median(ours) / median(bare));
+    }
+    sqlite3_close(db);
+    return 0;
+}
