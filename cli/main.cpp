@@ -6,6 +6,7 @@
 
 #include "cli/ArchiveCommands.h"
 #include "cli/BackupCommands.h"
+#include "cli/PictureCommands.h"
 #include "cli/UpdateCommands.h"
 
 namespace {
@@ -20,6 +21,9 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("create"), {"create ARCHIVE", runCreateCommand}},
         {QStringLiteral("backup"), {"backup ARCHIVE TARGET", runBackupCommand}},
         {QStringLiteral("restore"), {"restore BACKUP ARCHIVE", runRestoreCommand}},
+        {QStringLiteral("add-picture"),
+         {"add-picture ARCHIVE CUSTOMER_ID FILE DESCRIPTION", runAddPictureCommand}},
+        {QStringLiteral("export-pictures"), {"export-pictures ARCHIVE DIR", runExportPicturesCommand}},
         {QStringLiteral("update-keygen"), {"update-keygen SECRET_KEY_FILE", runUpdateKeygenCommand}},
         {QStringLiteral("update-sign"), {"update-sign PACKAGE SECRET_KEY_FILE", runUpdateSignCommand}},
     };

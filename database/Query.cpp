@@ -37,6 +37,10 @@ Query::~Query() {
 }
 
 void Query::setParameter(const QString& name, const QVariant& value) {
+    // Names bind without regard to case, so ":p1" of an earlier statement is the same parameter as ":P1".
+    parameters_.removeIf([&name](QVariantMap::iterator parameter) {
+        return parameter.key().compare(name, Qt::CaseInsensitive) == 0;
+    });
     parameters_.insert(name, value);
 }
 

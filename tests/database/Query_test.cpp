@@ -99,6 +99,21 @@ TEST_F(QueryTest, TypedTextReachesTheDatabaseOnlyAsAValue) {
     EXPECT_EQ(query.RecordCount(), 5);
 }
 
+// A query object serves statements that spell the same parameter in different cases, one after another.
+TEST_F(QueryTest, AParameterSetAgainInAnotherCaseTakesTheNewValue) {
+    Query query(connection);
+    query.SQL << QStringLiteral("update Customer set phone=:p1 where id=:p2");
+    query.setParameter(QStringLiteral("p1"), QStringLiteral("021"));
+    query.setParameter(QStringLiteral("p2"), 1);
+    query.ExecSQL();
+    query.SQL.clear();
+    query.SQL << QStringLiteral("select * from Customer where id=:P1");
+    query.setParameter(QStringLiteral("P1"), 1);
+    query.Open();
+    ASSERT_EQ(query.RecordCount(), 1);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("phone")).toString(), QStringLiteral("021"));
+}
+
 TEST_F(QueryTest, RowsDeletedAfterOpeningReadAsEmpty) {
     Query query(connection);
     listAll(query);

@@ -1,0 +1,231 @@
+#include "cli/PictureCommands.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include "database/DatabaseError.h"
+#include "database/UnitDM.h"
+#include "database/YearTables.h"
+#include "pictures/PictureBlob.h"
+#include "pictures/PictureFile.h"
+#include "session/InputLanguage.h"
+#include "session/StartUp.h"
+#include "session/SystemSettings.h"
+#include "session/TrimmedText.h"
+#include "solar/SolarDate.h"
+
+namespace {
+
+QTextStream& out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int usage(const QString& command, const QString& operands) {
+    err() << "usage: morvalen-cli " << command << ' ' << operands << Qt::endl;
+    return 2;
+}
+
+int failure(const QString& command, const QString& why) {
+    err() << "morvalen-cli " << command << ": " << why << Qt::endl;
+    return 1;
+}
+
+// The tool types nothing, so it has no keyboard layout to switch.
+class NoInputLanguage final : public InputLanguage {
+public:
+    void activate(const QString&) override {}
+};
+
+// The data module connected to an archive, with the database password of the settings beside the
+// program; throws ConnectionFailed.
+struct OpenArchive {
+    explicit OpenArchive(const QString& path) { dm.OpenDataBase({1, path}, QString()); }
+
+    NoInputLanguage language;
+    TDM dm{SystemSettings::load(QCoreApplication::applicationDirPath() + QLatin1Char('/')).databasePassword,
+           language};
+};
+
+QString today() {
+    Tsolardatetype now;
+    shamsi_now(now);
+    return dateText(now.year, now.month, now.day);
+}
+
+bool customerExists(TDM& dm, qint32 customerId) {
+    Query& query = dm.Query_temp2;
+    query.Close();
+    query.SQL.clear();
+    query.SQL << QStringLiteral("select * from Customer where id=:P1");
+    query.setParameter(QStringLiteral("P1"), customerId);
+    query.Open();
+    const bool found = !query.IsEmpty();
+    query.Close();
+    return found;
+}
+
+struct PictureRecord {
+    qint32 ID = 0;
+    qint64 customerId = 0;
+    QString tableName;
+
+    // Numbers only, so that a stored value can never lead outside the target folder.
+    QString file() const {
+        return QString::number(customerId) + QLatin1Char('/') + QString::number(ID) + QStringLiteral(".png");
+    }
+    QString name() const { return QStringLiteral("picture %1 of customer %2").arg(ID).arg(customerId); }
+};
+
+PictureRecord currentRecord(const Query& records) {
+    return {records.FieldByName(QStringLiteral("ID")).toInt(),
+            records.FieldByName(QStringLiteral("Radif_Customer")).toLongLong(),
+            records.FieldByName(QStringLiteral("TableName")).toString()};
+}
+
+// A record's picture as PNG bytes; empty, with the reason, when it has none that can be read.
+QByteArray pngOf(TDM& dm, const PictureRecord& record, QString& problem) {
+    QByteArray blob;
+    try {
+        blob = ReadPictureBlob(dm, record.tableName, record.ID);
+    } catch (const DatabaseError& e) {
+        problem = QString::fromUtf8(e.what());
+        return {};
+    }
+    const std::optional<QImage> picture = PictureBlob::read(blob);
+    if (!picture) {
+        problem = blob.isEmpty() ? QStringLiteral("no picture stored") : QStringLiteral("not a picture blob");
+        return {};
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture->save(&buffer, "PNG")) {
+        problem = QStringLiteral("cannot encode the picture as PNG");
+        return {};
+    }
+    return png;
+}
+
+enum class Placement { Written, AlreadyThere, OtherFileThere, WriteFailed };
+
+// Writes the bytes as a new file; an existing file is never replaced, and one that holds the same
+// bytes counts as written before.
+Placement place(const QString& path, const QByteArray& bytes) {
+    if (QFileInfo::exists(path)) {
+        QFile existing(path);
+        const bool same = existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes;
+        return same ? Placement::AlreadyThere : Placement::OtherFileThere;
+    }
+    QSaveFile file(path);
+    const bool written = QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+                         file.write(bytes) == bytes.size() && file.commit();
+    return written ? Placement::Written : Placement::WriteFailed;
+}
+
+struct Tally {
+    int written = 0;
+    int alreadyThere = 0;
+    int skipped = 0;
+};
+
+void exportRecord(TDM& dm, const PictureRecord& record, const QDir& target, const QString& step,
+                  Tally& tally) {
+    const QString path = target.filePath(record.file());
+    QString problem;
+    const QByteArray png = pngOf(dm, record, problem);
+    if (problem.isEmpty()) {
+        switch (place(path, png)) {
+            case Placement::Written:
+                ++tally.written;
+                out() << step << record.name() << ": " << path << Qt::endl;
+                return;
+            case Placement::AlreadyThere:
+                ++tally.alreadyThere;
+                out() << step << record.name() << ": " << path << " already there" << Qt::endl;
+                return;
+            case Placement::OtherFileThere:
+                problem = path + QStringLiteral(" exists and holds another file; not replaced");
+                break;
+            case Placement::WriteFailed:
+                problem = QStringLiteral("cannot write ") + path;
+                break;
+        }
+    }
+    ++tally.skipped;
+    err() << step << "skipped " << record.name() << ": " << problem << Qt::endl;
+}
+
+}  // namespace
+
+int runAddPictureCommand(const QStringList& args) {
+    const QString command = QStringLiteral("add-picture");
+    if (args.size() != 4)
+        return usage(command, QStringLiteral("ARCHIVE CUSTOMER_ID FILE DESCRIPTION"));
+    bool isNumber = false;
+    const qint32 customerId = args[1].toInt(&isNumber);
+    const QString description = trimmedText(args[3]);
+    if (!isNumber || customerId <= 0)
+        return usage(command,
+                     QStringLiteral("ARCHIVE CUSTOMER_ID FILE DESCRIPTION (CUSTOMER_ID is a number)"));
+    if (description.isEmpty())
+        return usage(command,
+                     QStringLiteral("ARCHIVE CUSTOMER_ID FILE DESCRIPTION (DESCRIPTION is not blank)"));
+
+    const std::optional<QImage> picture = PictureFile::load(args[2]);
+    if (!picture)
+        return failure(command, QStringLiteral("cannot read a picture from ") + args[2]);
+    try {
+        OpenArchive archive(args[0]);
+        if (!customerExists(archive.dm, customerId))
+            return failure(command, QStringLiteral("no customer has the id %1").arg(customerId));
+        const QString DDate = today();
+        const QString Sal = DDate.left(4);
+        const qint32 ID =
+            addPicture(archive.dm, {customerId, DDate, Sal, description, PictureBlob::write(*picture)});
+        out() << "filed picture " << ID << " of customer " << customerId << " on " << DDate << " in table "
+              << Sal << Qt::endl;
+    } catch (const DatabaseError& e) {
+        return failure(command, QString::fromUtf8(e.what()));
+    }
+    return 0;
+}
+
+int runExportPicturesCommand(const QStringList& args) {
+    const QString command = QStringLiteral("export-pictures");
+    if (args.size() != 2)
+        return usage(command, QStringLiteral("ARCHIVE DIR"));
+    const QDir target(args[1]);
+    Tally tally;
+    int total = 0;
+    try {
+        OpenArchive archive(args[0]);
+        if (!QDir().mkpath(target.path()))
+            return failure(command, QStringLiteral("cannot create the folder ") + target.path());
+        // Reading only: a table that a record names but the archive lacks is reported, not created.
+        Query& records = archive.dm.Query_imageinfo;
+        records.SQL << QStringLiteral("select * from Image_info order by id");
+        records.Open();
+        total = records.RecordCount();
+        for (int row = 1; row <= total; ++row) {
+            records.setRecNo(row);
+            const QString step = QStringLiteral("[%1/%2] ").arg(row).arg(total);
+            exportRecord(archive.dm, currentRecord(records), target, step, tally);
+        }
+    } catch (const DatabaseError& e) {
+        return failure(command, QString::fromUtf8(e.what()));
+    }
+    out() << "exported " << tally.written + tally.alreadyThere << " of " << total << " pictures to "
+          << target.path() << " (" << tally.written << " written, " << tally.alreadyThere
+          << " already there), skipped " << tally.skipped << Qt::endl;
+    return tally.skipped == 0 ? 0 : 1;
+}

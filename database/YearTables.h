@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class TDM;
+
+// The yearly picture tables: one per solar year, named by its four digits, holding the picture blobs
+// of the `Image_info` records whose `TableName` names it. Table names come from stored records and
+// from the session, so each is trimmed and must be four ASCII digits; anything else is refused with a
+// DatabaseError before a statement runs. Blobs travel as the bytes of a picture blob.
+
+// Creates the yearly table when it is missing. Never reports a failure: the statement that uses the
+// table reports it.
+void chk_db(TDM& dm, const QString& tableName);
+
+// Appends a blob row for record ID to the table.
+void InsertPictureBlob(TDM& dm, const QString& Sal, qint32 ID, const QByteArray& blob);
+// Rewrites every blob row of record ID; returns how many there were (none: no change, no error).
+int ReplacePictureBlob(TDM& dm, const QString& tableName, qint32 ID, const QByteArray& blob);
+// The blob of the record's row with the lowest row ID; empty when the record has no row.
+QByteArray ReadPictureBlob(TDM& dm, const QString& tableName, qint32 ID);
+// Deletes the record and every blob row of it, both or neither.
+void DeletePicture(TDM& dm, qint32 ID, const QString& tableName);
+
+struct NewPicture {
+    qint32 customerId = 0;
+    QString DDate;
+    QString Sal;
+    QString description;
+    QByteArray blob;
+};
+
+// Files a new record dated DDate with its blob in the table of Sal (created when missing), both or
+// neither; returns the record's ID.
+qint32 addPicture(TDM& dm, const NewPicture& picture);
+
+struct PictureChange {
+    qint32 ID = 0;
+    QString tableName;  // the record's own `TableName`, which stays as it is
+    QString DDate;
+    QString description;
+    QByteArray blob;
+};
+
+// Re-dates and re-describes the record and replaces its blob in its own table, all or nothing. A
+// record that has no blob row gets one, so the picture is never dropped; a record that no longer
+// exists is an error.
+void modifyPicture(TDM& dm, const PictureChange& change);

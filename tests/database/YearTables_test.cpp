@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "database/DatabaseError.h"
+#include "database/Statement.h"
+#include "database/UnitDM.h"
+#include "database/YearTables.h"
+#include "pictures/PictureBlob.h"
+#include "support/RecordingInputLanguage.h"
+#include "support/TempArchive.h"
+
+namespace {
+
+QByteArray blobOf(QColor colour) {
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(colour);
+    return PictureBlob::write(picture);
+}
+
+class YearTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override { dm.OpenDataBase({0, {}}, folder.Path_DB()); }
+
+    // The first column of every row of a statement, as text.
+    QStringList column(const QString& sql) {
+        Statement statement(dm.ADOConnection1.handle(), sql);
+        QStringList values;
+        while (statement.step())
+            values << statement.value(0).toString();
+        return values;
+    }
+
+    QStringList tables() { return column(QStringLiteral("select name from sqlite_master order by name")); }
+    QStringList schema() { return column(QStringLiteral("select sql from sqlite_master order by name")); }
+    int count(const QString& table) {
+        return column(QStringLiteral("select count(*) from ") + table).value(0).toInt();
+    }
+    // The blob rows of a record in a table, in row order.
+    QStringList blobRows(const QString& table, qint32 ID) {
+        return column(QStringLiteral("select hex(fldfile) from \"") + table +
+                      QStringLiteral("\" where radif_info=") + QString::number(ID) +
+                      QStringLiteral(" order by ID"));
+    }
+    QString recordField(qint32 ID, const char* field) {
+        return column(QStringLiteral("select ") + QLatin1String(field) +
+                      QStringLiteral(" from Image_info where ID=") + QString::number(ID))
+            .value(0);
+    }
+
+    qint32 add(const QString& Sal, const QByteArray& blob) {
+        return addPicture(dm, {7, Sal + QStringLiteral("/02/03"), Sal, QStringLiteral("عکس"), blob});
+    }
+
+    TempProgramFolder folder;
+    RecordingInputLanguage language;
+    TDM dm{TempProgramFolder::databasePassword(), language};
+    // Each blob carries a layer identifier of its own, so every picture is written once.
+    const QByteArray red = blobOf(Qt::red);
+    const QByteArray green = blobOf(Qt::green);
+    const QByteArray blue = blobOf(Qt::blue);
+    const QByteArray yellow = blobOf(Qt::yellow);
+};
+
+QString hex(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+}  // namespace
+
+TEST_F(YearTablesTest, FirstPictureOfANewYearCreatesItsTable) {
+    ASSERT_FALSE(tables().contains(QStringLiteral("1401")));
+    const qint32 first = add(QStringLiteral("1401"), red);
+    const qint32 second = add(QStringLiteral("1401"), blue);
+
+    EXPECT_EQ(column(QStringLiteral("select name from pragma_table_info('1401') order by cid")),
+              (QStringList{"ID", "radif_info", "sizefile", "fldfile"}));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(recordField(first, "Radif_Customer"), QStringLiteral("7"));
+    EXPECT_EQ(recordField(first, "DDate"), QStringLiteral("1401/02/03"));
+    EXPECT_EQ(recordField(first, "TableName"), QStringLiteral("1401"));
+    EXPECT_EQ(recordField(first, "Description"), QStringLiteral("عکس"));
+    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1401"), first), red);
+    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1401"), second), blue);
+    EXPECT_EQ(column(QStringLiteral("select count(*) from \"1401\" where sizefile is null")).value(0),
+              QStringLiteral("2"));
+}
+
+TEST_F(YearTablesTest, ChkDbLeavesAnExistingTableAsItIs) {
+    // A table of an older installation, laid out in its own way, with a row in it.
+    dm.ADOConnection1.Execute(
+        QStringLiteral("create table \"1399\"(ID integer primary key, radif_info, sizefile, fldfile)"));
+    dm.ADOConnection1.Execute(QStringLiteral("insert into \"1399\"(radif_info, fldfile) values(5, x'0102')"));
+    add(QStringLiteral("1400"), red);
+    const QStringList before = schema();
+
+    for (const char* name : {"1399", "1400", " 1400\t"})
+        EXPECT_NO_THROW(chk_db(dm, QString::fromUtf8(name))) << name;
+    EXPECT_EQ(schema(), before);
+    EXPECT_EQ(blobRows(QStringLiteral("1399"), 5), QStringList{"0102"});
+}
+
+TEST_F(YearTablesTest, ARecordModifiedInALaterYearKeepsItsBlobInItsOwnTable) {
+    const qint32 ID = add(QStringLiteral("1400"), red);
+    modifyPicture(dm,
+                  {ID, QStringLiteral("1400"), QStringLiteral("1402/01/01"), QStringLiteral("تازه"), green});
+
+    EXPECT_EQ(recordField(ID, "DDate"), QStringLiteral("1402/01/01"));
+    EXPECT_EQ(recordField(ID, "Description"), QStringLiteral("تازه"));
+    EXPECT_EQ(recordField(ID, "TableName"), QStringLiteral("1400"));
+    EXPECT_FALSE(tables().contains(QStringLiteral("1402")));
+    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1400"), ID), green);
+    EXPECT_EQ(ReplacePictureBlob(dm, QStringLiteral("1400"), ID, blue), 1);
+    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1400"), ID), blue);
+
+    DeletePicture(dm, ID, QStringLiteral("1400"));
+    EXPECT_EQ(count(QStringLiteral("Image_info")), 0);
+    EXPECT_EQ(count(QStringLiteral("\"1400\"")), 0);
+}
+
+TEST_F(YearTablesTest, TwoBlobRowsOfOneRecordReadLowestAndChangeTogether) {
+    const qint32 ID = add(QStringLiteral("1400"), red);
+    const qint32 other = add(QStringLiteral("1400"), yellow);
+    InsertPictureBlob(dm, QStringLiteral("1400"), ID, blue);
+    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1400"), ID), red);
+
+    EXPECT_EQ(ReplacePictureBlob(dm, QStringLiteral("1400"), ID, green), 2);
+    EXPECT_EQ(blobRows(QStringLiteral("1400"), ID), QStringList(2, hex(green)));
+
+    DeletePicture(dm, ID, QStringLiteral("1400"));
+    EXPECT_TRUE(blobRows(QStringLiteral("1400"), ID).isEmpty());
+    EXPECT_TRUE(recordField(ID, "ID").isEmpty());
+    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1400"), other), yellow);
+}
+
+TEST_F(YearTablesTest, ARecordWithoutABlobRowReadsEmptyAndModifyingGivesItOne) {
+    const qint32 ID = add(QStringLiteral("1400"), red);
+    dm.ADOConnection1.Execute(QStringLiteral("delete from \"1400\""));
+    EXPECT_TRUE(ReadPictureBlob(dm, QStringLiteral("1400"), ID).isEmpty());
+    EXPECT_EQ(ReplacePictureBlob(dm, QStringLiteral("1400"), ID, blue), 0);
+    EXPECT_TRUE(ReadPictureBlob(dm, QStringLiteral("1400"), ID).isEmpty());
+
+    modifyPicture(dm, {ID, QStringLiteral("1400"), QStringLiteral("1400/09/09"), QStringLiteral("x"), blue});
+    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1400"), ID), blue);
+    EXPECT_THROW(modifyPicture(dm, {ID + 1, QStringLiteral("1400"), QStringLiteral("1400/09/09"),
+                                    QStringLiteral("x"), green}),
+                 DatabaseError);
+    EXPECT_TRUE(blobRows(QStringLiteral("1400"), ID + 1).isEmpty());
+}
+
+// A failure between the two parts of a change leaves the archive as it was.
+TEST_F(YearTablesTest, AFailureInTheMiddleLeavesNeitherPartBehind) {
+    const qint32 kept = add(QStringLiteral("1400"), red);
+    const auto refuse = [this](const char* event) {
+        dm.ADOConnection1.Execute(
+            QStringLiteral("create trigger refuse_%1 before %1 on \"1400\" begin select "
+                           "raise(abort, 'refused'); end")
+                .arg(QLatin1String(event)));
+    };
+    refuse("insert");
+    EXPECT_THROW(add(QStringLiteral("1400"), red), DatabaseError);
+    EXPECT_EQ(count(QStringLiteral("Image_info")), 1);
+
+    refuse("update");
+    EXPECT_THROW(modifyPicture(dm, {kept, QStringLiteral("1400"), QStringLiteral("1401/01/01"),
+                                    QStringLiteral("x"), blue}),
+                 DatabaseError);
+    EXPECT_EQ(recordField(kept, "DDate"), QStringLiteral("1400/02/03"));
+    EXPECT_EQ(recordField(kept, "Description"), QStringLiteral("عکس"));
+
+    refuse("delete");
+    EXPECT_THROW(DeletePicture(dm, kept, QStringLiteral("1400")), DatabaseError);
+    EXPECT_EQ(recordField(kept, "ID"), QString::number(kept));
+    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1400"), kept), red);
+
+    // The engine may end the whole transaction itself; the change is undone all the same.
+    dm.ADOConnection1.Execute(QStringLiteral("drop trigger refuse_insert"));
+    dm.ADOConnection1.Execute(QStringLiteral(
+        "create trigger refuse_all before insert on \"1400\" begin select raise(rollback, 'refused'); end"));
+    EXPECT_THROW(add(QStringLiteral("1400"), red), DatabaseError);
+    EXPECT_EQ(count(QStringLiteral("Image_info")), 1);
+    EXPECT_NO_THROW(add(QStringLiteral("1401"), red));
+}
+
+TEST_F(YearTablesTest, ATableNameWithBlanksAroundItIsTheYear) {
+    const qint32 ID = add(QStringLiteral("1400"), red);
+    dm.ADOConnection1.Execute(QStringLiteral("update Image_info set TableName='1400 '"));
+    const QString stored = recordField(ID, "TableName");
+    ASSERT_EQ(stored, QStringLiteral("1400 "));
+
+    chk_db(dm, stored);
+    EXPECT_EQ(ReadPictureBlob(dm, stored, ID), red);
+    EXPECT_EQ(ReplacePictureBlob(dm, stored, ID, blue), 1);
+    modifyPicture(dm, {ID, stored, QStringLiteral("1400/05/05"), QStringLiteral("x"), green});
+    EXPECT_EQ(blobRows(QStringLiteral("1400"), ID), QStringList{hex(green)});
+    DeletePicture(dm, ID, stored);
+    EXPECT_EQ(count(QStringLiteral("\"1400\"")), 0);
+    EXPECT_EQ(count(QStringLiteral("Image_info")), 0);
+}
+
+// A stored name that is not a year never reaches a statement: nothing is created, read or changed.
+TEST_F(YearTablesTest, ANameThatIsNotAYearIsRefusedBeforeAnythingRuns) {
+    const qint32 ID = add(QStringLiteral("1400"), red);
+    const QStringList before = schema();
+    const char* const names[] = {
+        "",      "140",  "14000", "14o0", "Customer", "1400\"; drop table Customer; --",
+        "14 00", "۱۴۰۰", "+140",  "1400x"};
+    for (const char* raw : names) {
+        const QString name = QString::fromUtf8(raw);
+        EXPECT_NO_THROW(chk_db(dm, name)) << raw;
+        EXPECT_THROW(ReadPictureBlob(dm, name, ID), DatabaseError) << raw;
+        EXPECT_THROW(InsertPictureBlob(dm, name, ID, blue), DatabaseError) << raw;
+        EXPECT_THROW(ReplacePictureBlob(dm, name, ID, blue), DatabaseError) << raw;
+        EXPECT_THROW(DeletePicture(dm, ID, name), DatabaseError) << raw;
+        EXPECT_THROW(addPicture(dm, {7, QStringLiteral("1400/01/01"), name, QStringLiteral("x"), blue}),
+                     DatabaseError)
+            << raw;
+        EXPECT_THROW(modifyPicture(dm, {ID, name, QStringLiteral("1401/01/01"), QStringLiteral("x"), blue}),
+                     DatabaseError)
+            << raw;
+    }
+    EXPECT_EQ(schema(), before);
+    EXPECT_EQ(count(QStringLiteral("Image_info")), 1);
+    EXPECT_EQ(recordField(ID, "DDate"), QStringLiteral("1400/02/03"));
+    EXPECT_EQ(blobRows(QStringLiteral("1400"), ID), QStringList{hex(red)});
+}
