@@ -23,17 +23,17 @@ QString Table::quotedTable() const {
     return quotedIdentifier(TableName);
 }
 
+// Only the first row's key is read here: a table dataset mostly appends, and the first row of a
+// yearly table holds a whole picture.
 void Table::Open() {
     Close();
-    Statement first(connection_.handle(), QStringLiteral("select rowid, * from ") + quotedTable() +
-                                              QStringLiteral(" order by rowid limit 1"));
-    for (int column = 1; column < first.columnCount(); ++column)
-        fieldNames_ << first.columnName(column);
-    if (first.step()) {
+    const Statement columns(connection_.handle(), QStringLiteral("select * from ") + quotedTable());
+    for (int column = 0; column < columns.columnCount(); ++column)
+        fieldNames_ << columns.columnName(column);
+    Statement first(connection_.handle(),
+                    QStringLiteral("select rowid from ") + quotedTable() + QStringLiteral(" order by rowid limit 1"));
+    if (first.step())
         firstRowKey_ = first.int64(0);
-        for (int column = 1; column < first.columnCount(); ++column)
-            firstRow_.push_back(first.value(column));
-    }
     active_ = true;
 }
 
@@ -54,8 +54,21 @@ void Table::connectionClosing() {
 QVariant Table::FieldByName(const QString& name) const {
     for (int field = 0; field < fieldNames_.size(); ++field)
         if (fieldNames_[field].compare(name, Qt::CaseInsensitive) == 0)
-            return IsEmpty() ? QVariant() : firstRow_[static_cast<size_t>(field)];
+            return IsEmpty() ? QVariant() : firstRow()[static_cast<size_t>(field)];
     throw DatabaseError(("no field " + name + " in " + TableName).toStdString());
+}
+
+const std::vector<QVariant>& Table::firstRow() const {
+    if (firstRow_.empty()) {
+        Statement row(connection_.handle(),
+                      QStringLiteral("select * from ") + quotedTable() + QStringLiteral(" where rowid=?"));
+        row.bind(1, firstRowKey_);
+        firstRow_.resize(static_cast<size_t>(fieldNames_.size()));
+        if (row.step())
+            for (int field = 0; field < fieldNames_.size(); ++field)
+                firstRow_[static_cast<size_t>(field)] = row.value(field);
+    }
+    return firstRow_;
 }
 
 void Table::Append() {

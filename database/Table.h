@@ -36,13 +36,14 @@ private:
     enum class Mode { Browse, Append, Edit };
     void connectionClosing() override;
     QString quotedTable() const;
+    const std::vector<QVariant>& firstRow() const;
 
     DatabaseConnection& connection_;
     bool active_ = false;
     Mode mode_ = Mode::Browse;
     qint64 firstRowKey_ = -1;
     QStringList fieldNames_;
-    std::vector<QVariant> firstRow_;
+    mutable std::vector<QVariant> firstRow_;
     QStringList pendingNames_;
     QVariantList pendingValues_;
     qint64 lastInsertedKey_ = -1;

@@ -236,8 +236,9 @@ TEST(PictureBlobReader, AFlippedByteGivesNoPictureOrTheSamePicture) {
         QByteArray damaged = blob;
         damaged[at] = char(damaged[at] ^ 0xFF);
         std::optional<QImage> picture = PictureBlob::read(damaged);
-        if (picture)
+        if (picture) {
             EXPECT_EQ(*picture, original) << "byte " << at << " flipped";
+        }
     }
 }
 

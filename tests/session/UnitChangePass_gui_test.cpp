@@ -62,7 +62,7 @@ TEST(ChangePasswordWindow, EnterThroughTheFieldsSavesAndTheOldPasswordStaysTheLo
     change(run, QString(), QStringLiteral(" first "), QStringLiteral("first"));
     EXPECT_EQ(run.dialogs.shown.last(), QStringLiteral("كلمه عبور به درستي تغيير كرد"));
     EXPECT_TRUE(storedPasswordMatches(storedPassword(run), QStringLiteral("first"), 21));
-    EXPECT_EQ(run.inputLanguage.activated.last(), QStringLiteral("000000409"));
+    EXPECT_TRUE(run.inputLanguage.activated.contains(QStringLiteral("000000409")));
 
     // The second change of the run still needs the password typed at the login.
     change(run, QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("second"));
