@@ -5,10 +5,12 @@
 #include "customers/UnitMain.h"
 #include "database/UnitDM.h"
 #include "session/UnitLogin.h"
+#include "update/UnitAB.h"
 
 Program::Program(const Environment& env)
     : environment(env), settings(SystemSettings::load(env.programFolder)) {
     FormLogin = std::make_unique<TFormLogin>(*this);
+    FormAB = std::make_unique<TFormAB>(*this);
     DM = std::make_unique<TDM>(settings.databasePassword, environment.inputLanguage);
     FormMain = std::make_unique<TFormMain>(*this);
 }

@@ -15,6 +15,7 @@ class Dialogs;
 class FileDialogs;
 class InputLanguage;
 class TDM;
+class TFormAB;
 class TFormLogin;
 class TFormMain;
 
@@ -53,6 +54,7 @@ public:
     SessionValues session;
 
     std::unique_ptr<TFormLogin> FormLogin;
+    std::unique_ptr<TFormAB> FormAB;
     std::unique_ptr<TDM> DM;
     std::unique_ptr<TFormMain> FormMain;
 
