@@ -7,10 +7,12 @@
 #include "database/UnitDM.h"
 #include "session/UnitChangePass.h"
 #include "session/UnitLogin.h"
+#include "update/UnitAB.h"
 
 Program::Program(const Environment& env)
     : environment(env), settings(SystemSettings::load(env.programFolder)) {
     FormLogin = std::make_unique<TFormLogin>(*this);
+    FormAB = std::make_unique<TFormAB>(*this);
     FormAddCustomer = std::make_unique<TFormAddCustomer>(*this);
     FormChangePass = std::make_unique<TFormChangePass>(*this);
     DM = std::make_unique<TDM>(settings.databasePassword, environment.inputLanguage);

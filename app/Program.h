@@ -1,16 +1,21 @@
 #pragma once
 
 #include <QDate>
+#include <QDesktopServices>
 #include <QString>
+#include <QUrl>
+#include <functional>
 #include <memory>
 
 #include "session/SessionValues.h"
 #include "session/SystemSettings.h"
+#include "update/ScriptLauncher.h"
 
 class Dialogs;
 class FileDialogs;
 class InputLanguage;
 class TDM;
+class TFormAB;
 class TFormAddCustomer;
 class TFormChangePass;
 class TFormLogin;
@@ -20,13 +25,21 @@ class TFormMain;
 inline const QString programCaption = QStringLiteral("نرم افزار مديريت عکس");
 
 // What a run is given from outside: the program folder (ending with a separator), today's date, and
-// the seams through which it asks, informs and switches the input language.
+// the seams through which it asks, informs, switches the input language, opens a web page and starts
+// the update's script.
 struct Environment {
     QString programFolder;
     QDate today;
     Dialogs& dialogs;
     FileDialogs& fileDialogs;
     InputLanguage& inputLanguage;
+    // Opens a web address in the default browser.
+    std::function<void(const QUrl& address)> openWebAddress = [](const QUrl& address) {
+        QDesktopServices::openUrl(address);
+    };
+    // Starts the update's hand-over script as a process that outlives the program; false when it did not
+    // start.
+    std::function<bool(const QString& scriptPath)> startScript = startUpdateScript;
 };
 
 // One run of the program: its session values and settings, and its windows and data module, each
@@ -43,6 +56,7 @@ public:
     SessionValues session;
 
     std::unique_ptr<TFormLogin> FormLogin;
+    std::unique_ptr<TFormAB> FormAB;
     std::unique_ptr<TFormAddCustomer> FormAddCustomer;
     std::unique_ptr<TFormChangePass> FormChangePass;
     std::unique_ptr<TDM> DM;

@@ -1,15 +1,32 @@
 #include "support/TestProgram.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "session/UnitLogin.h"
 
 TestProgram::TestProgram(const QDate& today) : today_(today) {}
 
+// A run that ended asked the application to quit while no event loop ran; until an application loop
+// has run, every later event loop of the process would return at once.
+TestProgram::~TestProgram() {
+    if (!program || !program->ended())
+        return;
+    program.reset();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
 void TestProgram::start() {
     program =
-        std::make_unique<Program>(Environment{folder.path(), today_, dialogs, fileDialogs, inputLanguage});
+        std::make_unique<Program>(Environment{folder.path(), today_, dialogs, fileDialogs, inputLanguage,
+                                              [this](const QUrl& address) { openedWebAddresses << address; },
+                                              [this](const QString& scriptPath) {
+                                                  startedScripts << scriptPath;
+                                                  return true;
+                                              }});
     program->FormLogin->show();
 }
 

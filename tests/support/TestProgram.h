@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
+#include <QStringList>
+#include <QUrl>
 #include <memory>
 
 #include "app/Program.h"
@@ -10,10 +13,14 @@
 #include "support/TempArchive.h"
 
 // A whole run of the program in a temporary program folder, with scripted dialogs, started on
-// 6 Aban 1400 (28 October 2021). The windows are real; the platform is offscreen.
+// 6 Aban 1400 (28 October 2021). The windows are real; the platform is offscreen. Web pages and
+// scripts are recorded, never opened or started.
 class TestProgram {
 public:
     explicit TestProgram(const QDate& today = QDate(2021, 10, 28));
+    ~TestProgram();
+    TestProgram(const TestProgram&) = delete;
+    TestProgram& operator=(const TestProgram&) = delete;
 
     // Starts the run: shows the login window, as the event loop does.
     void start();
@@ -24,6 +31,8 @@ public:
     ScriptedDialogs dialogs;
     ScriptedFileDialogs fileDialogs;
     RecordingInputLanguage inputLanguage;
+    QList<QUrl> openedWebAddresses;
+    QStringList startedScripts;
     std::unique_ptr<Program> program;
 
 private:
