@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "backup/UnitRestore.h"
 #include "customers/UnitMain.h"
 #include "database/UnitDM.h"
 #include "session/UnitLogin.h"
@@ -10,6 +11,7 @@ Program::Program(const Environment& env)
     : environment(env), settings(SystemSettings::load(env.programFolder)) {
     FormLogin = std::make_unique<TFormLogin>(*this);
     DM = std::make_unique<TDM>(settings.databasePassword, environment.inputLanguage);
+    FormRestore = std::make_unique<TFormRestore>(*this);
     FormMain = std::make_unique<TFormMain>(*this);
 }
 

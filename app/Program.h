@@ -13,18 +13,22 @@ class InputLanguage;
 class TDM;
 class TFormLogin;
 class TFormMain;
+class TFormRestore;
+class Volumes;
 
 // The caption of the login window and of the main window.
 inline const QString programCaption = QStringLiteral("نرم افزار مديريت عکس");
 
-// What a run is given from outside: the program folder (ending with a separator), today's date, and
-// the seams through which it asks, informs and switches the input language.
+// What a run is given from outside: the program folder (ending with a separator), today's date, the
+// seams through which it asks, informs and switches the input language, and the drives it can back
+// up to.
 struct Environment {
     QString programFolder;
     QDate today;
     Dialogs& dialogs;
     FileDialogs& fileDialogs;
     InputLanguage& inputLanguage;
+    Volumes& volumes;
 };
 
 // One run of the program: its session values and settings, and its windows and data module, each
@@ -42,6 +46,7 @@ public:
 
     std::unique_ptr<TFormLogin> FormLogin;
     std::unique_ptr<TDM> DM;
+    std::unique_ptr<TFormRestore> FormRestore;
     std::unique_ptr<TFormMain> FormMain;
 
     // Ends the run: the event loop stops and the program exits with status 0.

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Program.h"
+#include "backup/Volumes.h"
 #include "session/InputLanguage.h"
 #include "session/UnitLogin.h"
 #include "ui/MessageDialogs.h"
@@ -12,8 +13,9 @@ int main(int argc, char** argv) {
     MessageDialogs dialogs;
     QtFileDialogs fileDialogs;
     XkbInputLanguage inputLanguage;
+    SystemVolumes volumes;
     Program program({QCoreApplication::applicationDirPath() + QLatin1Char('/'), QDate::currentDate(), dialogs,
-                     fileDialogs, inputLanguage});
+                     fileDialogs, inputLanguage, volumes});
     program.FormLogin->show();
     return application.exec();
 }

@@ -8,8 +8,8 @@
 TestProgram::TestProgram(const QDate& today) : today_(today) {}
 
 void TestProgram::start() {
-    program =
-        std::make_unique<Program>(Environment{folder.path(), today_, dialogs, fileDialogs, inputLanguage});
+    program = std::make_unique<Program>(
+        Environment{folder.path(), today_, dialogs, fileDialogs, inputLanguage, volumes});
     program->FormLogin->show();
 }
 

@@ -8,6 +8,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TempArchive.h"
+#include "support/TempVolumes.h"
 
 // A whole run of the program in a temporary program folder, with scripted dialogs, started on
 // 6 Aban 1400 (28 October 2021). The windows are real; the platform is offscreen.
@@ -24,6 +25,7 @@ public:
     ScriptedDialogs dialogs;
     ScriptedFileDialogs fileDialogs;
     RecordingInputLanguage inputLanguage;
+    TempVolumes volumes;  // none until the test adds some
     std::unique_ptr<Program> program;
 
 private:
