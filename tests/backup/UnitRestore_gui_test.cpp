@@ -64,7 +64,7 @@ QMap<QString, QByteArray> filesUnder(const QStringList& folders) {
     return files;
 }
 
-// Runs drive once the window's modal loop runs: opening it already processes events, and a window
+// Calls drive once the window's modal loop runs: opening it already processes events, and a window
 // closed before its loop starts would never return.
 void whenModal(QWidget* window, std::function<void()> drive) {
     auto* poll = new QTimer(window);
@@ -78,7 +78,7 @@ void whenModal(QWidget* window, std::function<void()> drive) {
     poll->start(0);
 }
 
-// A logged-in run with two volumes, the backup and restore window open on the first.
+// A logged-in run with two volumes; the current folder is on neither, so the first is chosen at first.
 class RestoreWindow : public ::testing::Test {
 protected:
     void SetUp() override {
