@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "backup/UnitRestore.h"
 #include "customers/UnitAddCustomer.h"
 #include "customers/UnitMain.h"
 #include "database/UnitDM.h"
@@ -16,6 +17,7 @@ Program::Program(const Environment& env)
     FormAddCustomer = std::make_unique<TFormAddCustomer>(*this);
     FormChangePass = std::make_unique<TFormChangePass>(*this);
     DM = std::make_unique<TDM>(settings.databasePassword, environment.inputLanguage);
+    FormRestore = std::make_unique<TFormRestore>(*this);
     FormMain = std::make_unique<TFormMain>(*this);
 }
 

@@ -20,19 +20,22 @@ class TFormAddCustomer;
 class TFormChangePass;
 class TFormLogin;
 class TFormMain;
+class TFormRestore;
+class Volumes;
 
 // The caption of the login window and of the main window.
 inline const QString programCaption = QStringLiteral("نرم افزار مديريت عکس");
 
-// What a run is given from outside: the program folder (ending with a separator), today's date, and
-// the seams through which it asks, informs, switches the input language, opens a web page and starts
-// the update's script.
+// What a run is given from outside: the program folder (ending with a separator), today's date, the
+// seams through which it asks, informs and switches the input language, the drives it can back up to,
+// and how it opens a web page and starts the update's script.
 struct Environment {
     QString programFolder;
     QDate today;
     Dialogs& dialogs;
     FileDialogs& fileDialogs;
     InputLanguage& inputLanguage;
+    Volumes& volumes;
     // Opens a web address in the default browser.
     std::function<void(const QUrl& address)> openWebAddress = [](const QUrl& address) {
         QDesktopServices::openUrl(address);
@@ -60,6 +63,7 @@ public:
     std::unique_ptr<TFormAddCustomer> FormAddCustomer;
     std::unique_ptr<TFormChangePass> FormChangePass;
     std::unique_ptr<TDM> DM;
+    std::unique_ptr<TFormRestore> FormRestore;
     std::unique_ptr<TFormMain> FormMain;
 
     // Ends the run: the event loop stops and the program exits with status 0.

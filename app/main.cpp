@@ -1,19 +1,15 @@
 #include <QCoreApplication>
 
 #include "app/Application.h"
+#include "app/PlatformSeams.h"
 #include "app/Program.h"
-#include "session/InputLanguage.h"
 #include "session/UnitLogin.h"
-#include "ui/MessageDialogs.h"
-#include "ui/QtFileDialogs.h"
 
 int main(int argc, char** argv) {
     Application application(argc, argv);
-    MessageDialogs dialogs;
-    QtFileDialogs fileDialogs;
-    XkbInputLanguage inputLanguage;
-    Program program({QCoreApplication::applicationDirPath() + QLatin1Char('/'), QDate::currentDate(), dialogs,
-                     fileDialogs, inputLanguage});
+    PlatformSeams seams;
+    Program program(
+        seams.environment(QCoreApplication::applicationDirPath() + QLatin1Char('/'), QDate::currentDate()));
     program.FormLogin->show();
     return application.exec();
 }

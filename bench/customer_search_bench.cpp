@@ -1,6 +1,7 @@
 // One key release in the main window's search box over an archive of 100,000 customers, from the key
 // event to the grid's model updated, against the same SQLite statements stepped bare in the same run.
 // Cases: a text that matches on id, on name, on nothing (all six columns), and the empty box.
+#include <sqlite3.h>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,25 +11,23 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <sqlite3.h>
 #include <vector>
 
 #include "app/Application.h"
+#include "app/PlatformSeams.h"
 #include "app/Program.h"
 #include "bench/support/SyntheticArchive.h"
 #include "customers/UnitMain.h"
 #include "database/ArchiveFile.h"
 #include "database/LetterForms.h"
-#include "session/InputLanguage.h"
 #include "session/UnitLogin.h"
-#include "ui/MessageDialogs.h"
-#include "ui/QtFileDialogs.h"
 
 namespace {
 
 constexpr int customers = 100000;
 constexpr int repetitions = 31;
-const char* const cascade[] = {"id_text", "name_fold", "family_fold", "phone_fold", "mobail_fold", "melicode_fold"};
+const char* const cascade[] = {"id_text",    "name_fold",   "family_fold",
+                               "phone_fold", "mobail_fold", "melicode_fold"};
 
 double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
@@ -76,10 +75,8 @@ int main(int argc, char** argv) {
     createArchive(archive, SystemSettings().databasePassword);
     fillCustomers(archive, customers);
 
-    MessageDialogs dialogs;
-    QtFileDialogs fileDialogs;
-    XkbInputLanguage inputLanguage;
-    Program program({programFolder, QDate::currentDate(), dialogs, fileDialogs, inputLanguage});
+    PlatformSeams seams;
+    Program program(seams.environment(programFolder, QDate::currentDate()));
     program.FormLogin->BitBtn1Click();
     TFormMain& form = *program.FormMain;
 
@@ -103,7 +100,8 @@ int main(int argc, char** argv) {
             bare.push_back(bareCascadeMs(db, c.typed));
         }
         std::printf("%-10s rows %6d  key release %7.2f ms  bare statements %7.2f ms  ratio %.2f\n", c.what,
-                    form.DBGrid1->model()->rowCount(), median(ours), median(bare), median(ours) / median(bare));
+                    form.DBGrid1->model()->rowCount(), median(ours), median(bare),
+                    median(ours) / median(bare));
     }
     sqlite3_close(db);
     return 0;

@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/PlatformSeams.h"
 #include "app/Program.h"
-#include "session/InputLanguage.h"
 #include "session/UnitLogin.h"
-#include "ui/MessageDialogs.h"
-#include "ui/QtFileDialogs.h"
 
 namespace {
 
@@ -34,10 +32,8 @@ protected:
 
 int runProgram(int argc, char** argv, const QString& programFolder) {
     Application application(argc, argv);
-    MessageDialogs dialogs;
-    QtFileDialogs fileDialogs;
-    XkbInputLanguage inputLanguage;
-    Program program({programFolder, QDate::currentDate(), dialogs, fileDialogs, inputLanguage});
+    PlatformSeams seams;
+    Program program(seams.environment(programFolder, QDate::currentDate()));
     FirstPaint firstPaint;
     program.FormLogin->installEventFilter(&firstPaint);
     program.FormLogin->show();
@@ -71,9 +67,12 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder.path() + QStringLiteral("/DataBase"));
     std::vector<double> times;
     for (int i = 0; i < runs; ++i)
-        times.push_back(timeOneStart(QCoreApplication::applicationFilePath(), folder.path() + QLatin1Char('/')));
+        times.push_back(
+            timeOneStart(QCoreApplication::applicationFilePath(), folder.path() + QLatin1Char('/')));
     std::sort(times.begin(), times.end());
-    std::printf("process start to login window painted (offscreen): median %.1f ms, min %.1f ms, max %.1f ms, %d runs\n",
-                times[times.size() / 2], times.front(), times.back(), runs);
+    std::printf(
+        "process start to login window painted (offscreen): median %.1f ms, min %.1f ms, max %.1f ms, %d "
+        "runs\n",
+        times[times.size() / 2], times.front(), times.back(), runs);
     return 0;
 }

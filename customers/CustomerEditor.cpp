@@ -33,7 +33,8 @@ CustomerEditor::Refusal CustomerEditor::Save(const CustomerFields& typed) {
         dialogs_.inform(QStringLiteral("شماره موبايلي که وارد کرده ايد اشتباه مي باشد"));
         return Refusal::MobileField;
     }
-    const bool checkDuplicate = session_.Flag == 1 || (session_.Flag == 2 && fields.mobail != session_.old_mobail);
+    const bool checkDuplicate =
+        session_.Flag == 1 || (session_.Flag == 2 && fields.mobail != session_.old_mobail);
     if (checkDuplicate && mobileTaken(fields.mobail)) {
         dialogs_.inform(QStringLiteral("اين اطلاعات قبلا ثبت شده است لطفا بيشتر دقت نماييد"));
         return Refusal::NameFieldSelected;

@@ -10,8 +10,8 @@ namespace {
 
 // The columns of the search cascade, in order, each as the column its prefix is matched against: the
 // decimal text of the number, or the folded twin of a text column.
-const char* const searchedColumns[] = {"id_text", "name_fold", "family_fold", "phone_fold", "mobail_fold",
-                                       "melicode_fold"};
+const char* const searchedColumns[] = {"id_text",    "name_fold",   "family_fold",
+                                       "phone_fold", "mobail_fold", "melicode_fold"};
 
 }  // namespace
 
@@ -80,7 +80,8 @@ std::optional<QString> CustomerList::Loadimg() {
     if (dm_.Query_Customer.IsEmpty())
         return std::nullopt;
     session_.ID_Customer = dm_.Query_Customer.FieldByName(QStringLiteral("id")).toInt();
-    return QStringLiteral("تصاوير مربوط به ") + trimmedField("name") + QLatin1Char(' ') + trimmedField("family");
+    return QStringLiteral("تصاوير مربوط به ") + trimmedField("name") + QLatin1Char(' ') +
+           trimmedField("family");
 }
 
 std::optional<CustomerFields> CustomerList::Loadedit() {

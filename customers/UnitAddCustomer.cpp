@@ -68,9 +68,11 @@ void TFormAddCustomer::buildControls() {
     rows->addWidget(Label4, 1, 2);
     rows->addWidget(Edit4, 1, 3);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("ذخيره"), this);
+    BitBtn1 =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("ذخيره"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("انصراف"), this);
+    BitBtn2 =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("انصراف"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton* button : {BitBtn1, BitBtn2})
         button->setAutoDefault(false);

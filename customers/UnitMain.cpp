@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/Program.h"
+#include "backup/UnitRestore.h"
 #include "customers/UnitAddCustomer.h"
 #include "database/UnitDM.h"
 #include "session/UnitChangePass.h"
@@ -19,6 +20,7 @@
 #include "ui/Dialogs.h"
 #include "ui/ErrorHandler.h"
 #include "ui/Look.h"
+#include "update/UnitAB.h"
 
 TFormMain::TFormMain(Program& program)
     : program_(program), list_(*program.DM, program.session, program.environment.dialogs) {
@@ -43,17 +45,23 @@ void TFormMain::buildControls() {
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    sSpeedButton2 = pictureButton("sSpeedButton2", QStyle::SP_FileDialogNewFolder, QStringLiteral("مشتري جديد"));
-    sSpeedButton3 =
-        pictureButton("sSpeedButton3", QStyle::SP_FileDialogDetailedView, QStringLiteral("اصلاح اطلاعات مشتري"));
+    sSpeedButton2 =
+        pictureButton("sSpeedButton2", QStyle::SP_FileDialogNewFolder, QStringLiteral("مشتري جديد"));
+    sSpeedButton3 = pictureButton("sSpeedButton3", QStyle::SP_FileDialogDetailedView,
+                                  QStringLiteral("اصلاح اطلاعات مشتري"));
     sSpeedButton4 = pictureButton("sSpeedButton4", QStyle::SP_TrashIcon, QStringLiteral("حذف مشتري"));
-    sSpeedButton7 = pictureButton("sSpeedButton7", QStyle::SP_DialogResetButton, QStringLiteral("تغير کلمه عبور"));
-    sSpeedButton1 = pictureButton("sSpeedButton1", QStyle::SP_DialogCloseButton, QStringLiteral("خروج از برنامه"));
+    sSpeedButton7 =
+        pictureButton("sSpeedButton7", QStyle::SP_DialogResetButton, QStringLiteral("تغير کلمه عبور"));
+    sSpeedButton6 =
+        pictureButton("sSpeedButton6", QStyle::SP_MessageBoxInformation, QStringLiteral("درباره نرم افزار"));
+    sSpeedButton1 =
+        pictureButton("sSpeedButton1", QStyle::SP_DialogCloseButton, QStringLiteral("خروج از برنامه"));
 
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(Label1);
     searchRow->addWidget(Edit1, 1);
-    for (QToolButton* button : {sSpeedButton2, sSpeedButton3, sSpeedButton4, sSpeedButton7, sSpeedButton1})
+    for (QToolButton* button :
+         {sSpeedButton2, sSpeedButton3, sSpeedButton4, sSpeedButton7, sSpeedButton6, sSpeedButton1})
         searchRow->addWidget(button);
 
     DBGrid1 = new QTableView(this);
@@ -73,11 +81,18 @@ void TFormMain::buildControls() {
 
     Edit1->installEventFilter(this);
     DBGrid1->installEventFilter(this);
-    connect(sSpeedButton2, &QToolButton::clicked, this, [this] { guarded([this] { sSpeedButton2Click(); }); });
-    connect(sSpeedButton3, &QToolButton::clicked, this, [this] { guarded([this] { sSpeedButton3Click(); }); });
-    connect(sSpeedButton4, &QToolButton::clicked, this, [this] { guarded([this] { sSpeedButton4Click(); }); });
-    connect(sSpeedButton7, &QToolButton::clicked, this, [this] { guarded([this] { sSpeedButton7Click(); }); });
-    connect(sSpeedButton1, &QToolButton::clicked, this, [this] { guarded([this] { sSpeedButton1Click(); }); });
+    connect(sSpeedButton2, &QToolButton::clicked, this,
+            [this] { guarded([this] { sSpeedButton2Click(); }); });
+    connect(sSpeedButton3, &QToolButton::clicked, this,
+            [this] { guarded([this] { sSpeedButton3Click(); }); });
+    connect(sSpeedButton4, &QToolButton::clicked, this,
+            [this] { guarded([this] { sSpeedButton4Click(); }); });
+    connect(sSpeedButton7, &QToolButton::clicked, this,
+            [this] { guarded([this] { sSpeedButton7Click(); }); });
+    connect(sSpeedButton6, &QToolButton::clicked, this,
+            [this] { guarded([this] { sSpeedButton6Click(); }); });
+    connect(sSpeedButton1, &QToolButton::clicked, this,
+            [this] { guarded([this] { sSpeedButton1Click(); }); });
 }
 
 // The list is loaded when the window is first shown after the login; coming back to it from another
@@ -145,11 +160,18 @@ void TFormMain::sSpeedButton7Click() {
     program_.FormChangePass->showModal();
 }
 
+void TFormMain::sSpeedButton6Click() {
+    program_.FormAB->showModal();
+}
+
 void TFormMain::sSpeedButton1Click() {
     switch (list_.AskExit()) {
         case CustomerList::Exit::Stay:
             return;
         case CustomerList::Exit::BackUpThenEnd:
+            program_.FormRestore->showModal();
+            program_.endProgram();
+            return;
         case CustomerList::Exit::End:
             program_.endProgram();
     }

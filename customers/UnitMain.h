@@ -25,6 +25,7 @@ public:
     QToolButton* sSpeedButton3;
     QToolButton* sSpeedButton4;
     QToolButton* sSpeedButton7;
+    QToolButton* sSpeedButton6;
     QToolButton* sSpeedButton1;
     QTableView* DBGrid1;
     DataSource* DataSource1;
@@ -39,6 +40,7 @@ public:
     void sSpeedButton3Click();
     void sSpeedButton4Click();
     void sSpeedButton7Click();
+    void sSpeedButton6Click();
     void sSpeedButton1Click();
 
 protected:

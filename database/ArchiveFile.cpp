@@ -17,8 +17,8 @@ namespace {
 // text, computed by the engine and indexed, so that prefix searches use an index.
 QStringList schema() {
     const auto folded = [](const QString& column) {
-        return column + QStringLiteral("_fold text collate nocase generated always as (") + foldedColumnSql(column) +
-               QStringLiteral(") virtual");
+        return column + QStringLiteral("_fold text collate nocase generated always as (") +
+               foldedColumnSql(column) + QStringLiteral(") virtual");
     };
     QStringList statements = {
         QStringLiteral("pragma journal_mode=wal"),
@@ -42,7 +42,8 @@ QStringList schema() {
     };
     statements << QStringLiteral("create index Customer_id_text on Customer(id_text)");
     for (const char* column : {"name", "family", "phone", "mobail", "melicode"})
-        statements << QStringLiteral("create index Customer_%1_fold on Customer(%1_fold)").arg(QLatin1String(column));
+        statements << QStringLiteral("create index Customer_%1_fold on Customer(%1_fold)")
+                          .arg(QLatin1String(column));
     for (const char* column : {"DDate", "Description"})
         statements << QStringLiteral("create index Image_info_%1_fold on Image_info(%1_fold)")
                           .arg(QLatin1String(column));

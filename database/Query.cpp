@@ -57,8 +57,9 @@ void Query::Open() {
         keys_.push_back(keys.int64(0));
     // The statement that reads a row serves every result of the same table, as in a search cascade.
     if (!rowStatement_ || rowTable_ != shape.table) {
-        rowStatement_ = std::make_unique<Statement>(
-            connection_.handle(), QStringLiteral("select * from ") + shape.table + QStringLiteral(" where rowid=?"));
+        rowStatement_ =
+            std::make_unique<Statement>(connection_.handle(), QStringLiteral("select * from ") + shape.table +
+                                                                  QStringLiteral(" where rowid=?"));
         rowTable_ = shape.table;
     }
     for (int column = 0; column < rowStatement_->columnCount(); ++column)

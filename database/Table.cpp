@@ -30,8 +30,8 @@ void Table::Open() {
     const Statement columns(connection_.handle(), QStringLiteral("select * from ") + quotedTable());
     for (int column = 0; column < columns.columnCount(); ++column)
         fieldNames_ << columns.columnName(column);
-    Statement first(connection_.handle(),
-                    QStringLiteral("select rowid from ") + quotedTable() + QStringLiteral(" order by rowid limit 1"));
+    Statement first(connection_.handle(), QStringLiteral("select rowid from ") + quotedTable() +
+                                              QStringLiteral(" order by rowid limit 1"));
     if (first.step())
         firstRowKey_ = first.int64(0);
     active_ = true;

@@ -7,7 +7,8 @@
 // The legacy engine's column types map to SQLite's: AUTOINCREMENT key, number, OLEObject as a blob.
 inline QString createYearlyTableSql(const QString& quotedName) {
     return QStringLiteral("Create Table ") + quotedName +
-           QStringLiteral("(ID integer primary key autoincrement,radif_info number,sizefile number,fldfile blob)");
+           QStringLiteral(
+               "(ID integer primary key autoincrement,radif_info number,sizefile number,fldfile blob)");
 }
 
 // Reading a record's blob looks it up by `radif_info`.

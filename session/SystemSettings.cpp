@@ -31,8 +31,8 @@ SystemSettings SystemSettings::load(const QString& programFolder) {
 
     settings.update.server = file.value("update/server", settings.update.server).toUrl();
     settings.update.publicKey = publicKeyOrNone(file.value("update/public_key").toString());
-    settings.update.connectTimeoutMs =
-        optionalInt(file, QStringLiteral("update/connect_timeout_ms")).value_or(settings.update.connectTimeoutMs);
+    settings.update.connectTimeoutMs = optionalInt(file, QStringLiteral("update/connect_timeout_ms"))
+                                           .value_or(settings.update.connectTimeoutMs);
     settings.update.stallTimeoutMs =
         optionalInt(file, QStringLiteral("update/stall_timeout_ms")).value_or(settings.update.stallTimeoutMs);
 

@@ -54,7 +54,8 @@ void TFormChangePass::buildControls() {
     row(1, Label2, "Label2", QStringLiteral("كلــــمه عبور جديد:"), Edit2, "Edit2");
     row(2, Label3, "Label3", QStringLiteral("تكرار كلمه عبور جديد:"), Edit3, "Edit3");
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("ذخیره"), this);
+    BitBtn1 =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("ذخیره"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("بازگشت"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));

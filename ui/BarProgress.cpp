@@ -28,8 +28,8 @@ void BarProgress::setRange(qint64 minimum, qint64 maximum) {
 }
 
 void BarProgress::setPosition(qint64 position) {
-    const int value =
-        scale_ == 1 && minimum_ >= 0 ? static_cast<int>(position) : static_cast<int>((position - minimum_) / scale_);
+    const int value = scale_ == 1 && minimum_ >= 0 ? static_cast<int>(position)
+                                                   : static_cast<int>((position - minimum_) / scale_);
     const bool changed = value != bar_->value();
     if (changed)
         bar_->setValue(value);

@@ -24,13 +24,14 @@ void DataSource::bind(QTableView* grid) {
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grid->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView { background-color: white; } QHeaderView::section { background-color: white; }"));
+    grid->horizontalHeader()->setStyleSheet(QStringLiteral(
+        "QHeaderView { background-color: white; } QHeaderView::section { background-color: white; }"));
     for (int column = 0; column < columns_.size(); ++column)
         grid->setColumnWidth(column, columns_[column].width);
     // The selection stays visible when the grid loses the focus.
     QPalette palette = grid->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     grid->setPalette(palette);
@@ -63,7 +64,8 @@ void DataSource::showCurrentRow() {
     if (!grid_ || query_.RecNo() < 1)
         return;
     const QModelIndex current = index(query_.RecNo() - 1, 0);
-    if (grid_->currentIndex().row() != current.row() || !grid_->selectionModel()->isRowSelected(current.row()))
+    if (grid_->currentIndex().row() != current.row() ||
+        !grid_->selectionModel()->isRowSelected(current.row()))
         grid_->setCurrentIndex(current);
     grid_->scrollTo(current);
 }

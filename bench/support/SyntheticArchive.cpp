@@ -1,25 +1,25 @@
 #include "bench/support/SyntheticArchive.h"
 
+#include <sqlite3.h>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
-#include <sqlite3.h>
 #include <stdexcept>
 
 namespace {
 
 const QStringList names = {
-    QStringLiteral("علي"),   QStringLiteral("محمد"),  QStringLiteral("رضا"),   QStringLiteral("حسين"),
-    QStringLiteral("مهدي"),  QStringLiteral("سارا"),  QStringLiteral("مریم"),  QStringLiteral("فاطمه"),
-    QStringLiteral("زهرا"),  QStringLiteral("کاوه"),  QStringLiteral("نیما"),  QStringLiteral("پریسا"),
-    QStringLiteral("اکبر"),  QStringLiteral("یاسر"),  QStringLiteral("مینا"),  QStringLiteral("الهام"),
-    QStringLiteral("بهرام"), QStringLiteral("شیرین"), QStringLiteral("کیان"),  QStringLiteral("ژاله"),
+    QStringLiteral("علي"),   QStringLiteral("محمد"),  QStringLiteral("رضا"),  QStringLiteral("حسين"),
+    QStringLiteral("مهدي"),  QStringLiteral("سارا"),  QStringLiteral("مریم"), QStringLiteral("فاطمه"),
+    QStringLiteral("زهرا"),  QStringLiteral("کاوه"),  QStringLiteral("نیما"), QStringLiteral("پریسا"),
+    QStringLiteral("اکبر"),  QStringLiteral("یاسر"),  QStringLiteral("مینا"), QStringLiteral("الهام"),
+    QStringLiteral("بهرام"), QStringLiteral("شیرین"), QStringLiteral("کیان"), QStringLiteral("ژاله"),
 };
 const QStringList families = {
-    QStringLiteral("رضايي"),  QStringLiteral("محمدي"),  QStringLiteral("احمدی"),   QStringLiteral("کریمی"),
-    QStringLiteral("حسيني"),  QStringLiteral("موسوی"),  QStringLiteral("جعفري"),   QStringLiteral("صادقی"),
-    QStringLiteral("کاظمي"),  QStringLiteral("رحیمی"),  QStringLiteral("نوری"),    QStringLiteral("قاسمي"),
-    QStringLiteral("یزدانی"), QStringLiteral("شریفی"),  QStringLiteral("ملکی"),    QStringLiteral("بهرامي"),
+    QStringLiteral("رضايي"),  QStringLiteral("محمدي"), QStringLiteral("احمدی"), QStringLiteral("کریمی"),
+    QStringLiteral("حسيني"),  QStringLiteral("موسوی"), QStringLiteral("جعفري"), QStringLiteral("صادقی"),
+    QStringLiteral("کاظمي"),  QStringLiteral("رحیمی"), QStringLiteral("نوری"),  QStringLiteral("قاسمي"),
+    QStringLiteral("یزدانی"), QStringLiteral("شریفی"), QStringLiteral("ملکی"),  QStringLiteral("بهرامي"),
 };
 
 void check(int rc, sqlite3* db) {
@@ -34,9 +34,9 @@ void fillCustomers(const QString& archive, int count) {
     check(sqlite3_open(QFile::encodeName(archive).constData(), &db), db);
     check(sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), db);
     sqlite3_stmt* insert = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "insert into Customer(name, family, nf, phone, mobail, melicode) values(?,?,?,?,?,?)",
-                             -1, &insert, nullptr),
+    check(sqlite3_prepare_v2(
+              db, "insert into Customer(name, family, nf, phone, mobail, melicode) values(?,?,?,?,?,?)", -1,
+              &insert, nullptr),
           db);
     QRandomGenerator random(1400);
     for (int i = 0; i < count; ++i) {
@@ -51,8 +51,8 @@ void fillCustomers(const QString& archive, int count) {
             QByteArray::number(1000000000LL + random.bounded(999999999)),
         };
         for (int column = 0; column < 6; ++column)
-            sqlite3_bind_text(insert, column + 1, texts[column].constData(), static_cast<int>(texts[column].size()),
-                              SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, column + 1, texts[column].constData(),
+                              static_cast<int>(texts[column].size()), SQLITE_TRANSIENT);
         check(sqlite3_step(insert), db);
         sqlite3_reset(insert);
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <ostream>
 #include <sqlite3.h>
 #include <QByteArray>
 #include <QFile>
@@ -10,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <ostream>
 #include <vector>
 
 #include "ui/Progress.h"

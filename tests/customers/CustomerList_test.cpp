@@ -16,11 +16,12 @@ protected:
     void SetUp() override {
         dm.OpenDataBase({0, QString()}, folder.Path_DB());
         for (int i = 1; i <= 11; ++i)
-            addCustomer(dm, QStringLiteral("c%1").arg(i), QString(), QString(), QStringLiteral("0900000%1").arg(i));
+            addCustomer(dm, QStringLiteral("c%1").arg(i), QString(), QString(),
+                        QStringLiteral("0900000%1").arg(i));
         addCustomer(dm, QStringLiteral("علي"), QStringLiteral("رضايي"), QStringLiteral("021"),
-                    QStringLiteral("12345678901"));                                      // id 12
+                    QStringLiteral("12345678901"));  // id 12
         addCustomer(dm, QStringLiteral(" سارا "), QStringLiteral(" کریمی "), QStringLiteral("۰۳۱"),
-                    QStringLiteral("09131112233"), QStringLiteral("4440001"));            // id 13
+                    QStringLiteral("09131112233"), QStringLiteral("4440001"));  // id 13
         dm.ADOConnection1.Execute(QStringLiteral("update Customer set id=120 where id=11"));
     }
 
@@ -28,7 +29,8 @@ protected:
         QStringList names;
         Query& customers = dm.Query_Customer;
         for (int row = 0; row < customers.RecordCount(); ++row)
-            names << customers.valueAt(row, customers.FieldIndex(QStringLiteral("name"))).toString().trimmed();
+            names
+                << customers.valueAt(row, customers.FieldIndex(QStringLiteral("name"))).toString().trimmed();
         names.sort();
         return names;
     }
@@ -49,16 +51,17 @@ TEST_F(CustomerListTest, SearchStopsAtTheFirstColumnThatFindsAPrefix) {
         QStringList names;
     };
     const Case cases[] = {
-        {QStringLiteral("12"), {QStringLiteral("c11"), QStringLiteral("علي")}},  // ids 120 and 12, not the mobile
+        {QStringLiteral("12"),
+         {QStringLiteral("c11"), QStringLiteral("علي")}},  // ids 120 and 12, not the mobile
         {QStringLiteral("  عل "), {QStringLiteral("علي")}},
-        {QStringLiteral("علی"), {QStringLiteral("علي")}},      // Persian Yeh finds Arabic Yeh
-        {QStringLiteral("رضا"), {QStringLiteral("علي")}},      // by family
-        {QStringLiteral("سارا"), {}},                          // a stored leading blank is part of the text
-        {QStringLiteral("03"), {QStringLiteral("سارا")}},      // ASCII digits find Persian ones
-        {QStringLiteral("۰۲۱"), {QStringLiteral("علي")}},      // and Persian digits ASCII ones
+        {QStringLiteral("علی"), {QStringLiteral("علي")}},  // Persian Yeh finds Arabic Yeh
+        {QStringLiteral("رضا"), {QStringLiteral("علي")}},  // by family
+        {QStringLiteral("سارا"), {}},                      // a stored leading blank is part of the text
+        {QStringLiteral("03"), {QStringLiteral("سارا")}},  // ASCII digits find Persian ones
+        {QStringLiteral("۰۲۱"), {QStringLiteral("علي")}},  // and Persian digits ASCII ones
         {QStringLiteral("0913"), {QStringLiteral("سارا")}},
-        {QStringLiteral("444"), {QStringLiteral("سارا")}},     // melicode, never shown
-        {QStringLiteral("ara"), {}},                           // not a prefix of any column
+        {QStringLiteral("444"), {QStringLiteral("سارا")}},  // melicode, never shown
+        {QStringLiteral("ara"), {}},                        // not a prefix of any column
         {QStringLiteral("لي"), {}},
         {QStringLiteral("' or '1'='1"), {}},
     };
@@ -94,7 +97,8 @@ TEST_F(CustomerListTest, DeleteAsksRefusesCustomersWithPicturesAndSelectsTheRowB
     list.Search(QStringLiteral("علي"));
     dialogs.answerNext(true);
     list.Delete();
-    EXPECT_EQ(dialogs.shown.last(), QStringLiteral("اين مشتري داراي اطلاعات مي باشد شما قادر به حذف آن نمي باشيد"));
+    EXPECT_EQ(dialogs.shown.last(),
+              QStringLiteral("اين مشتري داراي اطلاعات مي باشد شما قادر به حذف آن نمي باشيد"));
     EXPECT_EQ(dm.Query_Customer.RecordCount(), 1);
 
     // A delete from a search result applies the position to the reloaded default listing.
@@ -153,17 +157,41 @@ TEST_F(CustomerListTest, EditorChecksTheMobileNumberAndItsUniqueness) {
         QString message;
     };
     const Case cases[] = {
-        {1, {}, {QStringLiteral("x"), {}, {}, QStringLiteral("   ")}, CustomerEditor::Refusal::MobileField, empty},
-        {1, {}, {QStringLiteral("x"), {}, {}, QStringLiteral("0912345678")}, CustomerEditor::Refusal::MobileField, wrong},
-        {1, {}, {QStringLiteral("x"), {}, {}, QStringLiteral("09131112233")}, CustomerEditor::Refusal::NameFieldSelected,
+        {1,
+         {},
+         {QStringLiteral("x"), {}, {}, QStringLiteral("   ")},
+         CustomerEditor::Refusal::MobileField,
+         empty},
+        {1,
+         {},
+         {QStringLiteral("x"), {}, {}, QStringLiteral("0912345678")},
+         CustomerEditor::Refusal::MobileField,
+         wrong},
+        {1,
+         {},
+         {QStringLiteral("x"), {}, {}, QStringLiteral("09131112233")},
+         CustomerEditor::Refusal::NameFieldSelected,
          duplicate},
-        {2, QStringLiteral("09000001"), {QStringLiteral("x"), {}, {}, QStringLiteral("09131112233")},
-         CustomerEditor::Refusal::NameFieldSelected, duplicate},
-        {1, {}, {{}, {}, QStringLiteral("1"), QStringLiteral(" 0912.5%'000 ")}, CustomerEditor::Refusal::None, {}},
-        {2, QStringLiteral("09131112233"), {QStringLiteral("سارا"), QStringLiteral("نو"), {}, QStringLiteral("09131112233")},
-         CustomerEditor::Refusal::None, {}},
-        {2, QStringLiteral("12345678901"), {QStringLiteral("علی"), {}, {}, QStringLiteral("09990000000")},
-         CustomerEditor::Refusal::None, {}},
+        {2,
+         QStringLiteral("09000001"),
+         {QStringLiteral("x"), {}, {}, QStringLiteral("09131112233")},
+         CustomerEditor::Refusal::NameFieldSelected,
+         duplicate},
+        {1,
+         {},
+         {{}, {}, QStringLiteral("1"), QStringLiteral(" 0912.5%'000 ")},
+         CustomerEditor::Refusal::None,
+         {}},
+        {2,
+         QStringLiteral("09131112233"),
+         {QStringLiteral("سارا"), QStringLiteral("نو"), {}, QStringLiteral("09131112233")},
+         CustomerEditor::Refusal::None,
+         {}},
+        {2,
+         QStringLiteral("12345678901"),
+         {QStringLiteral("علی"), {}, {}, QStringLiteral("09990000000")},
+         CustomerEditor::Refusal::None,
+         {}},
     };
     for (const Case& c : cases) {
         dialogs.shown.clear();
@@ -176,7 +204,8 @@ TEST_F(CustomerListTest, EditorChecksTheMobileNumberAndItsUniqueness) {
     EXPECT_EQ(dm.Query_Customer.RecordCount(), 14);
     dm.Query_Customer.Last();
     EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("nf")).toString(), QStringLiteral(" "));
-    EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("mobail")).toString(), QStringLiteral("0912.5%'000"));
+    EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("mobail")).toString(),
+              QStringLiteral("0912.5%'000"));
     list.Search(QStringLiteral("0999"));
     EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("id")).toInt(), 12);
     EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("nf")).toString(), QStringLiteral("علی "));

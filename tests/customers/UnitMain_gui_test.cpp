@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "backup/UnitRestore.h"
 #include "customers/UnitAddCustomer.h"
 #include "customers/UnitMain.h"
 #include "database/UnitDM.h"
@@ -15,6 +16,7 @@
 #include "support/Modal.h"
 #include "support/TestProgram.h"
 #include "support/Typing.h"
+#include "update/UnitAB.h"
 
 namespace {
 
@@ -44,9 +46,9 @@ TEST_F(MainWindowTest, ListsTheCustomersUnderItsSearchRow) {
     EXPECT_EQ(form().windowTitle(), QStringLiteral("نرم افزار مديريت عکس"));
     EXPECT_EQ(form().size(), QSize(1017, 586));
     EXPECT_EQ(form().Label1->text(), QStringLiteral("جستجو:"));
-    const QStringList hints = {QStringLiteral("مشتري جديد"), QStringLiteral("اصلاح اطلاعات مشتري"),
-                               QStringLiteral("حذف مشتري"), QStringLiteral("تغير کلمه عبور"),
-                               QStringLiteral("خروج از برنامه")};
+    const QStringList hints = {QStringLiteral("مشتري جديد"),       QStringLiteral("اصلاح اطلاعات مشتري"),
+                               QStringLiteral("حذف مشتري"),        QStringLiteral("تغير کلمه عبور"),
+                               QStringLiteral("درباره نرم افزار"), QStringLiteral("خروج از برنامه")};
     int previousRight = form().Edit1->geometry().left();
     for (const QString& hint : hints) {
         QToolButton* button = nullptr;
@@ -83,7 +85,8 @@ TEST_F(MainWindowTest, TypingSearchesOnEveryKeyAndEnterMovesToTheGrid) {
 }
 
 TEST_F(MainWindowTest, DeletePositionsTheGridOnTheRowBefore) {
-    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(grid()->model()->index(4, 0)).center());
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                      grid()->visualRect(grid()->model()->index(4, 0)).center());
     EXPECT_EQ(run.program->DM->Query_Customer.RecNo(), 5);
     run.dialogs.answerNext(true);
     QTest::mouseClick(form().sSpeedButton4, Qt::LeftButton);
@@ -144,8 +147,9 @@ TEST_F(MainWindowTest, EditorRefusalsKeepTheWindowOpenWithTheirFocus) {
         QTest::mouseClick(editor.BitBtn2, Qt::LeftButton);
     });
     QTest::mouseClick(form().sSpeedButton2, Qt::LeftButton);
-    EXPECT_EQ(run.dialogs.shown, (QStringList{QStringLiteral("لطفا شماره موبايل را وارد کنيد"),
-                                              QStringLiteral("اين اطلاعات قبلا ثبت شده است لطفا بيشتر دقت نماييد")}));
+    EXPECT_EQ(run.dialogs.shown,
+              (QStringList{QStringLiteral("لطفا شماره موبايل را وارد کنيد"),
+                           QStringLiteral("اين اطلاعات قبلا ثبت شده است لطفا بيشتر دقت نماييد")}));
     EXPECT_EQ(grid()->model()->rowCount(), 6);
 }
 
@@ -157,4 +161,28 @@ TEST_F(MainWindowTest, ExitEndsTheProgramOnlyAfterYes) {
     run.dialogs.answerNext(false);
     QTest::mouseClick(form().sSpeedButton1, Qt::LeftButton);
     EXPECT_TRUE(run.program->ended());
+}
+
+TEST_F(MainWindowTest, ExitThroughTheBackupWindowEndsWhenItCloses) {
+    TFormRestore& backup = *run.program->FormRestore;
+    whenShown(&backup, [&] {
+        EXPECT_FALSE(run.program->ended());
+        QTest::mouseClick(backup.BitBtn2, Qt::LeftButton);
+    });
+    run.dialogs.answerNext(true);
+    run.dialogs.answerNext(true);
+    QTest::mouseClick(form().sSpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(run.program->ended());
+    EXPECT_EQ(run.dialogs.shown.last(), QStringLiteral("آيا ميخواهيد از برنامه پشتيبان تهيه کنيد؟"));
+}
+
+TEST_F(MainWindowTest, AboutOpensTheAboutWindow) {
+    TFormAB& about = *run.program->FormAB;
+    bool shown = false;
+    whenShown(&about, [&] {
+        shown = true;
+        about.closeWindow();
+    });
+    QTest::mouseClick(form().sSpeedButton6, Qt::LeftButton);
+    EXPECT_TRUE(shown);
 }

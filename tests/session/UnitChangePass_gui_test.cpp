@@ -21,7 +21,8 @@ QString storedPassword(TestProgram& run) {
     return account.FieldByName(QStringLiteral("password")).toString();
 }
 
-void change(TestProgram& run, const QString& oldPassword, const QString& newPassword, const QString& repeated) {
+void change(TestProgram& run, const QString& oldPassword, const QString& newPassword,
+            const QString& repeated) {
     TFormChangePass& form = *run.program->FormChangePass;
     whenShown(&form, [&] {
         QApplication::setActiveWindow(&form);

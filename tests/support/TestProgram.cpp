@@ -20,13 +20,13 @@ TestProgram::~TestProgram() {
 }
 
 void TestProgram::start() {
-    program =
-        std::make_unique<Program>(Environment{folder.path(), today_, dialogs, fileDialogs, inputLanguage,
-                                              [this](const QUrl& address) { openedWebAddresses << address; },
-                                              [this](const QString& scriptPath) {
-                                                  startedScripts << scriptPath;
-                                                  return true;
-                                              }});
+    program = std::make_unique<Program>(
+        Environment{folder.path(), today_, dialogs, fileDialogs, inputLanguage, volumes,
+                    [this](const QUrl& address) { openedWebAddresses << address; },
+                    [this](const QString& scriptPath) {
+                        startedScripts << scriptPath;
+                        return true;
+                    }});
     program->FormLogin->show();
 }
 

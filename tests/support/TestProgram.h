@@ -11,6 +11,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TempArchive.h"
+#include "support/TempVolumes.h"
 
 // A whole run of the program in a temporary program folder, with scripted dialogs, started on
 // 6 Aban 1400 (28 October 2021). The windows are real; the platform is offscreen. Web pages and
@@ -31,6 +32,7 @@ public:
     ScriptedDialogs dialogs;
     ScriptedFileDialogs fileDialogs;
     RecordingInputLanguage inputLanguage;
+    TempVolumes volumes;  // none until the test adds some
     QList<QUrl> openedWebAddresses;
     QStringList startedScripts;
     std::unique_ptr<Program> program;

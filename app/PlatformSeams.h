@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/Program.h"
+#include "backup/Volumes.h"
+#include "session/InputLanguage.h"
+#include "ui/MessageDialogs.h"
+#include "ui/QtFileDialogs.h"
+
+// The real seams of a run on this machine: message boxes, file dialogs, the keyboard layout and the
+// mounted volumes.
+struct PlatformSeams {
+    MessageDialogs dialogs;
+    QtFileDialogs fileDialogs;
+    XkbInputLanguage inputLanguage;
+    SystemVolumes volumes;
+
+    Environment environment(const QString& programFolder, const QDate& today) {
+        return {programFolder, today, dialogs, fileDialogs, inputLanguage, volumes};
+    }
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+
+#include "ui/ModalWindow.h"
+
+class BackupRestore;
+class BarProgress;
+class Program;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLayout;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+// The backup and restore window, opened from the main window's exit command. It only presents
+// BackupRestore, which does the work.
+class TFormRestore : public ModalWindow {
+    Q_OBJECT
+public:
+    explicit TFormRestore(Program& program);
+    ~TFormRestore() override;
+
+    QFrame* GroupBox10;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QGroupBox* GroupBox4;
+    QLabel* Label1;
+    QComboBox* DriveComboBox1;
+    QFrame* GroupBox1;
+    QProgressBar* Gauge1;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+
+    void FormActivate();
+    void DriveComboBox1Change();
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    QWidget* buildChoice();
+    QWidget* buildLocation();
+    QWidget* buildGauge();
+    QLayout* buildButtons();
+    void listVolumes();
+
+    Program& program_;
+    std::unique_ptr<BarProgress> progress_;
+    std::unique_ptr<BackupRestore> logic_;
+};
