@@ -1,0 +1,96 @@
+#include "pictures/PictureList.h"
+
+#include "database/LetterForms.h"
+#include "database/UnitDM.h"
+#include "database/YearTables.h"
+#include "session/SessionValues.h"
+#include "session/TrimmedText.h"
+#include "ui/Dialogs.h"
+
+PictureList::PictureList(TDM& dm, SessionValues& session, Dialogs& dialogs)
+    : dm_(dm), session_(session), dialogs_(dialogs) {}
+
+void PictureList::View() {
+    Query& list = dm_.Query_imageinfo;
+    list.Close();
+    list.SQL.clear();
+    list.SQL << QStringLiteral("select * from Image_info where radif_customer=:P1 Order By id");
+    list.setParameter(QStringLiteral("P1"), session_.ID_Customer);
+    list.Open();
+}
+
+void PictureList::Search(const QString& typed) {
+    const QString pattern = foldedLetterForms(trimmedText(typed)) + QLatin1Char('%');
+    Query& list = dm_.Query_imageinfo;
+    // The folded twins of the date and the description, so that either letter form and either kind
+    // of digits finds the other.
+    for (const char* column : {"DDate_fold", "Description_fold"}) {
+        list.Close();
+        list.SQL.clear();
+        list.SQL << QStringLiteral("select * from Image_info where ") + QLatin1String(column) +
+                        QStringLiteral(" like :P1");
+        list.setParameter(QStringLiteral("P1"), pattern);
+        list.Open();
+        if (!list.IsEmpty())
+            return;
+    }
+}
+
+bool PictureList::IsEmpty() const {
+    return dm_.Query_imageinfo.IsEmpty();
+}
+
+QString PictureList::currentTable() const {
+    return trimmedText(dm_.Query_imageinfo.FieldByName(QStringLiteral("TableName")).toString());
+}
+
+std::optional<QByteArray> PictureList::LoadImage() {
+    if (IsEmpty())
+        return std::nullopt;
+    session_.ID_info = dm_.Query_imageinfo.FieldByName(QStringLiteral("ID")).toInt();
+    const QString table = currentTable();
+    chk_db(dm_, table);
+    return ReadPictureBlob(dm_, table, session_.ID_info);
+}
+
+std::optional<PictureList::Modification> PictureList::prepareModify() {
+    if (IsEmpty())
+        return std::nullopt;
+    Query& list = dm_.Query_imageinfo;
+    rememberedRow_ = list.RecNo();
+    session_.ID_info = list.FieldByName(QStringLiteral("ID")).toInt();
+    Modification modification;
+    modification.description = trimmedText(list.FieldByName(QStringLiteral("description")).toString());
+    const QString table = currentTable();
+    chk_db(dm_, table);
+    modification.blob = ReadPictureBlob(dm_, table, session_.ID_info);
+    session_.Flag2 = 2;
+    return modification;
+}
+
+void PictureList::afterModify() {
+    View();
+    returnToRememberedRow();
+}
+
+void PictureList::prepareNew() {
+    session_.Flag2 = 1;
+}
+
+bool PictureList::Delete() {
+    if (IsEmpty() || !dialogs_.ask(QStringLiteral("آيا ميخواهيد اين اطلاعات را حذف نماييد؟"), DialogIcon::Error))
+        return false;
+    rememberedRow_ = dm_.Query_imageinfo.RecNo();
+    const QString table = currentTable();
+    session_.ID_info = dm_.Query_imageinfo.FieldByName(QStringLiteral("ID")).toInt();
+    chk_db(dm_, table);
+    DeletePicture(dm_, session_.ID_info, table);
+    View();
+    returnToRememberedRow();
+    return true;
+}
+
+// When that row no longer exists, as after deleting the last one, the list stays on its first row.
+void PictureList::returnToRememberedRow() {
+    dm_.Query_imageinfo.setRecNo(rememberedRow_);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+class Dialogs;
+class TDM;
+struct SessionValues;
+
+// The picture-list window's logic: the shared list `Query_imageinfo` of one customer's picture records,
+// its search over every record, and what the commands read and write.
+class PictureList {
+public:
+    PictureList(TDM& dm, SessionValues& session, Dialogs& dialogs);
+
+    // The records of the customer `ID_Customer`, ordered by ID.
+    void View();
+    // Every record, of every customer, whose date begins with the typed text; failing that, whose
+    // description does.
+    void Search(const QString& typed);
+
+    bool IsEmpty() const;
+
+    // The blob of the current row's picture for the preview, `ID_info` set to its record; nothing when
+    // the list is empty (the preview is then cleared and hidden). An empty blob shows nothing new.
+    std::optional<QByteArray> LoadImage();
+
+    // What the editor shows when it opens on the current record for modification: `ID_info`, `Flag2`
+    // set and the row number remembered; nothing when the list is empty.
+    struct Modification {
+        QString description;
+        QByteArray blob;
+    };
+    std::optional<Modification> prepareModify();
+    // After the editor closed: the list re-read and moved back to the remembered row number.
+    void afterModify();
+
+    // A new picture: `Flag2` = 1.
+    void prepareNew();
+
+    // Deletes the current record with its blob after the question (error icon); true when deleted.
+    bool Delete();
+
+private:
+    QString currentTable() const;
+    void returnToRememberedRow();
+
+    TDM& dm_;
+    SessionValues& session_;
+    Dialogs& dialogs_;
+    int rememberedRow_ = 0;
+};

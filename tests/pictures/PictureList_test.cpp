@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "database/UnitDM.h"
+#include "database/YearTables.h"
+#include "pictures/PictureBlob.h"
+#include "pictures/PictureList.h"
+#include "session/SessionValues.h"
+#include "support/Customers.h"
+#include "support/RecordingInputLanguage.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempArchive.h"
+
+namespace {
+
+QByteArray blobOf(QRgb colour) {
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(colour);
+    return PictureBlob::write(picture);
+}
+
+class PictureListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dm.OpenDataBase({0, QString()}, folder.Path_DB());
+        shop = static_cast<qint32>(addCustomer(dm, QStringLiteral("علي"), QStringLiteral("رضايي"), {}, {}));
+        other = static_cast<qint32>(addCustomer(dm, QStringLiteral("سارا"), QStringLiteral("محمدي"), {}, {}));
+        file(shop, QStringLiteral("1399/12/29"), QStringLiteral("1399"), QStringLiteral("عکس يادگاري"), qRgb(255, 0, 0));
+        file(shop, QStringLiteral("1400/01/05"), QStringLiteral("1400"), QStringLiteral("کارت ملی"), qRgb(0, 255, 0));
+        file(other, QStringLiteral("1400/02/10"), QStringLiteral("1400"), QStringLiteral("it's a receipt"),
+             qRgb(0, 0, 255));
+        file(shop, QStringLiteral("1400/03/01"), QStringLiteral("1400"), QStringLiteral("قبض"), qRgb(9, 9, 9));
+        session.ID_Customer = shop;
+    }
+
+    qint32 file(qint32 customer, const QString& date, const QString& year, const QString& description, QRgb colour) {
+        return addPicture(dm, {customer, date, year, description, blobOf(colour)});
+    }
+
+    QStringList listedDescriptions() {
+        QStringList descriptions;
+        Query& list = dm.Query_imageinfo;
+        for (int row = 0; row < list.RecordCount(); ++row)
+            descriptions << list.valueAt(row, list.FieldIndex(QStringLiteral("Description"))).toString();
+        descriptions.sort();
+        return descriptions;
+    }
+
+    QRgb previewColour(PictureList& list) {
+        const std::optional<QByteArray> blob = list.LoadImage();
+        const std::optional<QImage> picture = blob ? PictureBlob::read(*blob) : std::nullopt;
+        return picture ? picture->pixel(0, 0) : 0;
+    }
+
+    TempProgramFolder folder;
+    RecordingInputLanguage language;
+    TDM dm{TempProgramFolder::databasePassword(), language};
+    SessionValues session;
+    ScriptedDialogs dialogs;
+    qint32 shop = 0;
+    qint32 other = 0;
+};
+
+}  // namespace
+
+TEST_F(PictureListTest, ListsTheCustomersRecordsAndPreviewsTheCurrentOne) {
+    PictureList list(dm, session, dialogs);
+    list.View();
+    EXPECT_EQ(dm.Query_imageinfo.RecordCount(), 3);
+    EXPECT_EQ(previewColour(list), qRgb(255, 0, 0));
+    EXPECT_EQ(session.ID_info, 1);
+    dm.Query_imageinfo.Next();
+    EXPECT_EQ(previewColour(list), qRgb(0, 255, 0));
+    EXPECT_EQ(session.ID_info, 2);
+
+    session.ID_Customer = 99;
+    list.View();
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_FALSE(list.LoadImage());
+    EXPECT_FALSE(list.prepareModify());
+    EXPECT_FALSE(list.Delete());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(PictureListTest, SearchesDatesThenDescriptionsOfEveryCustomer) {
+    PictureList list(dm, session, dialogs);
+    struct Case {
+        QString typed;
+        QStringList descriptions;
+    };
+    const Case cases[] = {
+        {QStringLiteral("1400/"), {QStringLiteral("it's a receipt"), QStringLiteral("قبض"), QStringLiteral("کارت ملی")}},
+        {QStringLiteral(" ۱۳۹۹ "), {QStringLiteral("عکس يادگاري")}},
+        {QStringLiteral("عکس یادگاری"), {QStringLiteral("عکس يادگاري")}},
+        {QStringLiteral("كارت"), {QStringLiteral("کارت ملی")}},
+        {QStringLiteral("it's"), {QStringLiteral("it's a receipt")}},
+        {QStringLiteral("ملی"), {}},
+    };
+    for (const Case& c : cases) {
+        list.Search(c.typed);
+        EXPECT_EQ(listedDescriptions(), c.descriptions) << c.typed.toStdString();
+    }
+    list.Search(QString());
+    EXPECT_EQ(dm.Query_imageinfo.RecordCount(), 4);
+}
+
+TEST_F(PictureListTest, ModifyFromASearchComesBackToTheCustomersListAtTheSameRow) {
+    PictureList list(dm, session, dialogs);
+    list.Search(QStringLiteral("1400"));
+    dm.Query_imageinfo.setRecNo(2);
+    const std::optional<PictureList::Modification> modification = list.prepareModify();
+    ASSERT_TRUE(modification);
+    EXPECT_EQ(session.Flag2, 2);
+    EXPECT_EQ(modification->description, dm.Query_imageinfo.FieldByName(QStringLiteral("Description")).toString());
+    EXPECT_TRUE(PictureBlob::read(modification->blob));
+    list.afterModify();
+    EXPECT_EQ(dm.Query_imageinfo.RecordCount(), 3);
+    EXPECT_EQ(dm.Query_imageinfo.RecNo(), 2);
+}
+
+TEST_F(PictureListTest, DeleteAsksAndReturnsToTheRowNumberOrTheFirstRow) {
+    PictureList list(dm, session, dialogs);
+    list.View();
+    dm.Query_imageinfo.Last();
+    dialogs.answerNext(false);
+    EXPECT_FALSE(list.Delete());
+    EXPECT_EQ(dm.Query_imageinfo.RecordCount(), 3);
+    EXPECT_EQ(dialogs.icons.back(), DialogIcon::Error);
+
+    dialogs.answerNext(true);
+    EXPECT_TRUE(list.Delete());
+    EXPECT_EQ(dm.Query_imageinfo.RecordCount(), 2);
+    EXPECT_EQ(dm.Query_imageinfo.RecNo(), 1);
+    EXPECT_TRUE(ReadPictureBlob(dm, QStringLiteral("1400"), 4).isEmpty());
+
+    dm.Query_imageinfo.Last();
+    dialogs.answerNext(true);
+    list.Delete();
+    EXPECT_EQ(dm.Query_imageinfo.RecNo(), 1);
+    EXPECT_EQ(previewColour(list), qRgb(255, 0, 0));
+}
