@@ -30,32 +30,23 @@ TFormMain::TFormMain(Program& program)
     centreOnScreen(this);
 }
 
-QToolButton* TFormMain::pictureButton(const char* name, QStyle::StandardPixmap icon, const QString& hint) {
-    auto* button = new QToolButton(this);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(style()->standardIcon(icon));
-    button->setIconSize(QSize(32, 32));
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    return button;
-}
-
 void TFormMain::buildControls() {
     Label1 = new QLabel(QStringLiteral("جستجو:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    sSpeedButton2 =
-        pictureButton("sSpeedButton2", QStyle::SP_FileDialogNewFolder, QStringLiteral("مشتري جديد"));
-    sSpeedButton3 = pictureButton("sSpeedButton3", QStyle::SP_FileDialogDetailedView,
-                                  QStringLiteral("اصلاح اطلاعات مشتري"));
-    sSpeedButton4 = pictureButton("sSpeedButton4", QStyle::SP_TrashIcon, QStringLiteral("حذف مشتري"));
-    sSpeedButton7 =
-        pictureButton("sSpeedButton7", QStyle::SP_DialogResetButton, QStringLiteral("تغير کلمه عبور"));
-    sSpeedButton6 =
-        pictureButton("sSpeedButton6", QStyle::SP_MessageBoxInformation, QStringLiteral("درباره نرم افزار"));
-    sSpeedButton1 =
-        pictureButton("sSpeedButton1", QStyle::SP_DialogCloseButton, QStringLiteral("خروج از برنامه"));
+    sSpeedButton2 = makePictureButton(this, "sSpeedButton2", QStyle::SP_FileDialogNewFolder,
+                                      QStringLiteral("مشتري جديد"));
+    sSpeedButton3 = makePictureButton(this, "sSpeedButton3", QStyle::SP_FileDialogDetailedView,
+                                      QStringLiteral("اصلاح اطلاعات مشتري"));
+    sSpeedButton4 =
+        makePictureButton(this, "sSpeedButton4", QStyle::SP_TrashIcon, QStringLiteral("حذف مشتري"));
+    sSpeedButton7 = makePictureButton(this, "sSpeedButton7", QStyle::SP_DialogResetButton,
+                                      QStringLiteral("تغير کلمه عبور"));
+    sSpeedButton6 = makePictureButton(this, "sSpeedButton6", QStyle::SP_MessageBoxInformation,
+                                      QStringLiteral("درباره نرم افزار"));
+    sSpeedButton1 = makePictureButton(this, "sSpeedButton1", QStyle::SP_DialogCloseButton,
+                                      QStringLiteral("خروج از برنامه"));
 
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(Label1);

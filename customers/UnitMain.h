@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QStyle>
 #include <QWidget>
 
 #include "customers/CustomerList.h"
@@ -50,7 +49,6 @@ protected:
 
 private:
     void buildControls();
-    QToolButton* pictureButton(const char* name, QStyle::StandardPixmap icon, const QString& hint);
     void openEditor(const CustomerFields& fields);
 
     Program& program_;
