@@ -1,9 +1,22 @@
 #include "ui/ModalWindow.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 
-ModalWindow::ModalWindow(TitleButtons buttons) : buttons_(buttons) {}
+ModalWindow::ModalWindow(TitleButtons buttons) : buttons_(buttons) {
+    setWindowModality(Qt::ApplicationModal);
+}
+
+// Unlike QDialog::exec, a window that closes already while it is being shown (its opening work may
+// keep the screen painted, which runs pending events) does not leave a loop waiting for nothing.
+void ModalWindow::showModal() {
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    show();
+    if (isVisible())
+        loop.exec(QEventLoop::DialogExec);
+}
 
 void ModalWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape)

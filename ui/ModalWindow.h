@@ -12,7 +12,7 @@ public:
     explicit ModalWindow(TitleButtons buttons = TitleButtons::None);
 
     // Shows the window modally and returns when it has closed.
-    void showModal() { exec(); }
+    void showModal();
     void closeWindow() { done(QDialog::Accepted); }
 
 protected:
