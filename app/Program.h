@@ -11,6 +11,7 @@ class Dialogs;
 class FileDialogs;
 class InputLanguage;
 class TDM;
+class TFormConvert;
 class TFormLogin;
 class TFormMain;
 
@@ -41,6 +42,7 @@ public:
     SessionValues session;
 
     std::unique_ptr<TFormLogin> FormLogin;
+    std::unique_ptr<TFormConvert> FormConvert;
     std::unique_ptr<TDM> DM;
     std::unique_ptr<TFormMain> FormMain;
 

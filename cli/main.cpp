@@ -6,6 +6,7 @@
 
 #include "cli/ArchiveCommands.h"
 #include "cli/BackupCommands.h"
+#include "cli/LegacyCommands.h"
 #include "cli/UpdateCommands.h"
 
 namespace {
@@ -20,6 +21,11 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("create"), {"create ARCHIVE", runCreateCommand}},
         {QStringLiteral("backup"), {"backup ARCHIVE TARGET", runBackupCommand}},
         {QStringLiteral("restore"), {"restore BACKUP ARCHIVE", runRestoreCommand}},
+        {QStringLiteral("import"),
+         {"import LEGACY.mdb NEW.mdb (--password TEXT | --password-stdin)", runImportCommand}},
+        {QStringLiteral("legacy-password"),
+         {"legacy-password LEGACY.mdb (--password TEXT | --password-stdin)", runLegacyPasswordCommand}},
+        {QStringLiteral("check"), {"check ARCHIVE", runCheckCommand}},
         {QStringLiteral("update-keygen"), {"update-keygen SECRET_KEY_FILE", runUpdateKeygenCommand}},
         {QStringLiteral("update-sign"), {"update-sign PACKAGE SECRET_KEY_FILE", runUpdateSignCommand}},
     };
