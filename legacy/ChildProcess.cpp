@@ -62,7 +62,8 @@ ChildEnd runChild(const ChildCommand& command, const std::function<void(const QS
         if (process.state() == QProcess::NotRunning)
             break;
         if (silence.elapsed() > command.stallLimit.count())
-            fail(process, QStringLiteral("the child stayed silent for %1 s").arg(silence.elapsed() / 1000),
+            fail(process,
+                 QStringLiteral("the child stayed silent longer than %1 ms").arg(command.stallLimit.count()),
                  errorTail);
         whileWaiting();
         process.waitForReadyRead(kWaitSliceMs);
