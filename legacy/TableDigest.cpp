@@ -3,6 +3,7 @@
 #include <QtEndian>
 #include <bit>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -10,12 +11,25 @@ namespace {
 constexpr double kSmallestInteger = -9223372036854775808.0;
 constexpr double kBeyondLargestInteger = 9223372036854775808.0;
 
+constexpr size_t kDigestSize = crypto_generichash_BYTES;
+
 }  // namespace
+
+TableDigest::TableDigest() {
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium could not be initialised");
+    crypto_generichash_init(&state_, nullptr, 0, kDigestSize);
+}
+
+void TableDigest::add(QByteArrayView bytes) {
+    crypto_generichash_update(&state_, reinterpret_cast<const unsigned char*>(bytes.data()),
+                              static_cast<unsigned long long>(bytes.size()));
+}
 
 void TableDigest::addTag(char tag, qint64 number) {
     char bytes[9] = {tag};
     qToLittleEndian(number, bytes + 1);
-    hash_.addData(QByteArrayView(bytes, sizeof bytes));
+    add(QByteArrayView(bytes, sizeof bytes));
 }
 
 void TableDigest::addNull() {
@@ -35,7 +49,7 @@ void TableDigest::addReal(double value) {
 
 void TableDigest::addText(QByteArrayView utf8) {
     addTag('t', utf8.size());
-    hash_.addData(utf8);
+    add(utf8);
 }
 
 void TableDigest::beginBlob(qint64 size) {
@@ -43,9 +57,11 @@ void TableDigest::beginBlob(qint64 size) {
 }
 
 void TableDigest::addBlobPiece(QByteArrayView piece) {
-    hash_.addData(piece);
+    add(piece);
 }
 
-QByteArray TableDigest::hex() const {
-    return hash_.resultView().toByteArray().toHex();
+QByteArray TableDigest::hex() {
+    unsigned char digest[kDigestSize];
+    crypto_generichash_final(&state_, digest, kDigestSize);
+    return QByteArray(reinterpret_cast<const char*>(digest), kDigestSize).toHex();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <sodium.h>
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QCryptographicHash>
 
 // A checksum of a table's content, value after value in row order, in one canonical form, so that what
 // a conversion wrote and what is read back from the archive can be compared without keeping either.
@@ -10,6 +10,8 @@
 // real counts as the integer of that value.
 class TableDigest {
 public:
+    TableDigest();
+
     void addNull();
     void addInteger(qint64 value);
     void addReal(double value);
@@ -18,11 +20,14 @@ public:
     void beginBlob(qint64 size);
     void addBlobPiece(QByteArrayView piece);
 
-    // The SHA-256 of everything added, in hexadecimal.
-    QByteArray hex() const;
+    // The BLAKE2b-256 of everything added, in hexadecimal; the digest is complete after it.
+    QByteArray hex();
 
 private:
+    void add(QByteArrayView bytes);
     void addTag(char tag, qint64 number);
 
-    QCryptographicHash hash_{QCryptographicHash::Sha256};
+    // BLAKE2b (libsodium's generic hash) rather than SHA-256: several times faster, and conversions
+    // are bound by it.
+    crypto_generichash_state state_;
 };
