@@ -78,11 +78,13 @@ QStringList blobRowsWithoutRecord(sqlite3* db, const QString& year) {
                 .arg(quotedIdentifier(year), kRecordTable));
     rows.bind({{QStringLiteral("B"), blanks()}, {QStringLiteral("Y"), year}});
     QStringList problems;
-    while (rows.step())
+    while (rows.step()) {
+        const QString record = rows.value(1).isNull() ? QStringLiteral("none") : rows.value(1).toString();
         problems << QStringLiteral(
                         "row %1 of table %2 belongs to no picture record of that table (radif_info %3)")
                         .arg(rows.int64(0))
-                        .arg(year, rows.value(1).toString());
+                        .arg(year, record);
+    }
     return problems;
 }
 

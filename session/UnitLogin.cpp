@@ -28,10 +28,6 @@ T* named(T* widget, const char* name) {
     return widget;
 }
 
-}  // namespace
-
-namespace {
-
 // The administrator's tool, beside the program, reads legacy archives in a child process.
 QString toolPath(const QString& programFolder) {
     return programFolder + QStringLiteral("morvalen-cli");

@@ -241,3 +241,19 @@ TEST_F(ArchiveConversionTest, ReadingBackFindsWhatDiffersFromWhatWasWritten) {
             << name;
     }
 }
+
+TEST_F(ArchiveConversionTest, NumberingGoesOnPastEveryRecordNumberStillNamed) {
+    // The blob row of record 8 (row ID 7 of table 1400) is made to name record 12, which does not exist.
+    legacy = copyFixture(dir, u"archive-jet4.mdb"_qs);
+    QByteArray bytes = fileBytes(legacy);
+    const qsizetype row = bytes.indexOf(QByteArray("\x04\x00\x07\x00\x00\x00\x08\x00\x00\x00", 10));
+    ASSERT_GT(row, 0);
+    bytes[row + 6] = 12;
+    writeFile(legacy, bytes);
+    const QString archive = dir.filePath(u"new.mdb"_qs);
+    convertLegacyArchive(legacy, archive, {kDatabasePassword, QString()}, [](qint64, qint64) {});
+
+    // A new record must not inherit that blob.
+    execute(archive, u"insert into Image_info(Radif_Customer, TableName) values(1, '1400')"_qs);
+    EXPECT_EQ(single(archive, u"select max(ID) from Image_info"_qs).toLongLong(), 13);
+}
