@@ -92,10 +92,12 @@ TEST(ChildProcessTest, EndsThatItsStatusCannotTellAreFailures) {
 
 TEST(ChildProcessTest, KeepsOnlyTheTailOfAFloodOnStandardError) {
     resetPeakMemory();
-    const qint64 before = peakMemory();
+    [[maybe_unused]] const qint64 before = peakMemory();
     const Outcome flood =
         runShell(u"head -c 100000000 /dev/zero | tr '\\0' e >&2; echo ' last words' >&2; echo done"_qs);
+#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer keeps freed memory in quarantine
     EXPECT_LT(peakMemory() - before, 20'000'000);
+#endif
     EXPECT_EQ(flood.end.exitCode, 0);
     EXPECT_EQ(flood.end.errorTail.size(), 4096);
     EXPECT_TRUE(flood.end.errorTail.endsWith(u"eee last words\n"_qs));
