@@ -19,5 +19,6 @@ inline QString createYearlyIndexSql(const QString& tableName, const QString& quo
 
 // A yearly table is named by four ASCII digits.
 inline bool isYearlyTableName(const QString& name) {
-    return name.size() == 4 && std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return name.size() == 4 &&
+           std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
