@@ -89,10 +89,10 @@ void addMissingColumns(SqliteFile& file, const QString& table, const JetTable& s
 
 // Texts go into the archive as UTF-8, which cannot carry half of a UTF-16 surrogate pair; such a text
 // is refused rather than changed.
-const QString& convertibleText(const QString& text) {
+const QString& convertibleText(const QString& text, const QString& column) {
     if (!text.isValidUtf16())
         throw ConversionFailed(
-            QStringLiteral("the text holds a lone UTF-16 surrogate, which UTF-8 cannot carry"));
+            QStringLiteral("column %1 holds a lone UTF-16 surrogate, which UTF-8 cannot carry").arg(column));
     return text;
 }
 
@@ -191,7 +191,7 @@ private:
         else if (const auto* real = std::get_if<double>(&value))
             insert.bind(column + 1, *real);
         else if (const auto* text = std::get_if<QString>(&value))
-            insert.bind(column + 1, convertibleText(*text));
+            insert.bind(column + 1, convertibleText(*text, source_.columnNames()[column]));
         else
             insert.bind(column + 1, QVariant());
     }

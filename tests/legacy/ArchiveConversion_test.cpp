@@ -218,7 +218,7 @@ TEST_F(ArchiveConversionTest, TextThatUtf8CannotCarryIsRefusedNamingItsRow) {
     } catch (const ConversionFailed& e) {
         EXPECT_STREQ(
             e.what(),
-            "table Customer, id 1: the text holds a lone UTF-16 surrogate, which UTF-8 cannot carry");
+            "table Customer, id 1: column name holds a lone UTF-16 surrogate, which UTF-8 cannot carry");
     }
 }
 
