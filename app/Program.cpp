@@ -6,6 +6,7 @@
 #include "customers/UnitAddCustomer.h"
 #include "customers/UnitMain.h"
 #include "database/UnitDM.h"
+#include "legacy/UnitConvert.h"
 #include "session/UnitChangePass.h"
 #include "session/UnitLogin.h"
 #include "update/UnitAB.h"
@@ -16,6 +17,7 @@ Program::Program(const Environment& env)
     FormAB = std::make_unique<TFormAB>(*this);
     FormAddCustomer = std::make_unique<TFormAddCustomer>(*this);
     FormChangePass = std::make_unique<TFormChangePass>(*this);
+    FormConvert = std::make_unique<TFormConvert>(*this);
     DM = std::make_unique<TDM>(settings.databasePassword, environment.inputLanguage);
     FormRestore = std::make_unique<TFormRestore>(*this);
     FormMain = std::make_unique<TFormMain>(*this);

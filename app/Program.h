@@ -18,6 +18,7 @@ class TDM;
 class TFormAB;
 class TFormAddCustomer;
 class TFormChangePass;
+class TFormConvert;
 class TFormLogin;
 class TFormMain;
 class TFormRestore;
@@ -62,6 +63,7 @@ public:
     std::unique_ptr<TFormAB> FormAB;
     std::unique_ptr<TFormAddCustomer> FormAddCustomer;
     std::unique_ptr<TFormChangePass> FormChangePass;
+    std::unique_ptr<TFormConvert> FormConvert;
     std::unique_ptr<TDM> DM;
     std::unique_ptr<TFormRestore> FormRestore;
     std::unique_ptr<TFormMain> FormMain;

@@ -6,6 +6,7 @@
 
 #include "cli/ArchiveCommands.h"
 #include "cli/BackupCommands.h"
+#include "cli/LegacyCommands.h"
 #include "cli/PictureCommands.h"
 #include "cli/UpdateCommands.h"
 
@@ -24,6 +25,11 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("add-picture"),
          {"add-picture ARCHIVE CUSTOMER_ID FILE DESCRIPTION", runAddPictureCommand}},
         {QStringLiteral("export-pictures"), {"export-pictures ARCHIVE DIR", runExportPicturesCommand}},
+        {QStringLiteral("import"),
+         {"import LEGACY.mdb NEW.mdb (--password TEXT | --password-stdin)", runImportCommand}},
+        {QStringLiteral("legacy-password"),
+         {"legacy-password LEGACY.mdb (--password TEXT | --password-stdin)", runLegacyPasswordCommand}},
+        {QStringLiteral("check"), {"check ARCHIVE", runCheckCommand}},
         {QStringLiteral("update-keygen"), {"update-keygen SECRET_KEY_FILE", runUpdateKeygenCommand}},
         {QStringLiteral("update-sign"), {"update-sign PACKAGE SECRET_KEY_FILE", runUpdateSignCommand}},
     };

@@ -40,7 +40,10 @@ void DatabaseConnection::Open() {
     } catch (const std::invalid_argument& e) {
         refuse(QString::fromUtf8(e.what()));
     }
-    if (archiveKindOf(target.dataSource) != ArchiveKind::Sqlite)
+    const ArchiveKind kind = archiveKindOf(target.dataSource);
+    if (kind == ArchiveKind::Jet)
+        throw LegacyArchiveFound(target.dataSource);
+    if (kind != ArchiveKind::Sqlite)
         refuse(QStringLiteral("not an archive: ") + target.dataSource);
 
     database_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);

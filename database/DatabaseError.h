@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <stdexcept>
 
 // A statement that failed; the text is the database engine's own.
@@ -12,4 +13,15 @@ public:
 class ConnectionFailed : public DatabaseError {
 public:
     using DatabaseError::DatabaseError;
+};
+
+// A legacy Access (Jet) file where an archive was expected: the login offers to convert it.
+class LegacyArchiveFound : public ConnectionFailed {
+public:
+    explicit LegacyArchiveFound(const QString& path)
+        : ConnectionFailed(("a legacy Access archive: " + path).toStdString()), path_(path) {}
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
 };

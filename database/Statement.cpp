@@ -74,6 +74,11 @@ void Statement::bind(int index, const QVariant& value) {
         fail();
 }
 
+void Statement::bindZeroBlob(int index, qint64 size) {
+    if (sqlite3_bind_zeroblob64(stmt_, index, static_cast<sqlite3_uint64>(size)) != SQLITE_OK)
+        fail();
+}
+
 bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)

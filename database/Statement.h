@@ -18,6 +18,8 @@ public:
 
     void bind(const QVariantMap& parameters);
     void bind(int index, const QVariant& value);
+    // A blob of size zero bytes, to be filled in pieces once the row is written (see SqliteBlob).
+    void bindZeroBlob(int index, qint64 size);
     // Steps once; true when a row is there to read.
     bool step();
     void reset();

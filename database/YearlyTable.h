@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 
 // A yearly picture table, named by its four-digit year: one blob row per picture record, found by
 // `radif_info` (= `Image_info.ID`). `sizefile` is created with the table and never written.
@@ -15,4 +16,10 @@ inline QString createYearlyTableSql(const QString& quotedName) {
 inline QString createYearlyIndexSql(const QString& tableName, const QString& quotedName) {
     return QStringLiteral("create index if not exists \"") + tableName + QStringLiteral("_radif_info\" on ") +
            quotedName + QStringLiteral("(radif_info)");
+}
+
+// A yearly table is named by four ASCII digits.
+inline bool isYearlyTableName(const QString& name) {
+    return name.size() == 4 &&
+           std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }

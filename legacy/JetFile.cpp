@@ -361,6 +361,10 @@ int JetTable::columnIndex(const QString& name) const {
     return indexOfName(state_->columnNames, name);
 }
 
+bool JetTable::isLongBinary(int column) const {
+    return state_->columns.at(column).kind == Kind::LongBinary;
+}
+
 bool JetTable::next() {
     State& table = *state_;
     if (table.nextRow >= table.rows.size())

@@ -54,6 +54,8 @@ public:
 
     const QStringList& columnNames() const;
     int columnIndex(const QString& name) const;  // without regard to case; -1 when absent
+    // Whether the column holds long binary values, read with readLongBinary.
+    bool isLongBinary(int column) const;
 
     // Moves to the next row (the first, on the first call); false after the last row.
     bool next();

@@ -2,12 +2,20 @@
 
 #include "database/DatabaseError.h"
 #include "database/UnitDM.h"
+#include "legacy/ArchiveConversion.h"
+#include "legacy/LegacyConversion.h"
 #include "session/PasswordHash.h"
 #include "session/PasswordScrambler.h"
 #include "session/RememberedLocation.h"
 #include "session/TrimmedText.h"
 #include "ui/Dialogs.h"
 #include "ui/FileDialogs.h"
+
+const QString kAskConvertLegacy = QStringLiteral(
+    "اين ديتابيس مربوط به نسخه قديمي برنامه است. آيا ميخواهيد آن را به ديتابيس جديد تبديل كنيد؟ فايل قديمي "
+    "با نام ديگري در همان پوشه نگه داشته ميشود.");
+const QString kLegacyConversionFailed =
+    QStringLiteral("تبديل ديتابيس انجام نشد و فايل قديمي بدون تغيير باقي ماند.");
 
 bool storedPasswordMatches(const QString& stored, const QString& typed, int scrambleOffset) {
     const QString storedText = trimmedText(stored);
@@ -17,22 +25,55 @@ bool storedPasswordMatches(const QString& stored, const QString& typed, int scra
     return DeCode(storedText, scrambleOffset) == typedText;
 }
 
-Login::Login(TDM& dm, RememberedLocation& remembered, Dialogs& dialogs, int scrambleOffset)
-    : dm_(dm), remembered_(remembered), dialogs_(dialogs), scrambleOffset_(scrambleOffset) {}
+Login::Login(TDM& dm, RememberedLocation& remembered, Dialogs& dialogs, int scrambleOffset,
+             LegacyConversion& legacy)
+    : dm_(dm), remembered_(remembered), dialogs_(dialogs), scrambleOffset_(scrambleOffset), legacy_(legacy) {}
 
 Login::Result Login::logIn(const LocationChoice& location, const QString& typedPassword,
                            const QString& Path_DB) {
     remembered_.remember(location);
     try {
         dm_.OpenDataBase(location, Path_DB);
+    } catch (const LegacyArchiveFound& found) {
+        return takeOver(found.path(), location, typedPassword, Path_DB);
     } catch (const ConnectionFailed&) {
         return Result::ProgramEnds;
     }
+    return comparePasswords(typedPassword);
+}
+
+// The legacy archive's own password decides first, then the operator; the converted archive then takes
+// the legacy file's name, so the login opens it as it would any archive.
+Login::Result Login::takeOver(const QString& legacyPath, const LocationChoice& location,
+                              const QString& typedPassword, const QString& Path_DB) {
+    try {
+        if (legacy_.checkPassword(legacyPath, typedPassword) == LegacyLogin::Refused)
+            return wrongPassword();
+        if (!dialogs_.ask(kAskConvertLegacy, DialogIcon::Warning))
+            return Result::StaysOnLogin;
+        legacy_.convert(legacyPath, typedPassword);
+    } catch (const ConversionFailed& e) {
+        dialogs_.inform(kLegacyConversionFailed + u'\n' + QString::fromUtf8(e.what()));
+        return Result::StaysOnLogin;
+    }
+    try {
+        dm_.OpenDataBase(location, Path_DB);
+    } catch (const ConnectionFailed&) {
+        return Result::ProgramEnds;
+    }
+    return comparePasswords(typedPassword);
+}
+
+Login::Result Login::comparePasswords(const QString& typedPassword) {
     dm_.Table_account.Close();
     dm_.Table_account.Open();
     const QString stored = dm_.Table_account.FieldByName(QStringLiteral("password")).toString();
     if (storedPasswordMatches(stored, typedPassword, scrambleOffset_))
         return Result::LoggedIn;
+    return wrongPassword();
+}
+
+Login::Result Login::wrongPassword() {
     dm_.CloseDataBase();
     dialogs_.inform(QStringLiteral("كلمه عبور اشتباه ميباشد"));
     return Result::WrongPassword;

@@ -6,18 +6,28 @@
 
 class Dialogs;
 class FileDialogs;
+class LegacyConversion;
 class RememberedLocation;
 class TDM;
+
+// The question before a legacy archive is converted, and the message when its conversion fails.
+extern const QString kAskConvertLegacy;
+extern const QString kLegacyConversionFailed;
 
 // The login window's logic: choosing the database file, remembering the choice, checking the password.
 class Login {
 public:
-    enum class Result { LoggedIn, WrongPassword, ProgramEnds };
+    // StaysOnLogin: a legacy archive was not converted (the operator declined, or the conversion failed
+    // and said so); the login window stays as it is.
+    enum class Result { LoggedIn, WrongPassword, StaysOnLogin, ProgramEnds };
 
-    Login(TDM& dm, RememberedLocation& remembered, Dialogs& dialogs, int scrambleOffset);
+    Login(TDM& dm, RememberedLocation& remembered, Dialogs& dialogs, int scrambleOffset,
+          LegacyConversion& legacy);
 
     // Remembers the choice, opens the archive and compares the passwords. After a wrong password the
     // connection is closed and the message shown; when the archive cannot be opened the program ends.
+    // A legacy archive is converted first, once its own password accepts the typed one and the operator
+    // agrees; the login then goes on with the converted archive.
     Result logIn(const LocationChoice& location, const QString& typedPassword, const QString& Path_DB);
 
     // Lets the operator choose an .mdb file; a chosen file becomes item 1 of the list and is selected.
@@ -28,10 +38,16 @@ public:
     bool confirmExit();
 
 private:
+    Result takeOver(const QString& legacyPath, const LocationChoice& location, const QString& typedPassword,
+                    const QString& Path_DB);
+    Result comparePasswords(const QString& typedPassword);
+    Result wrongPassword();
+
     TDM& dm_;
     RememberedLocation& remembered_;
     Dialogs& dialogs_;
     int scrambleOffset_;
+    LegacyConversion& legacy_;
 };
 
 // Whether the stored password (an Argon2id hash, or a legacy scrambled text) is the typed one.

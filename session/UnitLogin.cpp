@@ -14,6 +14,7 @@
 #include "app/Program.h"
 #include "customers/UnitMain.h"
 #include "database/UnitDM.h"
+#include "legacy/UnitConvert.h"
 #include "session/Login.h"
 #include "session/StartUp.h"
 #include "ui/ErrorHandler.h"
@@ -27,9 +28,15 @@ T* named(T* widget, const char* name) {
     return widget;
 }
 
+// The administrator's tool, beside the program, reads legacy archives in a child process.
+QString toolPath(const QString& programFolder) {
+    return programFolder + QStringLiteral("morvalen-cli");
+}
+
 }  // namespace
 
-TFormLogin::TFormLogin(Program& program) : program_(program) {
+TFormLogin::TFormLogin(Program& program)
+    : program_(program), legacy_(toolPath(program.environment.programFolder), *this) {
     prepareStart();
     dressWindow(this, programCaption, QSize(416, 224));
     buildControls();
@@ -146,9 +153,17 @@ void TFormLogin::deselectEditedLocation(const QString& typed) {
     ComboBox1->lineEdit()->setCursorPosition(cursor);
 }
 
+Login TFormLogin::login() {
+    return Login(*program_.DM, remembered_, program_.environment.dialogs, program_.settings.scrambleOffset(),
+                 legacy_);
+}
+
+void TFormLogin::showWhile(const std::function<void(Progress&)>& work) {
+    program_.FormConvert->showWhile(work);
+}
+
 void TFormLogin::BitBtn1Click() {
-    Login login(*program_.DM, remembered_, program_.environment.dialogs, program_.settings.scrambleOffset());
-    switch (login.logIn(locationChoice(), Edit2->text(), program_.session.Path_DB)) {
+    switch (login().logIn(locationChoice(), Edit2->text(), program_.session.Path_DB)) {
         case Login::Result::LoggedIn:
             program_.FormMain->show();
             hide();
@@ -157,6 +172,8 @@ void TFormLogin::BitBtn1Click() {
             Edit2->clear();
             Edit2->setFocus();
             break;
+        case Login::Result::StaysOnLogin:
+            break;
         case Login::Result::ProgramEnds:
             program_.endProgram();
             break;
@@ -164,15 +181,13 @@ void TFormLogin::BitBtn1Click() {
 }
 
 void TFormLogin::BitBtn2Click() {
-    Login login(*program_.DM, remembered_, program_.environment.dialogs, program_.settings.scrambleOffset());
-    if (login.confirmExit())
+    if (login().confirmExit())
         program_.endProgram();
 }
 
 void TFormLogin::sSpeedButton1Click() {
-    Login login(*program_.DM, remembered_, program_.environment.dialogs, program_.settings.scrambleOffset());
     LocationList list = locations();
-    if (login.browse(program_.environment.fileDialogs, list, program_.session.Path_DB))
+    if (login().browse(program_.environment.fileDialogs, list, program_.session.Path_DB))
         showLocations(list);
 }
 

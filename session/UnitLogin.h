@@ -2,9 +2,11 @@
 
 #include <QWidget>
 
+#include "legacy/LegacyConversion.h"
 #include "session/LocationList.h"
 #include "session/RememberedLocation.h"
 
+class Login;
 class Program;
 class QComboBox;
 class QGroupBox;
@@ -15,7 +17,7 @@ class QToolButton;
 
 // The login window: the first window of a run and the application's main window. Creating it runs
 // the start-up preparation; closing it ends the program.
-class TFormLogin : public QWidget {
+class TFormLogin : public QWidget, private ProgressWindow {
     Q_OBJECT
 public:
     explicit TFormLogin(Program& program);
@@ -46,7 +48,11 @@ private:
     LocationList locations() const;
     LocationChoice locationChoice() const;
     void deselectEditedLocation(const QString& typed);
+    Login login();
+    // A legacy archive's conversion shows in the conversion window, which is created after this one.
+    void showWhile(const std::function<void(Progress& progress)>& work) override;
 
     Program& program_;
     RememberedLocation remembered_;
+    LegacyConversion legacy_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include "database/UnitDM.h"
@@ -7,6 +8,7 @@
 #include "session/PasswordHash.h"
 #include "session/PasswordScrambler.h"
 #include "session/RememberedLocation.h"
+#include "support/ConversionSupport.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedFileDialogs.h"
@@ -36,8 +38,24 @@ protected:
     TDM dm{TempProgramFolder::databasePassword(), language};
     RememberedLocation remembered;
     ScriptedDialogs dialogs;
-    Login login{dm, remembered, dialogs, 21};
+    RecordingProgressWindow window;
+    LegacyConversion legacy{builtTool(), window};
+    Login login{dm, remembered, dialogs, 21, legacy};
 };
+
+// The local archive replaced by a legacy one: the fixture, or its first `size` bytes.
+QByteArray putLegacyArchive(const QString& path, qsizetype size = -1) {
+    QFile::remove(path);
+    QFile fixture(QStringLiteral(MORVALEN_FIXTURES "/legacy/archive-jet4.mdb"));
+    fixture.open(QIODevice::ReadOnly);
+    const QByteArray bytes = size < 0 ? fixture.readAll() : fixture.read(size);
+    writeFile(path, bytes);
+    return bytes;
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.mdb*")}, QDir::Files, QDir::Name);
+}
 
 }  // namespace
 
@@ -79,7 +97,7 @@ TEST_F(LoginTest, ArchiveThatCannotBeOpenedEndsTheProgramAfterRemembering) {
     EXPECT_EQ(remembered.index(), 1);
 
     TDM otherPassword(QStringLiteral("not the installation's"), language);
-    Login other(otherPassword, remembered, dialogs, 21);
+    Login other(otherPassword, remembered, dialogs, 21, legacy);
     EXPECT_EQ(other.logIn({0, QString()}, QString(), folder.Path_DB()), Login::Result::ProgramEnds);
 }
 
@@ -107,4 +125,43 @@ TEST_F(LoginTest, ExitAsksFirst) {
     EXPECT_TRUE(login.confirmExit());
     EXPECT_EQ(dialogs.shown.first(), QStringLiteral("آيا ميخواهيد از برنامه خارج شويد؟"));
     EXPECT_EQ(dialogs.icons.front(), DialogIcon::Warning);
+}
+
+TEST_F(LoginTest, LegacyArchiveIsConvertedOnlyWithItsOwnPasswordAndConsent) {
+    const QByteArray legacyBytes = putLegacyArchive(folder.localArchive());
+    EXPECT_EQ(logIn({0, QString()}, QStringLiteral("sara1401")), Login::Result::WrongPassword);
+    EXPECT_EQ(dialogs.shown, QStringList{wrongPassword});
+
+    dialogs.answerNext(false);
+    EXPECT_EQ(logIn({0, QString()}, QStringLiteral("sara1400")), Login::Result::StaysOnLogin);
+    EXPECT_EQ(dialogs.shown.last(), kAskConvertLegacy);
+    EXPECT_EQ(dialogs.icons.back(), DialogIcon::Warning);
+    EXPECT_EQ(window.shown, 0);
+    EXPECT_EQ(fileBytes(folder.localArchive()), legacyBytes);
+
+    dialogs.answerNext(true);
+    EXPECT_EQ(logIn({0, QString()}, QStringLiteral(" sara1400 ")), Login::Result::LoggedIn);
+    EXPECT_EQ(dialogs.shown.size(), 3);
+    EXPECT_EQ(window.shown, 1);
+    EXPECT_EQ(dm.ADOConnection1.fileName(), folder.localArchive());
+    EXPECT_EQ(fileBytes(folder.Path_DB() + QStringLiteral("database-old.mdb")), legacyBytes);
+    dm.CloseDataBase();
+    EXPECT_EQ(filesIn(folder.Path_DB()),
+              (QStringList{QStringLiteral("database-old.mdb"), QStringLiteral("database.mdb")}));
+
+    // From now on it is an archive like any other, with the password stored as a hash.
+    EXPECT_EQ(logIn({0, QString()}, QStringLiteral("sara1400")), Login::Result::LoggedIn);
+    EXPECT_TRUE(isPasswordHash(dm.Table_account.FieldByName(QStringLiteral("password")).toString()));
+    EXPECT_EQ(dialogs.shown.size(), 3);
+}
+
+TEST_F(LoginTest, DamagedLegacyArchiveIsReportedAndLeftAsItWas) {
+    const QByteArray damaged = putLegacyArchive(folder.localArchive(), 150000);
+    dialogs.answerNext(true);  // asked only if its password could still be read
+    EXPECT_EQ(logIn({0, QString()}, QStringLiteral("sara1400")), Login::Result::StaysOnLogin);
+    EXPECT_TRUE(dialogs.shown.last().startsWith(kLegacyConversionFailed + u'\n'))
+        << dialogs.shown.last().toStdString();
+    EXPECT_EQ(fileBytes(folder.localArchive()), damaged);
+    EXPECT_EQ(filesIn(folder.Path_DB()), QStringList{QStringLiteral("database.mdb")});
+    EXPECT_FALSE(dm.ADOConnection1.Connected());
 }

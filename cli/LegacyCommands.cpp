@@ -1,0 +1,145 @@
+#include "cli/LegacyCommands.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <optional>
+
+#include "database/ArchiveCheck.h"
+#include "legacy/ArchiveConversion.h"
+#include "legacy/ConversionCheck.h"
+#include "legacy/ImportLines.h"
+#include "session/PasswordHash.h"
+#include "session/SystemSettings.h"
+#include "session/TrimmedText.h"
+
+namespace {
+
+constexpr qint64 kProgressEveryMs = 250;
+
+void printLine(FILE* stream, const QString& text) {
+    std::fputs((text + u'\n').toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+
+int usage(const char* synopsis) {
+    printLine(stderr, QStringLiteral("usage: morvalen-cli ") + QString::fromLatin1(synopsis));
+    return 2;
+}
+
+int failure(const char* command, const std::exception& error) {
+    printLine(
+        stderr,
+        QStringLiteral("morvalen-cli %1: %2").arg(QLatin1String(command), QString::fromUtf8(error.what())));
+    return 1;
+}
+
+SystemSettings settings() {
+    return SystemSettings::load(QCoreApplication::applicationDirPath() + u'/');
+}
+
+struct PasswordArguments {
+    QStringList files;
+    QString password;
+};
+
+QString passwordFromStandardInput() {
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return {};
+    QByteArray line = input.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+// fileCount files, then --password TEXT or --password-stdin.
+std::optional<PasswordArguments> passwordArguments(const QStringList& args, int fileCount) {
+    const QStringList options = args.mid(fileCount);
+    if (args.size() < fileCount)
+        return std::nullopt;
+    if (options == QStringList{QStringLiteral("--password-stdin")})
+        return PasswordArguments{args.mid(0, fileCount), passwordFromStandardInput()};
+    if (options.size() == 2 && options[0] == u"--password")
+        return PasswordArguments{args.mid(0, fileCount), options[1]};
+    return std::nullopt;
+}
+
+// A line when another hundredth is done, and at least a few times a second as a sign of life.
+ConversionProgress printedProgress(ImportStep step) {
+    return [step, printed = qint64(-1), sincePrinted = QElapsedTimer()](qint64 done, qint64 total) mutable {
+        const qint64 hundredths = total > 0 ? 100 * done / total : 100;
+        if (hundredths == printed && sincePrinted.isValid() && sincePrinted.elapsed() < kProgressEveryMs)
+            return;
+        printed = hundredths;
+        sincePrinted.start();
+        printLine(stdout, progressLine({step, done, total}));
+    };
+}
+
+int wrongPassword(const QString& legacy) {
+    printLine(stderr, QStringLiteral("the password does not open %1").arg(legacy));
+    return kWrongPasswordStatus;
+}
+
+}  // namespace
+
+int runImportCommand(const QStringList& args) {
+    const std::optional<PasswordArguments> parsed = passwordArguments(args, 2);
+    if (!parsed)
+        return usage("import LEGACY.mdb NEW.mdb (--password TEXT | --password-stdin)");
+    const QString& legacy = parsed->files[0];
+    const QString& archive = parsed->files[1];
+    if (QFileInfo::exists(archive))
+        return failure("import",
+                       std::runtime_error("will not replace the existing file " + archive.toStdString()));
+    const SystemSettings installation = settings();
+    try {
+        if (!legacyLoginAccepted(legacy, parsed->password, installation.namedScrambleOffset))
+            return wrongPassword(legacy);
+        const NewArchiveSettings newArchive{installation.databasePassword,
+                                            hashPassword(trimmedText(parsed->password))};
+        const ConversionSummary summary =
+            convertLegacyArchive(legacy, archive, newArchive, printedProgress(ImportStep::Converting));
+        verifyConvertedArchive(archive, summary, printedProgress(ImportStep::Verifying));
+        for (const TableSummary& table : summary)
+            printLine(stdout, summaryLine(table));
+    } catch (const std::exception& error) {
+        removeConvertedArchive(archive);
+        return failure("import", error);
+    }
+    printLine(stdout, kDoneLine);
+    return 0;
+}
+
+int runLegacyPasswordCommand(const QStringList& args) {
+    const std::optional<PasswordArguments> parsed = passwordArguments(args, 1);
+    if (!parsed)
+        return usage("legacy-password LEGACY.mdb (--password TEXT | --password-stdin)");
+    try {
+        if (!legacyLoginAccepted(parsed->files[0], parsed->password, settings().namedScrambleOffset))
+            return wrongPassword(parsed->files[0]);
+    } catch (const std::exception& error) {
+        return failure("legacy-password", error);
+    }
+    printLine(stdout, kDoneLine);
+    return 0;
+}
+
+int runCheckCommand(const QStringList& args) {
+    if (args.size() != 1)
+        return usage("check ARCHIVE");
+    QStringList problems;
+    try {
+        problems = archiveProblems(args[0]);
+    } catch (const std::exception& error) {
+        return failure("check", error);
+    }
+    for (const QString& problem : problems)
+        printLine(stdout, problem);
+    printLine(stdout, problems.isEmpty() ? QStringLiteral("all is well")
+                                         : QStringLiteral("%1 problems found").arg(problems.size()));
+    return problems.isEmpty() ? 0 : 1;
+}

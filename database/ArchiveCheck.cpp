@@ -1,0 +1,134 @@
+#include "database/ArchiveCheck.h"
+
+#include "database/ArchiveFile.h"
+#include "database/DatabaseError.h"
+#include "database/SqliteFile.h"
+#include "database/Statement.h"
+#include "database/Table.h"
+#include "database/YearlyTable.h"
+#include "pictures/PictureBlob.h"
+
+namespace {
+
+// The characters that trimming removes from the ends of a text: codes 1 to 32.
+QString blanks() {
+    QString characters;
+    for (char16_t code = 1; code <= 32; ++code)
+        characters += QChar(code);
+    return characters;
+}
+
+// A record's blob lives in the table its trimmed `TableName` names.
+const QString kRecordTable = QStringLiteral("trim(TableName, :B)");
+
+QStringList integrityProblems(sqlite3* db) {
+    Statement check(db, QStringLiteral("pragma integrity_check"));
+    QStringList problems;
+    while (check.step()) {
+        const QString line = check.value(0).toString();
+        if (line != u"ok")
+            problems << QStringLiteral("integrity: ") + line;
+    }
+    return problems;
+}
+
+QStringList yearlyTables(sqlite3* db) {
+    Statement tables(db, QStringLiteral("select name from sqlite_master where type = 'table' order by name"));
+    QStringList years;
+    while (tables.step()) {
+        if (isYearlyTableName(tables.value(0).toString()))
+            years << tables.value(0).toString();
+    }
+    return years;
+}
+
+QStringList missingTables(sqlite3* db, const QStringList& years) {
+    Statement named(
+        db, QStringLiteral("select %1, count(*) from Image_info group by 1 order by 1").arg(kRecordTable));
+    named.bind({{QStringLiteral("B"), blanks()}});
+    QStringList problems;
+    while (named.step()) {
+        const QString table = named.value(0).toString();
+        if (!years.contains(table))
+            problems << QStringLiteral("table \"%1\", named by %2 picture records, is missing")
+                            .arg(table)
+                            .arg(named.int64(1));
+    }
+    return problems;
+}
+
+QStringList recordsWithoutBlob(sqlite3* db, const QString& year) {
+    Statement records(db,
+                      QStringLiteral("select ID from Image_info where %1 = :Y and ID not in "
+                                     "(select radif_info from %2 where radif_info is not null) order by ID")
+                          .arg(kRecordTable, quotedIdentifier(year)));
+    records.bind({{QStringLiteral("B"), blanks()}, {QStringLiteral("Y"), year}});
+    QStringList problems;
+    while (records.step())
+        problems << QStringLiteral("picture record %1 has no blob row in table %2")
+                        .arg(records.int64(0))
+                        .arg(year);
+    return problems;
+}
+
+QStringList blobRowsWithoutRecord(sqlite3* db, const QString& year) {
+    Statement rows(
+        db, QStringLiteral("select ID, radif_info from %1 where radif_info is null or radif_info not in "
+                           "(select ID from Image_info where %2 = :Y) order by ID")
+                .arg(quotedIdentifier(year), kRecordTable));
+    rows.bind({{QStringLiteral("B"), blanks()}, {QStringLiteral("Y"), year}});
+    QStringList problems;
+    while (rows.step()) {
+        const QString record = rows.value(1).isNull() ? QStringLiteral("none") : rows.value(1).toString();
+        problems << QStringLiteral(
+                        "row %1 of table %2 belongs to no picture record of that table (radif_info %3)")
+                        .arg(rows.int64(0))
+                        .arg(year, record);
+    }
+    return problems;
+}
+
+// Each blob is read whole, one at a time, and decoded as the picture views would.
+QStringList blobsThatAreNotPictures(sqlite3* db, const QString& year) {
+    Statement rows(
+        db, QStringLiteral("select ID, radif_info, fldfile from %1 order by ID").arg(quotedIdentifier(year)));
+    QStringList problems;
+    while (rows.step()) {
+        const QByteArray blob = rows.value(2).toByteArray();
+        if (!PictureBlob::read(blob))
+            problems << QStringLiteral(
+                            "row %1 of table %2 (picture record %3) holds %4 bytes that are not a picture")
+                            .arg(rows.int64(0))
+                            .arg(year, rows.value(1).toString())
+                            .arg(blob.size());
+    }
+    return problems;
+}
+
+QStringList linkProblems(sqlite3* db) {
+    const QStringList years = yearlyTables(db);
+    QStringList problems = missingTables(db, years);
+    for (const QString& year : years)
+        problems << recordsWithoutBlob(db, year) << blobRowsWithoutRecord(db, year)
+                 << blobsThatAreNotPictures(db, year);
+    return problems;
+}
+
+}  // namespace
+
+QStringList archiveProblems(const QString& path) {
+    const ArchiveKind kind = archiveKindOf(path);
+    if (kind == ArchiveKind::Jet)
+        throw DatabaseError(
+            (path + QStringLiteral(" is a legacy Access archive: convert it with import")).toStdString());
+    if (kind != ArchiveKind::Sqlite)
+        throw DatabaseError((path + QStringLiteral(" is not an archive")).toStdString());
+    const SqliteFile file(path, SqliteFile::Access::ReadOnly);
+    QStringList problems = integrityProblems(file.handle());
+    try {
+        problems << linkProblems(file.handle());
+    } catch (const DatabaseError& e) {
+        problems << QStringLiteral("cannot read on: ") + QString::fromUtf8(e.what());
+    }
+    return problems;
+}

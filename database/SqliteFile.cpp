@@ -1,0 +1,27 @@
+#include "database/SqliteFile.h"
+
+#include <sqlite3.h>
+#include <QFile>
+
+#include "database/DatabaseError.h"
+#include "database/Statement.h"
+
+SqliteFile::SqliteFile(const QString& path, Access access) {
+    const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DatabaseError((path + QStringLiteral(": ") + why).toStdString());
+    }
+}
+
+SqliteFile::~SqliteFile() {
+    sqlite3_close(db_);
+}
+
+void SqliteFile::execute(const QString& sql) {
+    Statement statement(db_, sql);
+    while (statement.step()) {
+    }
+}

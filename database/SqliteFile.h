@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+// An SQLite file opened directly, apart from the program's connection (for conversions and checks),
+// and closed when it goes. Throws DatabaseError when it cannot be opened.
+class SqliteFile {
+public:
+    enum class Access { ReadOnly, ReadWrite };
+
+    SqliteFile(const QString& path, Access access);
+    ~SqliteFile();
+    SqliteFile(const SqliteFile&) = delete;
+    SqliteFile& operator=(const SqliteFile&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    // Runs one statement without parameters, ignoring its rows.
+    void execute(const QString& sql);
+
+private:
+    sqlite3* db_ = nullptr;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+
+#include "legacy/LegacyConversion.h"
+#include "ui/ModalWindow.h"
+
+class Program;
+class QLabel;
+class QProgressBar;
+
+// The conversion window: shown while a legacy archive is converted, with a bar of its progress. It has no
+// buttons and closes itself when the work ends.
+class TFormConvert : public ModalWindow, public ProgressWindow {
+    Q_OBJECT
+public:
+    explicit TFormConvert(Program& program);
+
+    QLabel* Label1;
+    QProgressBar* ProgressBar1;
+
+    // Shows the window modally while work runs, then closes it and passes on what the work threw.
+    void showWhile(const std::function<void(Progress& progress)>& work) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void runWork();
+
+    const std::function<void(Progress&)>* work_ = nullptr;
+    std::exception_ptr failure_;
+};

@@ -1,0 +1,90 @@
+#include "database/ArchiveCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <map>
+
+#include "cli/LegacyCommands.h"
+#include "database/ArchiveFile.h"
+#include "database/DatabaseError.h"
+#include "database/SqliteFile.h"
+#include "legacy/ArchiveConversion.h"
+#include "session/SystemSettings.h"
+
+namespace {
+
+const QString kDatabasePassword = SystemSettings().databasePassword;
+
+const QStringList kConvertedFixtureProblems = {
+    u"picture record 5 has no blob row in table 1400"_qs,
+    u"row 6 of table 1400 (picture record 7) holds 292 bytes that are not a picture"_qs,
+};
+
+class ArchiveCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString legacy = dir.filePath(u"legacy.mdb"_qs);
+        QFile::copy(QStringLiteral(MORVALEN_FIXTURES "/legacy/archive-jet4.mdb"), legacy);
+        convertLegacyArchive(legacy, converted, {kDatabasePassword, QString()}, [](qint64, qint64) {});
+    }
+
+    // A copy of the converted fixture, changed by sql.
+    QString changedCopy(const QString& sql) {
+        const QString copy = dir.filePath(u"changed.mdb"_qs);
+        QFile::remove(copy);
+        QFile::copy(converted, copy);
+        SqliteFile(copy, SqliteFile::Access::ReadWrite).execute(sql);
+        return copy;
+    }
+
+    QTemporaryDir dir;
+    QString converted = dir.filePath(u"converted.mdb"_qs);
+};
+
+}  // namespace
+
+TEST_F(ArchiveCheckTest, FindsWhatIsWrongInTheLinksBetweenRecordsAndBlobs) {
+    EXPECT_EQ(archiveProblems(converted), kConvertedFixtureProblems);
+
+    const std::map<std::string, std::pair<QString, QString>> cases = {
+        {"a yearly table gone",
+         {u"drop table \"1399\""_qs, u"table \"1399\", named by 1 picture records, is missing"_qs}},
+        {"a blob row without its record",
+         {u"insert into \"1401\"(radif_info, fldfile) values(99, x'00')"_qs,
+          u"row 1 of table 1401 belongs to no picture record of that table (radif_info 99)"_qs}},
+        {"a blob row in another year's table than its record names",
+         {u"update \"1399\" set radif_info = 2"_qs,
+          u"row 1 of table 1399 belongs to no picture record of that table (radif_info 2)"_qs}},
+        {"a blob that is not a picture",
+         {u"update \"1400\" set fldfile = randomblob(50) where radif_info = 8"_qs,
+          u"row 7 of table 1400 (picture record 8) holds 50 bytes that are not a picture"_qs}},
+    };
+    for (const auto& [name, change] : cases) {
+        const QStringList problems = archiveProblems(changedCopy(change.first));
+        EXPECT_TRUE(problems.contains(change.second)) << name << ": " << problems.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(ArchiveCheckTest, CommandSucceedsOnlyWhenAllIsWell) {
+    const QString empty = dir.filePath(u"empty.mdb"_qs);
+    createArchive(empty, kDatabasePassword);
+    EXPECT_EQ(runCheckCommand({empty}), 0);
+    EXPECT_EQ(runCheckCommand({converted}), 1);
+    EXPECT_EQ(runCheckCommand({QStringLiteral(MORVALEN_FIXTURES "/legacy/archive-jet4.mdb")}), 1);
+    EXPECT_EQ(runCheckCommand({}), 2);
+
+    // A damaged page is what SQLite's own check finds.
+    QFile file(converted);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    for (qsizetype i = 4096 * 3 + 8; i < 4096 * 3 + 200; ++i)
+        bytes[i] = '\xA5';
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    const QStringList problems = archiveProblems(converted);
+    ASSERT_FALSE(problems.isEmpty());
+    EXPECT_TRUE(problems.first().startsWith(u"integrity: "_qs)) << problems.join(u'\n').toStdString();
+}
