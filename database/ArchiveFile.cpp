@@ -7,6 +7,7 @@
 
 #include "database/DatabaseError.h"
 #include "database/LetterForms.h"
+#include "database/SqliteFile.h"
 #include "database/Statement.h"
 #include "session/PasswordHash.h"
 
@@ -50,35 +51,18 @@ QStringList schema() {
     return statements;
 }
 
-class SqliteFile {
-public:
-    explicit SqliteFile(const QString& path) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            throwDatabaseError(db_);
-    }
-    ~SqliteFile() { sqlite3_close(db_); }
-    SqliteFile(const SqliteFile&) = delete;
-    SqliteFile& operator=(const SqliteFile&) = delete;
-    sqlite3* db() const { return db_; }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
-void run(sqlite3* db, const QString& sql) {
-    Statement statement(db, sql);
-    while (statement.step()) {
-    }
-}
-
+// The journal mode first (it cannot change inside a transaction), then the rest in one transaction.
 void writeSchema(const QString& path, const QString& databasePassword) {
-    SqliteFile file(path);
-    for (const QString& sql : schema())
-        run(file.db(), sql);
-    Statement verifier(file.db(), QStringLiteral("insert into database_password(verifier) values(:P1)"));
+    SqliteFile file(path, SqliteFile::Access::Create);
+    const QStringList statements = schema();
+    file.execute(statements.first());
+    file.execute(QStringLiteral("begin"));
+    for (const QString& sql : statements.mid(1))
+        file.execute(sql);
+    Statement verifier(file.handle(), QStringLiteral("insert into database_password(verifier) values(:P1)"));
     verifier.bind({{QStringLiteral("P1"), hashPassword(databasePassword, HashCost::Minimal)}});
     verifier.step();
+    file.execute(QStringLiteral("commit"));
 }
 
 }  // namespace

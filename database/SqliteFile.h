@@ -8,7 +8,7 @@ struct sqlite3;
 // and closed when it goes. Throws DatabaseError when it cannot be opened.
 class SqliteFile {
 public:
-    enum class Access { ReadOnly, ReadWrite };
+    enum class Access { ReadOnly, ReadWrite, Create };
 
     SqliteFile(const QString& path, Access access);
     ~SqliteFile();
