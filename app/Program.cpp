@@ -7,6 +7,10 @@
 #include "customers/UnitMain.h"
 #include "database/UnitDM.h"
 #include "legacy/UnitConvert.h"
+#include "pictures/UnitAddPicture.h"
+#include "pictures/UnitFullScreen.h"
+#include "pictures/UnitGallery.h"
+#include "pictures/UnitImages.h"
 #include "session/UnitChangePass.h"
 #include "session/UnitLogin.h"
 #include "update/UnitAB.h"
@@ -16,9 +20,13 @@ Program::Program(const Environment& env)
     FormLogin = std::make_unique<TFormLogin>(*this);
     FormAB = std::make_unique<TFormAB>(*this);
     FormAddCustomer = std::make_unique<TFormAddCustomer>(*this);
+    FormAddPicture = std::make_unique<TFormAddPicture>(*this);
     FormChangePass = std::make_unique<TFormChangePass>(*this);
     FormConvert = std::make_unique<TFormConvert>(*this);
     DM = std::make_unique<TDM>(settings.databasePassword, environment.inputLanguage);
+    FormFullScreen = std::make_unique<TFormFullScreen>(*this);
+    FormGallery = std::make_unique<TFormGallery>(*this);
+    FormImages = std::make_unique<TFormImages>(*this);
     FormRestore = std::make_unique<TFormRestore>(*this);
     FormMain = std::make_unique<TFormMain>(*this);
 }

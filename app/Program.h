@@ -17,8 +17,12 @@ class InputLanguage;
 class TDM;
 class TFormAB;
 class TFormAddCustomer;
+class TFormAddPicture;
 class TFormChangePass;
 class TFormConvert;
+class TFormFullScreen;
+class TFormGallery;
+class TFormImages;
 class TFormLogin;
 class TFormMain;
 class TFormRestore;
@@ -62,9 +66,13 @@ public:
     std::unique_ptr<TFormLogin> FormLogin;
     std::unique_ptr<TFormAB> FormAB;
     std::unique_ptr<TFormAddCustomer> FormAddCustomer;
+    std::unique_ptr<TFormAddPicture> FormAddPicture;
     std::unique_ptr<TFormChangePass> FormChangePass;
     std::unique_ptr<TFormConvert> FormConvert;
     std::unique_ptr<TDM> DM;
+    std::unique_ptr<TFormFullScreen> FormFullScreen;
+    std::unique_ptr<TFormGallery> FormGallery;
+    std::unique_ptr<TFormImages> FormImages;
     std::unique_ptr<TFormRestore> FormRestore;
     std::unique_ptr<TFormMain> FormMain;
 

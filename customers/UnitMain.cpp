@@ -15,11 +15,13 @@
 #include "backup/UnitRestore.h"
 #include "customers/UnitAddCustomer.h"
 #include "database/UnitDM.h"
+#include "pictures/UnitImages.h"
 #include "session/UnitChangePass.h"
 #include "ui/DataSource.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorHandler.h"
 #include "ui/Look.h"
+#include "ui/PictureButton.h"
 #include "update/UnitAB.h"
 
 TFormMain::TFormMain(Program& program)
@@ -35,24 +37,24 @@ void TFormMain::buildControls() {
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    sSpeedButton2 = makePictureButton(this, "sSpeedButton2", QStyle::SP_FileDialogNewFolder,
-                                      QStringLiteral("مشتري جديد"));
-    sSpeedButton3 = makePictureButton(this, "sSpeedButton3", QStyle::SP_FileDialogDetailedView,
-                                      QStringLiteral("اصلاح اطلاعات مشتري"));
-    sSpeedButton4 =
-        makePictureButton(this, "sSpeedButton4", QStyle::SP_TrashIcon, QStringLiteral("حذف مشتري"));
-    sSpeedButton7 = makePictureButton(this, "sSpeedButton7", QStyle::SP_DialogResetButton,
-                                      QStringLiteral("تغير کلمه عبور"));
-    sSpeedButton6 = makePictureButton(this, "sSpeedButton6", QStyle::SP_MessageBoxInformation,
-                                      QStringLiteral("درباره نرم افزار"));
-    sSpeedButton1 = makePictureButton(this, "sSpeedButton1", QStyle::SP_DialogCloseButton,
-                                      QStringLiteral("خروج از برنامه"));
+    sSpeedButton2 =
+        pictureButton(this, "sSpeedButton2", QStyle::SP_FileDialogNewFolder, QStringLiteral("مشتري جديد"));
+    sSpeedButton3 = pictureButton(this, "sSpeedButton3", QStyle::SP_FileDialogDetailedView,
+                                  QStringLiteral("اصلاح اطلاعات مشتري"));
+    sSpeedButton4 = pictureButton(this, "sSpeedButton4", QStyle::SP_TrashIcon, QStringLiteral("حذف مشتري"));
+    sSpeedButton5 = pictureButton(this, "sSpeedButton5", QStyle::SP_DirIcon, QStringLiteral("مديريت تصاوير"));
+    sSpeedButton7 =
+        pictureButton(this, "sSpeedButton7", QStyle::SP_DialogResetButton, QStringLiteral("تغير کلمه عبور"));
+    sSpeedButton6 = pictureButton(this, "sSpeedButton6", QStyle::SP_MessageBoxInformation,
+                                  QStringLiteral("درباره نرم افزار"));
+    sSpeedButton1 =
+        pictureButton(this, "sSpeedButton1", QStyle::SP_DialogCloseButton, QStringLiteral("خروج از برنامه"));
 
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(Label1);
     searchRow->addWidget(Edit1, 1);
-    for (QToolButton* button :
-         {sSpeedButton2, sSpeedButton3, sSpeedButton4, sSpeedButton7, sSpeedButton6, sSpeedButton1})
+    for (QToolButton* button : {sSpeedButton2, sSpeedButton3, sSpeedButton4, sSpeedButton5, sSpeedButton7,
+                                sSpeedButton6, sSpeedButton1})
         searchRow->addWidget(button);
 
     DBGrid1 = new QTableView(this);
@@ -78,6 +80,9 @@ void TFormMain::buildControls() {
             [this] { guarded([this] { sSpeedButton3Click(); }); });
     connect(sSpeedButton4, &QToolButton::clicked, this,
             [this] { guarded([this] { sSpeedButton4Click(); }); });
+    connect(sSpeedButton5, &QToolButton::clicked, this,
+            [this] { guarded([this] { sSpeedButton5Click(); }); });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
     connect(sSpeedButton7, &QToolButton::clicked, this,
             [this] { guarded([this] { sSpeedButton7Click(); }); });
     connect(sSpeedButton6, &QToolButton::clicked, this,
@@ -109,6 +114,8 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
         else if (event->type() == QEvent::KeyRelease)
             guarded([this] { Edit1KeyUp(); });
     }
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress)
+        guarded([this, event] { DBGrid1KeyPress(static_cast<QKeyEvent*>(event)); });
     return QWidget::eventFilter(watched, event);
 }
 
@@ -145,6 +152,26 @@ void TFormMain::sSpeedButton3Click() {
 
 void TFormMain::sSpeedButton4Click() {
     list_.Delete();
+}
+
+void TFormMain::Loadimg() {
+    if (const std::optional<QString> caption = list_.Loadimg()) {
+        program_.FormImages->setWindowTitle(*caption);
+        program_.FormImages->showModal();
+    }
+}
+
+void TFormMain::sSpeedButton5Click() {
+    Loadimg();
+}
+
+void TFormMain::DBGrid1DblClick() {
+    Loadimg();
+}
+
+void TFormMain::DBGrid1KeyPress(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        Loadimg();
 }
 
 void TFormMain::sSpeedButton7Click() {

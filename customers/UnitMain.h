@@ -23,6 +23,7 @@ public:
     QToolButton* sSpeedButton2;
     QToolButton* sSpeedButton3;
     QToolButton* sSpeedButton4;
+    QToolButton* sSpeedButton5;
     QToolButton* sSpeedButton7;
     QToolButton* sSpeedButton6;
     QToolButton* sSpeedButton1;
@@ -31,6 +32,8 @@ public:
 
     // The default listing; the customer editor calls it after a save.
     void View();
+    // The selected customer's pictures.
+    void Loadimg();
 
     void Edit1Enter();
     void Edit1KeyPress(QKeyEvent* event);
@@ -38,6 +41,9 @@ public:
     void sSpeedButton2Click();
     void sSpeedButton3Click();
     void sSpeedButton4Click();
+    void sSpeedButton5Click();
+    void DBGrid1DblClick();
+    void DBGrid1KeyPress(QKeyEvent* event);
     void sSpeedButton7Click();
     void sSpeedButton6Click();
     void sSpeedButton1Click();

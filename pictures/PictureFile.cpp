@@ -43,6 +43,13 @@ std::optional<QImage> load(const QString& path) {
     return picture;
 }
 
+QString openDialogFilter() {
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return QStringLiteral("تصاوير (%1)").arg(patterns.join(u' '));
+}
+
 QString saveDialogFilter() {
     QStringList filters;
     for (const WritableFormat& format : kWritableFormats) {

@@ -12,6 +12,8 @@ namespace PictureFile {
 // extension, else from the content. Nothing when the file is missing or unreadable.
 std::optional<QImage> load(const QString& path);
 
+// The readable formats, as an open-dialog filter: one entry for all of them.
+QString openDialogFilter();
 // The writable formats, as a save-dialog filter ("JPEG (*.jpg *.jpeg);;PNG (*.png);;...").
 QString saveDialogFilter();
 // The writable format that a path's extension names ("jpeg", "png", ...), or empty for none.

@@ -3,6 +3,7 @@
 #include "database/LetterForms.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
+#include "pictures/ListedPicture.h"
 #include "session/SessionValues.h"
 #include "session/TrimmedText.h"
 #include "ui/Dialogs.h"
@@ -47,10 +48,7 @@ QString PictureList::currentTable() const {
 std::optional<QByteArray> PictureList::LoadImage() {
     if (IsEmpty())
         return std::nullopt;
-    session_.ID_info = dm_.Query_imageinfo.FieldByName(QStringLiteral("ID")).toInt();
-    const QString table = currentTable();
-    chk_db(dm_, table);
-    return ReadPictureBlob(dm_, table, session_.ID_info);
+    return readListedPicture(dm_, session_);
 }
 
 std::optional<PictureList::Modification> PictureList::prepareModify() {
@@ -58,12 +56,9 @@ std::optional<PictureList::Modification> PictureList::prepareModify() {
         return std::nullopt;
     Query& list = dm_.Query_imageinfo;
     rememberedRow_ = list.RecNo();
-    session_.ID_info = list.FieldByName(QStringLiteral("ID")).toInt();
     Modification modification;
     modification.description = trimmedText(list.FieldByName(QStringLiteral("description")).toString());
-    const QString table = currentTable();
-    chk_db(dm_, table);
-    modification.blob = ReadPictureBlob(dm_, table, session_.ID_info);
+    modification.blob = readListedPicture(dm_, session_);
     session_.Flag2 = 2;
     return modification;
 }
@@ -78,7 +73,8 @@ void PictureList::prepareNew() {
 }
 
 bool PictureList::Delete() {
-    if (IsEmpty() || !dialogs_.ask(QStringLiteral("آيا ميخواهيد اين اطلاعات را حذف نماييد؟"), DialogIcon::Error))
+    if (IsEmpty() ||
+        !dialogs_.ask(QStringLiteral("آيا ميخواهيد اين اطلاعات را حذف نماييد؟"), DialogIcon::Error))
         return false;
     rememberedRow_ = dm_.Query_imageinfo.RecNo();
     const QString table = currentTable();

@@ -4,7 +4,6 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QToolButton>
 #include <QWidget>
 
 namespace {
@@ -51,15 +50,4 @@ void centreOnScreen(QWidget* window) {
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
-}
-
-QToolButton* makePictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon,
-                               const QString& hint) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setIconSize(QSize(32, 32));
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    return button;
 }

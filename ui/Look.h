@@ -3,9 +3,7 @@
 #include <QFont>
 #include <QSize>
 #include <QString>
-#include <QStyle>
 
-class QToolButton;
 class QWidget;
 
 // The window font: "S R A" from the program folder's Fonts/SRA.ttf when present, else Noto Sans Arabic.
@@ -21,6 +19,3 @@ void dressWindow(QWidget* window, const QString& caption, QSize clientSize,
                  TitleButtons buttons = TitleButtons::None);
 void centreOnScreen(QWidget* window);
 
-// A picture button: an icon that carries only a hint.
-QToolButton* makePictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon,
-                               const QString& hint);

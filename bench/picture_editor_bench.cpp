@@ -1,0 +1,149 @@
+// Filing a 4000 x 3000 photo through the picture editor, offscreen: from the add button (the open
+// dialog answering with the JPEG file) through loading, fitting, the size question, storing and the
+// list's re-read to the editor closed. Timed against the bare work the same filing cannot avoid,
+// measured in the same run: decoding the file, writing the blob and filing record and blob in one
+// transaction. Wall time, the median of a few runs.
+// Run: QT_QPA_PLATFORM=offscreen build/bench/picture_editor_bench
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/Program.h"
+#include "backup/Volumes.h"
+#include "database/ArchiveFile.h"
+#include "database/UnitDM.h"
+#include "database/YearTables.h"
+#include "pictures/PictureBlob.h"
+#include "pictures/PictureFile.h"
+#include "pictures/UnitAddPicture.h"
+#include "session/InputLanguage.h"
+#include "ui/Dialogs.h"
+#include "ui/FileDialogs.h"
+#include "ui/PictureView.h"
+
+namespace {
+
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+constexpr int kRuns = 5;
+
+// The operator: answers Yes, chooses the photo.
+class YesDialogs : public Dialogs {
+public:
+    void inform(const QString& text) override { std::printf("unexpected message: %s\n", qPrintable(text)); }
+    bool ask(const QString&, DialogIcon) override { return true; }
+};
+
+class ChosenFile : public FileDialogs {
+public:
+    explicit ChosenFile(QString path) : path_(std::move(path)) {}
+    QString openFile(const QString&, const QString&) override { return path_; }
+    QString saveFile(const QString&) override { return {}; }
+
+private:
+    QString path_;
+};
+
+class NoInputLanguage : public InputLanguage {
+public:
+    void activate(const QString&) override {}
+};
+
+// A photo-like picture: smooth colour fields, texture and grain, saved as a JPEG of quality 90.
+QString makePhoto(const QString& folder) {
+    QImage photo(kWidth, kHeight, QImage::Format_RGB32);
+    quint32 grain = 12345;
+    for (int y = 0; y < kHeight; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < kWidth; ++x) {
+            grain = grain * 1664525u + 1013904223u;
+            const int noise = int(grain >> 28) - 8;
+            const double field = 70 * std::sin(x / 310.0 + y / 470.0);
+            const double texture = 30 * std::sin(x / 37.0) * std::cos(y / 53.0);
+            auto channel = [&](double phase) {
+                return std::clamp(int(128 + field * std::cos(phase) + texture + noise), 0, 255);
+            };
+            line[x] = qRgb(channel(0.0), channel(2.0), channel(4.0));
+        }
+    }
+    const QString path = folder + QStringLiteral("photo.jpg");
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(90);
+    writer.write(photo);
+    return path;
+}
+
+double medianMilliseconds(const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application application(argc, argv);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       folder + QStringLiteral("user-settings"));
+    QDir().mkpath(folder + QStringLiteral("DataBase"));
+    createArchive(folder + QStringLiteral("DataBase/database.mdb"), SystemSettings().databasePassword);
+    const QString photo = makePhoto(folder);
+
+    YesDialogs dialogs;
+    ChosenFile fileDialogs(photo);
+    NoInputLanguage inputLanguage;
+    SystemVolumes volumes;
+    Program program({folder, QDate::currentDate(), dialogs, fileDialogs, inputLanguage, volumes});
+    TDM& dm = *program.DM;
+    dm.OpenDataBase({0, QString()}, program.session.Path_DB);
+    program.session.ID_Customer = 1;
+    TFormAddPicture& editor = *program.FormAddPicture;
+
+    const double windowMs = medianMilliseconds([&] {
+        program.session.Flag2 = 1;
+        editor.Clk = 0;
+        editor.Edit1->setText(QStringLiteral("photo"));
+        editor.ImageEnDBVect1->hide();
+        editor.show();
+        editor.sSpeedButton2->click();
+        editor.sSpeedButton7->click();
+        if (editor.isVisible())
+            std::printf("the editor did not close\n");
+    });
+    QImage picture;
+    QByteArray blob;
+    const double decodeMs = medianMilliseconds([&] { picture = PictureFile::load(photo).value(); });
+    const double blobMs = medianMilliseconds([&] { blob = PictureBlob::write(picture); });
+    const double fileMs = medianMilliseconds([&] {
+        addPicture(dm, {1, program.session.DDate, program.session.Sal, QStringLiteral("photo"), blob});
+    });
+    const double bareMs = decodeMs + blobMs + fileMs;
+    std::printf("filing a %d x %d JPEG through the editor: median %.0f ms (%d runs)\n", kWidth, kHeight,
+                windowMs, kRuns);
+    std::printf(
+        "bare work %.0f ms = decoding %.0f + writing the blob %.0f (%.1f MB) + filing %.0f; ratio %.2f\n",
+        bareMs, decodeMs, blobMs, blob.size() / 1e6, fileMs, windowMs / bareMs);
+    return 0;
+}

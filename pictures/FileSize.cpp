@@ -1,0 +1,12 @@
+#include "pictures/FileSize.h"
+
+#include <QFileInfo>
+
+qint64 FileSize(const QString& path) {
+    if (path.isEmpty())
+        return -1;
+    const QFileInfo file(path);
+    if (!file.exists() || !file.isFile())
+        return -1;
+    return file.size();
+}

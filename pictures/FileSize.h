@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The size of a file in bytes; -1 when it cannot be read (empty path, missing file, a folder).
+qint64 FileSize(const QString& path);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/ModalWindow.h"
+
+class PictureView;
+class Program;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+
+// The picture editor: a new picture for the customer whose pictures are listed (`Flag2` = 1), or a new
+// picture and description for the listed record `ID_info` (`Flag2` = 2). The picture list prepares it
+// (mode, `Clk`, description, picture and its visibility) and opens it.
+class TFormAddPicture : public ModalWindow {
+    Q_OBJECT
+public:
+    explicit TFormAddPicture(Program& program);
+
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QToolButton* sSpeedButton2;
+    QToolButton* sSpeedButton7;
+    QToolButton* sSpeedButton4;
+    QToolButton* sSpeedButton1;
+    PictureView* ImageEnDBVect1;
+    QMenu* PopupMenu1;
+    int Clk = 0;
+
+    void sSpeedButton2Click();
+    void sSpeedButton7Click();
+    void sSpeedButton4Click();
+    void sSpeedButton1Click();
+    void saveAsFileClick();
+    void fullScreenClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    void buildPopupMenu();
+
+    Program& program_;
+    // The file last chosen in the open dialog: where the dialog starts and what the size question
+    // measures, for the rest of the run.
+    QString chosenPath_;
+};

@@ -1,0 +1,63 @@
+#include "pictures/UnitFullScreen.h"
+
+#include <QBuffer>
+#include <QMenu>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "app/Program.h"
+#include "ui/ErrorHandler.h"
+#include "ui/PictureView.h"
+#include "ui/SaveAsFile.h"
+
+TFormFullScreen::TFormFullScreen(Program& program) : program_(program) {
+    setObjectName(QStringLiteral("FormFullScreen"));
+    dressWindow(this, QStringLiteral("نمايش تصوير بصورت تمام صفحه"), QSize(800, 600),
+                TitleButtons::CloseOnly);
+
+    ImageEnDBVect1 = new PictureView(this);
+    ImageEnDBVect1->setObjectName(QStringLiteral("ImageEnDBVect1"));
+    // A picture has no reading direction: its scroll bars run left to right, as its pixels do.
+    ImageEnDBVect1->setLayoutDirection(Qt::LeftToRight);
+    ImageEnDBVect1->setJpegQuality(80);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ImageEnDBVect1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* saveAsFile = PopupMenu1->addAction(QStringLiteral("ذخيره بصورت فايل"));
+    saveAsFile->setObjectName(QStringLiteral("saveAsFile"));
+    ImageEnDBVect1->setPopupMenu(PopupMenu1);
+    connect(saveAsFile, &QAction::triggered, this, [this] { guarded([this] { saveAsFileClick(); }); });
+}
+
+void TFormFullScreen::showPicture(const PictureView& source) {
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    if (!source.SaveToStreamAll(stream))
+        return;
+    stream.seek(0);
+    if (!ImageEnDBVect1->LoadFromStreamAll(stream))
+        return;
+    ImageEnDBVect1->setZoom(100.0);
+    showModal();
+}
+
+void TFormFullScreen::saveAsFileClick() {
+    saveAsFile(*ImageEnDBVect1, program_.environment.fileDialogs);
+}
+
+void TFormFullScreen::showEvent(QShowEvent* event) {
+    ModalWindow::showEvent(event);
+    fillWorkArea();
+}
+
+// The frame, title bar included, covers the work area of the screen the window is on.
+void TFormFullScreen::fillWorkArea() {
+    const QRect area = screen()->availableGeometry();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    setFixedSize(area.size().shrunkBy(frame));
+    move(area.topLeft());
+}

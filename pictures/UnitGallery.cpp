@@ -1,0 +1,161 @@
+#include "pictures/UnitGallery.h"
+
+#include <QBuffer>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/Program.h"
+#include "database/UnitDM.h"
+#include "pictures/GalleryLayout.h"
+#include "pictures/ListedPicture.h"
+#include "ui/ErrorHandler.h"
+#include "ui/PictureButton.h"
+#include "ui/PictureView.h"
+
+namespace {
+
+constexpr int kSlideMilliseconds = 3000;
+constexpr int kButtonsTop = 8;
+
+}  // namespace
+
+TFormGallery::TFormGallery(Program& program) : program_(program) {
+    setObjectName(QStringLiteral("FormGallery"));
+
+    ImageEnDBVect1 = new PictureView(this);
+    ImageEnDBVect1->setObjectName(QStringLiteral("ImageEnDBVect1"));
+    // A picture has no reading direction: its scroll bars run left to right, as its pixels do.
+    ImageEnDBVect1->setLayoutDirection(Qt::LeftToRight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ImageEnDBVect1);
+    buildButtons();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kSlideMilliseconds);
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
+
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowState(Qt::WindowMaximized);
+}
+
+void TFormGallery::buildButtons() {
+    const auto button = [this](const char* name, QStyle::StandardPixmap icon, const QString& hint) {
+        QToolButton* created = pictureButton(this, name, icon, hint);
+        created->setFixedSize(GalleryLayout::kButtonWidth, GalleryLayout::kButtonHeight);
+        created->setIconSize(QSize(24, 24));
+        created->setAutoRaise(false);
+        return created;
+    };
+    btn7 = button("btn7", QStyle::SP_DialogCloseButton, QStringLiteral("بازگشت"));
+    btn6 = button("btn6", QStyle::SP_MediaSkipBackward, QStringLiteral("رديف اول"));
+    btn5 = button("btn5", QStyle::SP_MediaSeekBackward, QStringLiteral("رديف قبلي"));
+    btn3 = button("btn3", QStyle::SP_MediaPlay, QStringLiteral("شروع"));
+    btn4 = button("btn4", QStyle::SP_MediaStop, QStringLiteral("توقف"));
+    btn2 = button("btn2", QStyle::SP_MediaSeekForward, QStringLiteral("رديف بعدي"));
+    btn1 = button("btn1", QStyle::SP_MediaSkipForward, QStringLiteral("رديف آخر"));
+    btn4->hide();
+
+    const std::pair<QToolButton*, void (TFormGallery::*)()> handlers[] = {
+        {btn1, &TFormGallery::btn1Click}, {btn2, &TFormGallery::btn2Click}, {btn3, &TFormGallery::btn3Click},
+        {btn4, &TFormGallery::btn4Click}, {btn5, &TFormGallery::btn5Click}, {btn6, &TFormGallery::btn6Click},
+        {btn7, &TFormGallery::btn7Click}};
+    for (const auto& [control, handler] : handlers)
+        connect(control, &QToolButton::clicked, this,
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
+}
+
+// The view starts empty, so a first row without a picture never shows one from an earlier opening.
+void TFormGallery::open() {
+    Timer1->stop();
+    btn3->show();
+    btn4->hide();
+    ImageEnDBVect1->Clear();
+    program_.DM->Query_imageinfo.First();
+    LoadImageGallery();
+    showModal();
+}
+
+// A row whose picture is missing or unreadable leaves the previous picture on screen.
+void TFormGallery::LoadImageGallery() {
+    QByteArray blob = readListedPicture(*program_.DM, program_.session);
+    QBuffer stream(&blob);
+    stream.open(QIODevice::ReadOnly);
+    ImageEnDBVect1->LoadFromStreamAll(stream);
+}
+
+void TFormGallery::Timer1Timer() {
+    Query& list = program_.DM->Query_imageinfo;
+    if (list.Eof()) {
+        Timer1->stop();
+        closeWindow();
+        return;
+    }
+    list.Next();
+    LoadImageGallery();
+}
+
+void TFormGallery::btn1Click() {
+    program_.DM->Query_imageinfo.Last();
+    LoadImageGallery();
+}
+
+void TFormGallery::btn2Click() {
+    program_.DM->Query_imageinfo.Next();
+    LoadImageGallery();
+}
+
+void TFormGallery::btn3Click() {
+    Timer1->start();
+    btn3->hide();
+    btn4->show();
+}
+
+void TFormGallery::btn4Click() {
+    Timer1->stop();
+    btn4->hide();
+    btn3->show();
+}
+
+void TFormGallery::btn5Click() {
+    program_.DM->Query_imageinfo.Prior();
+    LoadImageGallery();
+}
+
+void TFormGallery::btn6Click() {
+    program_.DM->Query_imageinfo.First();
+    LoadImageGallery();
+}
+
+void TFormGallery::btn7Click() {
+    Timer1->stop();
+    closeWindow();
+}
+
+// Placed in the work area's corner first, so that the dialog does not centre itself over the screen.
+void TFormGallery::showEvent(QShowEvent* event) {
+    move(screen()->availableGeometry().topLeft());
+    ModalWindow::showEvent(event);
+    placeButtons();
+}
+
+// The window is maximised only after it is shown on some desktops; the buttons follow its width.
+void TFormGallery::resizeEvent(QResizeEvent* event) {
+    ModalWindow::resizeEvent(event);
+    placeButtons();
+}
+
+void TFormGallery::placeButtons() {
+    using namespace GalleryLayout;
+    const int half = middle(width());
+    const std::pair<QToolButton*, int> places[] = {
+        {btn7, kBackOffset},      {btn6, kFirstOffset}, {btn5, kPreviousOffset}, {btn4, kStartStopOffset},
+        {btn3, kStartStopOffset}, {btn2, kNextOffset},  {btn1, kLastOffset}};
+    for (const auto& [control, offset] : places) {
+        control->move(half + offset, kButtonsTop);
+        control->raise();
+    }
+}

@@ -1,0 +1,225 @@
+#include "pictures/UnitImages.h"
+
+#include <QBuffer>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/Program.h"
+#include "database/UnitDM.h"
+#include "pictures/UnitAddPicture.h"
+#include "pictures/UnitFullScreen.h"
+#include "pictures/UnitGallery.h"
+#include "ui/DataSource.h"
+#include "ui/ErrorHandler.h"
+#include "ui/PictureButton.h"
+#include "ui/PictureView.h"
+#include "ui/SaveAsFile.h"
+
+namespace {
+
+// The keys whose release in the grid refreshes the preview; Left and Right are not among them.
+bool isNavigationKey(int key) {
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_End:
+        case Qt::Key_Home:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool showBlob(PictureView& view, QByteArray blob) {
+    QBuffer stream(&blob);
+    stream.open(QIODevice::ReadOnly);
+    return view.LoadFromStreamAll(stream);
+}
+
+}  // namespace
+
+TFormImages::TFormImages(Program& program)
+    : program_(program), list_(*program.DM, program.session, program.environment.dialogs) {
+    setObjectName(QStringLiteral("FormImages"));
+    dressWindow(this, QStringLiteral("مديريت عکس"), QSize(1000, 620));
+    buildControls();
+    centreOnScreen(this);
+}
+
+void TFormImages::buildControls() {
+    Label1 = new QLabel(QStringLiteral("جستجو:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    sSpeedButton2 =
+        pictureButton(this, "sSpeedButton2", QStyle::SP_FileDialogNewFolder, QStringLiteral("عکس جديد"));
+    sSpeedButton3 =
+        pictureButton(this, "sSpeedButton3", QStyle::SP_FileDialogDetailedView, QStringLiteral("اصلاح عکس"));
+    sSpeedButton4 = pictureButton(this, "sSpeedButton4", QStyle::SP_TrashIcon, QStringLiteral("حذف عکس"));
+    sSpeedButton5 = pictureButton(this, "sSpeedButton5", QStyle::SP_MediaPlay, QStringLiteral("گالري"));
+    sSpeedButton1 = pictureButton(this, "sSpeedButton1", QStyle::SP_ArrowBack, QStringLiteral("بازگشت"));
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(Label1);
+    searchRow->addWidget(Edit1, 1);
+    for (QToolButton* button : {sSpeedButton2, sSpeedButton3, sSpeedButton4, sSpeedButton5, sSpeedButton1})
+        searchRow->addWidget(button);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DataSource1 = new DataSource(program_.DM->Query_imageinfo,
+                                 {{QStringLiteral("DDate"), QStringLiteral("تاريخ"), 100},
+                                  {QStringLiteral("Description"), QStringLiteral("توضيحات"), 400}},
+                                 this);
+    DataSource1->bind(DBGrid1);
+
+    GroupBox2 = new QGroupBox(this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    ImageEnDBVect1 = new PictureView(GroupBox2);
+    ImageEnDBVect1->setObjectName(QStringLiteral("ImageEnDBVect1"));
+    ImageEnDBVect1->setJpegQuality(100);
+    ImageEnDBVect1->setHoverToolbar(true);
+    PopupMenu1 = new QMenu(this);
+    N1 = PopupMenu1->addAction(QStringLiteral("ذخيره بصورت فايل"));
+    PopupMenu1->addSeparator();
+    N2 = PopupMenu1->addAction(QStringLiteral("نمايش تصوير بصورت تمام صفحه"));
+    ImageEnDBVect1->setPopupMenu(PopupMenu1);
+    auto* preview = new QVBoxLayout(GroupBox2);
+    preview->addWidget(ImageEnDBVect1);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(DBGrid1, 11);
+    body->addWidget(GroupBox2, 9);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(searchRow);
+    layout->addLayout(body, 1);
+
+    Edit1->installEventFilter(this);
+    DBGrid1->installEventFilter(this);
+    connect(DBGrid1, &QTableView::clicked, this, [this] { guarded([this] { DBGrid1CellClick(); }); });
+    connect(sSpeedButton1, &QToolButton::clicked, this,
+            [this] { guarded([this] { sSpeedButton1Click(); }); });
+    connect(sSpeedButton2, &QToolButton::clicked, this,
+            [this] { guarded([this] { sSpeedButton2Click(); }); });
+    connect(sSpeedButton3, &QToolButton::clicked, this,
+            [this] { guarded([this] { sSpeedButton3Click(); }); });
+    connect(sSpeedButton4, &QToolButton::clicked, this,
+            [this] { guarded([this] { sSpeedButton4Click(); }); });
+    connect(sSpeedButton5, &QToolButton::clicked, this,
+            [this] { guarded([this] { sSpeedButton5Click(); }); });
+    connect(N1, &QAction::triggered, this, [this] { guarded([this] { N1Click(); }); });
+    connect(N2, &QAction::triggered, this, [this] { guarded([this] { N2Click(); }); });
+}
+
+// Every opening lists the customer that the main window chose.
+void TFormImages::showEvent(QShowEvent* event) {
+    ModalWindow::showEvent(event);
+    if (!event->spontaneous())
+        guarded([this] { View(); });
+}
+
+bool TFormImages::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit1 && event->type() == QEvent::FocusIn)
+        guarded([this] { program_.DM->Key_Fa(); });
+    if (watched == Edit1 && event->type() == QEvent::KeyRelease)
+        guarded([this] { Edit1KeyUp(); });
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            DBGrid1->setFocus();
+    }
+    if (watched == DBGrid1 && event->type() == QEvent::KeyRelease)
+        guarded([this, event] { DBGrid1KeyUp(static_cast<QKeyEvent*>(event)); });
+    return ModalWindow::eventFilter(watched, event);
+}
+
+void TFormImages::View() {
+    list_.View();
+    LoadImage();
+}
+
+void TFormImages::LoadImage() {
+    const std::optional<QByteArray> blob = list_.LoadImage();
+    if (!blob) {
+        ImageEnDBVect1->Clear();
+        ImageEnDBVect1->hide();
+        return;
+    }
+    ImageEnDBVect1->show();
+    showBlob(*ImageEnDBVect1, *blob);
+    ImageEnDBVect1->FitToWidth();
+    ImageEnDBVect1->FitToHeight();
+}
+
+void TFormImages::Edit1KeyUp() {
+    list_.Search(Edit1->text());
+}
+
+void TFormImages::DBGrid1CellClick() {
+    LoadImage();
+}
+
+void TFormImages::DBGrid1KeyUp(QKeyEvent* event) {
+    if (isNavigationKey(event->key()) && !event->isAutoRepeat())
+        LoadImage();
+}
+
+void TFormImages::sSpeedButton1Click() {
+    closeWindow();
+}
+
+void TFormImages::sSpeedButton2Click() {
+    TFormAddPicture& editor = *program_.FormAddPicture;
+    list_.prepareNew();
+    editor.Clk = 0;
+    editor.Edit1->clear();
+    editor.ImageEnDBVect1->hide();
+    editor.showModal();
+    LoadImage();
+}
+
+void TFormImages::sSpeedButton3Click() {
+    const std::optional<PictureList::Modification> modification = list_.prepareModify();
+    if (!modification)
+        return;
+    TFormAddPicture& editor = *program_.FormAddPicture;
+    editor.Edit1->setText(modification->description);
+    // A record whose blob is not a picture opens with an empty view, never with the picture of the
+    // record opened before it.
+    if (!showBlob(*editor.ImageEnDBVect1, modification->blob))
+        editor.ImageEnDBVect1->Clear();
+    editor.ImageEnDBVect1->show();
+    editor.Clk = 1;
+    editor.showModal();
+    list_.afterModify();
+    LoadImage();
+}
+
+void TFormImages::sSpeedButton4Click() {
+    if (list_.Delete())
+        LoadImage();
+}
+
+void TFormImages::sSpeedButton5Click() {
+    if (!list_.IsEmpty())
+        program_.FormGallery->open();
+}
+
+void TFormImages::N1Click() {
+    saveAsFile(*ImageEnDBVect1, program_.environment.fileDialogs);
+}
+
+void TFormImages::N2Click() {
+    program_.FormFullScreen->showPicture(*ImageEnDBVect1);
+}

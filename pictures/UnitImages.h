@@ -1,0 +1,62 @@
+#pragma once
+
+#include "pictures/PictureList.h"
+#include "ui/ModalWindow.h"
+
+class DataSource;
+class PictureView;
+class Program;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTableView;
+class QToolButton;
+
+// The pictures of one customer: their dates and descriptions, a preview of the selected one, a search
+// over every record, and the commands new, modify, delete, gallery, save as file and full screen.
+class TFormImages : public ModalWindow {
+    Q_OBJECT
+public:
+    explicit TFormImages(Program& program);
+
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QTableView* DBGrid1;
+    DataSource* DataSource1;
+    QGroupBox* GroupBox2;
+    PictureView* ImageEnDBVect1;
+    QMenu* PopupMenu1;
+    QAction* N1;  // save as file
+    QAction* N2;  // full screen
+    QToolButton* sSpeedButton1;
+    QToolButton* sSpeedButton2;
+    QToolButton* sSpeedButton3;
+    QToolButton* sSpeedButton4;
+    QToolButton* sSpeedButton5;
+
+    void View();
+    void LoadImage();
+
+    void Edit1KeyUp();
+    void DBGrid1CellClick();
+    void DBGrid1KeyUp(QKeyEvent* event);
+    void sSpeedButton1Click();
+    void sSpeedButton2Click();
+    void sSpeedButton3Click();
+    void sSpeedButton4Click();
+    void sSpeedButton5Click();
+    void N1Click();
+    void N2Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+
+    Program& program_;
+    PictureList list_;
+};

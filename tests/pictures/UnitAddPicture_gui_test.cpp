@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include "database/UnitDM.h"
+#include "pictures/UnitAddPicture.h"
+#include "pictures/UnitFullScreen.h"
+#include "support/Customers.h"
+#include "support/Modal.h"
+#include "support/Pictures.h"
+#include "support/TestProgram.h"
+#include "support/Typing.h"
+#include "ui/PictureView.h"
+
+namespace {
+
+const QString sizeQuestion = QStringLiteral(
+    "حجم این فایل بزرگ می باشد ذخیره آن در دیتابیس باعث کندی برنامه میشود آیا میخواهید ذخیره کنید؟");
+const QString describeIt = QStringLiteral("لطفا توضيحات اين تصوير را مشخص نماييد");
+const QString choosePicture = QStringLiteral("لطفا تصوير مورد نظر را انتخاب کنيد");
+const QString storeFailed = QStringLiteral("خطا در ذخيره سازي");
+const QString unreadable = QStringLiteral("خطا در باز کردن فايل تصوير");
+
+// A JPEG file of the colour, padded after its end marker to exactly `bytes` when asked.
+void writeJpeg(const QString& path, QColor colour, qint64 bytes = 0) {
+    QByteArray data;
+    QBuffer device(&data);
+    device.open(QIODevice::WriteOnly);
+    QImageWriter(&device, "jpeg").write(plainPicture(colour));
+    if (bytes > 0)
+        data.append(QByteArray(bytes - data.size(), '\0'));
+    writeFile(path, data);
+}
+
+class PictureEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        run.start();
+        dm().OpenDataBase({0, QString()}, run.folder.Path_DB());
+        customer = static_cast<qint32>(addCustomer(dm(), QStringLiteral("نام"), QStringLiteral("فاميل"),
+                                                   QString(), QStringLiteral("09120000001")));
+        run.program->session.ID_Customer = customer;
+        listPictures(dm(), customer);
+    }
+
+    TDM& dm() { return *run.program->DM; }
+    TFormAddPicture& editor() { return *run.program->FormAddPicture; }
+    QString file(const QString& name) const { return run.folder.path() + name; }
+
+    // Prepared and opened as the picture list does for a new picture.
+    void openForNew() {
+        run.program->session.Flag2 = 1;
+        editor().Clk = 0;
+        editor().Edit1->clear();
+        editor().ImageEnDBVect1->hide();
+        open();
+    }
+
+    // Prepared and opened as the picture list does for a change to the listed record ID.
+    void openForChange(qint32 ID, const QString& table) {
+        while (dm().Query_imageinfo.FieldByName(QStringLiteral("ID")).toInt() != ID)
+            dm().Query_imageinfo.Next();
+        run.program->session.ID_info = ID;
+        editor().Edit1->setText(dm().Query_imageinfo.FieldByName(QStringLiteral("description")).toString());
+        QByteArray blob = ReadPictureBlob(dm(), table, ID);
+        QBuffer stream(&blob);
+        stream.open(QIODevice::ReadOnly);
+        editor().ImageEnDBVect1->LoadFromStreamAll(stream);
+        editor().ImageEnDBVect1->show();
+        run.program->session.Flag2 = 2;
+        editor().Clk = 1;
+        open();
+    }
+
+    void open() {
+        editor().show();
+        QApplication::setActiveWindow(&editor());
+    }
+
+    void load(const QString& path) {
+        run.fileDialogs.answerNext(path);
+        QTest::mouseClick(editor().sSpeedButton2, Qt::LeftButton);
+    }
+
+    void store() { QTest::mouseClick(editor().sSpeedButton7, Qt::LeftButton); }
+
+    QStringList records() {
+        return column(dm(), QStringLiteral("select ID || ' ' || DDate || ' ' || TableName || ' ' || "
+                                           "Description from Image_info order by ID"));
+    }
+
+    TestProgram run;
+    qint32 customer = 0;
+};
+
+}  // namespace
+
+TEST_F(PictureEditorTest, OpensWithTheDescriptionInPersianAndAddsPicturesOneAfterAnother) {
+    writeJpeg(file("red.jpg"), Qt::red);
+    writeJpeg(file("blue.jpg"), Qt::blue);
+    openForNew();
+    EXPECT_TRUE(editor().Edit1->hasFocus());
+    EXPECT_EQ(run.inputLanguage.activated.last(), QStringLiteral("00000429"));
+    load(file("red.jpg"));
+    EXPECT_TRUE(editor().ImageEnDBVect1->isVisible());
+    EXPECT_EQ(editor().Clk, 1);
+    typeText(editor().Edit1, QStringLiteral("  عکس اول "));
+    QApplication::processEvents();
+    editor().grab().save(QDir::tempPath() + QStringLiteral("/editor.png"));
+    store();
+    EXPECT_FALSE(editor().isVisible());
+
+    openForNew();
+    load(file("blue.jpg"));
+    editor().Edit1->setText(QStringLiteral("عکس دوم"));
+    store();
+    EXPECT_FALSE(editor().isVisible());
+
+    EXPECT_TRUE(run.dialogs.shown.isEmpty());
+    EXPECT_EQ(run.fileDialogs.initialPaths, (QStringList{QString(), file("red.jpg")}));
+    EXPECT_TRUE(run.fileDialogs.filters[0].contains(QLatin1String("*.jpg")));
+    const QStringList stored = records();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].section(u' ', 1), QStringLiteral("1400/08/06 1400 عکس اول"));
+    EXPECT_EQ(stored[1].section(u' ', 1), QStringLiteral("1400/08/06 1400 عکس دوم"));
+    const qint32 first = stored[0].section(u' ', 0, 0).toInt();
+    const qint32 second = stored[1].section(u' ', 0, 0).toInt();
+    EXPECT_TRUE(looksLike(storedPicture(dm(), QStringLiteral("1400"), first), Qt::red));
+    EXPECT_TRUE(looksLike(storedPicture(dm(), QStringLiteral("1400"), second), Qt::blue));
+    // The list is left on the new record.
+    EXPECT_EQ(dm().Query_imageinfo.RecordCount(), 2);
+    EXPECT_EQ(dm().Query_imageinfo.FieldByName(QStringLiteral("ID")).toInt(), second);
+}
+
+TEST_F(PictureEditorTest, AsksAboutFilesOverTheSizeLimitOnly) {
+    writeJpeg(file("limit.jpg"), Qt::green, 500000);
+    writeJpeg(file("over.jpg"), Qt::green, 500001);
+    writeJpeg(file("gone.jpg"), Qt::green, 600000);
+    struct Case {
+        const char* file;
+        bool removed;
+        bool asked;
+    } cases[] = {{"limit.jpg", false, false}, {"over.jpg", false, true}, {"gone.jpg", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        run.dialogs.shown.clear();
+        openForNew();
+        load(file(QLatin1String(c.file)));
+        if (c.removed)
+            QFile::remove(file(QLatin1String(c.file)));
+        editor().Edit1->setText(QStringLiteral("بزرگ"));
+        if (c.asked)
+            run.dialogs.answerNext(true);
+        store();
+        EXPECT_EQ(run.dialogs.shown, c.asked ? QStringList{sizeQuestion} : QStringList());
+        EXPECT_FALSE(editor().isVisible());
+    }
+    EXPECT_EQ(run.dialogs.icons, std::deque<DialogIcon>{DialogIcon::Warning});
+    EXPECT_EQ(records().size(), 3);
+}
+
+TEST_F(PictureEditorTest, RefusesInOrderSizeThenDescriptionThenPicture) {
+    writeJpeg(file("big.jpg"), Qt::yellow, 700000);
+    writeFile(file("broken.jpg"), "not a picture");
+    openForNew();
+    store();
+    EXPECT_EQ(run.dialogs.shown, QStringList{describeIt}) << "no file chosen yet: no size question";
+    EXPECT_FALSE(tableExists(dm(), QStringLiteral("1400"))) << "the year's table waits for a description";
+
+    load(file("big.jpg"));
+    editor().Edit1->clear();
+    run.dialogs.answerNext(false);
+    store();
+    run.dialogs.answerNext(true);
+    store();
+    editor().Edit1->setText(QStringLiteral("بعد از پاک کردن"));
+    QTest::mouseClick(editor().sSpeedButton4, Qt::LeftButton);
+    EXPECT_FALSE(editor().ImageEnDBVect1->isVisible());
+    run.dialogs.answerNext(true);
+    store();
+    EXPECT_EQ(run.dialogs.shown.mid(1),
+              (QStringList{sizeQuestion, sizeQuestion, describeIt, sizeQuestion, choosePicture}));
+    EXPECT_TRUE(tableExists(dm(), QStringLiteral("1400"))) << "made before the picture check";
+
+    // A file that cannot be read places nothing: the view stays hidden and the count at 0.
+    load(file("broken.jpg"));
+    EXPECT_EQ(run.dialogs.shown.last(), unreadable);
+    EXPECT_FALSE(editor().ImageEnDBVect1->isVisible());
+    EXPECT_EQ(editor().Clk, 0);
+    store();
+    EXPECT_EQ(run.dialogs.shown.last(), choosePicture);
+
+    EXPECT_TRUE(editor().isVisible());
+    EXPECT_TRUE(records().isEmpty());
+}
+
+TEST_F(PictureEditorTest, ChangesARecordOfAnOlderYearInItsOwnTable) {
+    const qint32 ID = filePicture(dm(), customer, QStringLiteral("1398/05/01"), QStringLiteral("1398"),
+                                  QStringLiteral("قديمي"), plainPicture(Qt::cyan));
+    listPictures(dm(), customer);
+    openForChange(ID, QStringLiteral("1398"));
+    editor().Edit1->setText(QStringLiteral("تازه"));
+    store();
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_TRUE(run.dialogs.shown.isEmpty()) << "no file chosen since the start: no size question";
+    EXPECT_EQ(records(), QStringList{QString::number(ID) + QStringLiteral(" 1400/08/06 1398 تازه")});
+    EXPECT_TRUE(samePicture(storedPicture(dm(), QStringLiteral("1398"), ID), plainPicture(Qt::cyan)));
+    ASSERT_TRUE(tableExists(dm(), QStringLiteral("1400")));
+    EXPECT_EQ(column(dm(), QStringLiteral("select count(*) from \"1400\"")),
+              QStringList{QStringLiteral("0")});
+
+    writeJpeg(file("new.jpg"), Qt::magenta);
+    openForChange(ID, QStringLiteral("1398"));
+    load(file("new.jpg"));
+    store();
+    EXPECT_TRUE(looksLike(storedPicture(dm(), QStringLiteral("1398"), ID), Qt::magenta));
+    EXPECT_EQ(column(dm(), QStringLiteral("select count(*) from \"1398\"")),
+              QStringList{QStringLiteral("1")});
+}
+
+// A store that fails leaves the archive as it was and the editor open with its contents, ready to try
+// again.
+TEST_F(PictureEditorTest, AFailedStoreLeavesNothingBehind) {
+    const qint32 ID = filePicture(dm(), customer, QStringLiteral("1399/01/01"), QStringLiteral("1399"),
+                                  QStringLiteral("قبلي"), plainPicture(Qt::gray));
+    chk_db(dm(), QStringLiteral("1400"));
+    dm().ADOConnection1.Execute(QStringLiteral(
+        "create trigger refuse before insert on \"1400\" begin select raise(abort, 'disk full'); end"));
+    dm().ADOConnection1.Execute(QStringLiteral(
+        "create trigger refuse2 before update on \"1399\" begin select raise(abort, 'disk full'); end"));
+    writeJpeg(file("red.jpg"), Qt::red);
+    const QStringList before = records();
+
+    openForNew();
+    load(file("red.jpg"));
+    editor().Edit1->setText(QStringLiteral("جديد"));
+    store();
+    EXPECT_EQ(run.dialogs.shown, QStringList{storeFailed});
+    EXPECT_TRUE(editor().isVisible());
+    EXPECT_EQ(editor().Edit1->text(), QStringLiteral("جديد"));
+    EXPECT_EQ(records(), before);
+
+    listPictures(dm(), customer);
+    openForChange(ID, QStringLiteral("1399"));
+    load(file("red.jpg"));
+    editor().Edit1->setText(QStringLiteral("عوض شده"));
+    store();
+    EXPECT_EQ(run.dialogs.shown, (QStringList{storeFailed, storeFailed}));
+    EXPECT_TRUE(editor().isVisible());
+    EXPECT_EQ(records(), before) << "the description and date stay with the old picture";
+    EXPECT_TRUE(samePicture(storedPicture(dm(), QStringLiteral("1399"), ID), plainPicture(Qt::gray)));
+
+    dm().ADOConnection1.Execute(QStringLiteral("drop trigger refuse2"));
+    store();
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_EQ(records(), QStringList{QString::number(ID) + QStringLiteral(" 1400/08/06 1399 عوض شده")});
+}
+
+TEST_F(PictureEditorTest, MenuSavesAtQuality80AndShowsThePictureFullScreen) {
+    writeJpeg(file("red.jpg"), Qt::red);
+    openForNew();
+    load(file("red.jpg"));
+    QMenu& menu = *editor().PopupMenu1;
+    ASSERT_EQ(menu.actions().size(), 3);
+    EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("ذخيره بصورت فايل"));
+    EXPECT_TRUE(menu.actions()[1]->isSeparator());
+    EXPECT_EQ(menu.actions()[2]->text(), QStringLiteral("نمايش تصوير بصورت تمام صفحه"));
+
+    run.fileDialogs.answerNext(file("saved.jpg"));
+    menu.actions()[0]->trigger();
+    EXPECT_EQ(jpegQuantisation(file("saved.jpg")), 6);
+
+    TFormFullScreen& fullScreen = *run.program->FormFullScreen;
+    QImage shown;
+    whenShown(&fullScreen, [&] {
+        shown = fullScreen.ImageEnDBVect1->picture();
+        fullScreen.close();
+    });
+    menu.actions()[2]->trigger();
+    EXPECT_EQ(shown.size(), QSize(64, 48));
+    EXPECT_TRUE(looksLike(shown, Qt::red));
+    EXPECT_TRUE(editor().isVisible());
+}

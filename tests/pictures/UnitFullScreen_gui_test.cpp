@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "pictures/UnitFullScreen.h"
+#include "support/Modal.h"
+#include "support/Pictures.h"
+#include "support/TestProgram.h"
+#include "ui/PictureView.h"
+#include "ui/SaveAsFile.h"
+
+namespace {
+
+class FullScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override { run.start(); }
+
+    TFormFullScreen& window() { return *run.program->FormFullScreen; }
+    QString file(const QString& name) const { return run.folder.path() + name; }
+
+    void showInSource(const QImage& picture) {
+        QByteArray blob = PictureBlob::write(picture);
+        QBuffer stream(&blob);
+        stream.open(QIODevice::ReadOnly);
+        ASSERT_TRUE(source.LoadFromStreamAll(stream));
+    }
+
+    TestProgram run;
+    PictureView source;
+};
+
+}  // namespace
+
+TEST_F(FullScreenTest, ShowsACopyAtFullSizeOverTheWorkArea) {
+    QImage picture = plainPicture(Qt::darkGreen, QSize(2400, 1600));
+    picture.setPixel(0, 0, qRgb(255, 255, 255));
+    showInSource(picture);
+    source.setZoom(25.0);
+    bool shown = false;
+    whenShown(&window(), [&] {
+        shown = true;
+        EXPECT_EQ(window().windowTitle(), QStringLiteral("نمايش تصوير بصورت تمام صفحه"));
+        EXPECT_TRUE(window().windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(window().frameGeometry(), window().screen()->availableGeometry());
+        PictureView& view = *window().ImageEnDBVect1;
+        EXPECT_TRUE(samePicture(view.picture(), picture));
+        EXPECT_DOUBLE_EQ(view.zoom(), 100.0);
+        EXPECT_GT(view.horizontalScrollBar()->maximum(), 2400 - window().width());
+        EXPECT_GT(view.verticalScrollBar()->maximum(), 1600 - window().height());
+        window().grab().save(QDir::tempPath() + QStringLiteral("/fullscreen.png"));
+        window().close();
+    });
+    window().showPicture(source);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_DOUBLE_EQ(source.zoom(), 25.0);
+    EXPECT_TRUE(samePicture(source.picture(), picture));
+}
+
+TEST_F(FullScreenTest, ASourceShowingNothingOpensNoWindow) {
+    showInSource(plainPicture(Qt::red));
+    whenShown(&window(), [&] { window().close(); });
+    window().showPicture(source);
+
+    source.Clear();
+    bool opened = false;
+    QTimer::singleShot(0, &window(), [&] {
+        opened = true;
+        window().close();
+    });
+    window().showPicture(source);
+    EXPECT_FALSE(opened);
+}
+
+// The list saves at quality 100, the full-screen window and the editor at 80.
+TEST_F(FullScreenTest, SavesAsFileAtTheViewsQualityAndCancellingWritesNothing) {
+    showInSource(plainPicture(QColor(200, 120, 40), QSize(80, 60)));
+    source.setJpegQuality(100);
+    run.fileDialogs.answerNext(file("list.jpg"));
+    saveAsFile(source, run.fileDialogs);
+    EXPECT_EQ(jpegQuantisation(file("list.jpg")), 1);
+
+    writeFile(file("full.jpg"), "an older file");
+    writeFile(file("other.png"), "left alone");
+    whenShown(&window(), [&] {
+        QAction* save = window().PopupMenu1->actions().value(0);
+        ASSERT_NE(save, nullptr);
+        EXPECT_EQ(save->text(), QStringLiteral("ذخيره بصورت فايل"));
+        EXPECT_EQ(window().PopupMenu1->actions().size(), 1);
+        run.fileDialogs.answerNext(file("full.jpg"));
+        save->trigger();
+        run.fileDialogs.answerNext(QString());
+        save->trigger();
+        window().close();
+    });
+    window().showPicture(source);
+    EXPECT_EQ(jpegQuantisation(file("full.jpg")), 6) << "replaced without a question";
+    EXPECT_EQ(QImageReader(file("full.jpg")).size(), QSize(80, 60));
+    EXPECT_EQ(fileBytes(file("other.png")), "left alone");
+    EXPECT_TRUE(run.dialogs.shown.isEmpty());
+    EXPECT_EQ(QDir(run.folder.path()).entryList({QStringLiteral("*.jpg")}),
+              (QStringList{QStringLiteral("full.jpg"), QStringLiteral("list.jpg")}));
+}

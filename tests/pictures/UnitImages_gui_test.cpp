@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "customers/UnitMain.h"
+#include "pictures/UnitAddPicture.h"
+#include "pictures/UnitGallery.h"
+#include "pictures/UnitImages.h"
+#include "support/Customers.h"
+#include "support/Modal.h"
+#include "support/Pictures.h"
+#include "support/TestProgram.h"
+#include "support/Typing.h"
+#include "ui/PictureView.h"
+
+namespace {
+
+const QColor red(220, 0, 0);
+const QColor green(0, 200, 0);
+const QColor blue(0, 0, 210);
+
+class PictureWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        run.start();
+        TDM& dm = *run.program->DM;
+        dm.OpenDataBase({0, QString()}, run.folder.Path_DB());
+        shop = static_cast<qint32>(addCustomer(dm, QStringLiteral(" علي "), QStringLiteral("رضايي "), {}, {}));
+        other = static_cast<qint32>(addCustomer(dm, QStringLiteral("سارا"), QStringLiteral("محمدي"), {}, {}));
+        empty = static_cast<qint32>(addCustomer(dm, QStringLiteral("مینا"), QStringLiteral("کریمی"), {}, {}));
+        filePicture(dm, shop, QStringLiteral("1399/12/29"), QStringLiteral("1399"), QStringLiteral("يادگاري"),
+                    plainPicture(red, QSize(400, 300)));
+        filePicture(dm, shop, QStringLiteral("1400/01/05"), QStringLiteral("1400"), QStringLiteral("کارت ملی"),
+                    plainPicture(green));
+        filePicture(dm, other, QStringLiteral("1400/02/10"), QStringLiteral("1400"), QStringLiteral("قبض"),
+                    plainPicture(blue));
+        filePicture(dm, shop, QStringLiteral("1400/03/01"), QStringLiteral("1400"), QStringLiteral("رسید"),
+                    plainPicture(blue));
+        dm.CloseDataBase();
+        run.logIn();
+    }
+
+    // Opens the pictures of the customer at a row of the main window's grid and drives the window.
+    void openPictures(int row, const std::function<void(TFormImages&)>& drive) {
+        TFormMain& main = *run.program->FormMain;
+        main.DBGrid1->setCurrentIndex(main.DBGrid1->model()->index(row, 0));
+        TFormImages& form = *run.program->FormImages;
+        whenShown(&form, [&] {
+            QApplication::setActiveWindow(&form);
+            drive(form);
+            QTest::mouseClick(form.sSpeedButton1, Qt::LeftButton);
+        });
+        QTest::mouseClick(main.sSpeedButton5, Qt::LeftButton);
+    }
+
+    static QColor preview(TFormImages& form) {
+        return form.ImageEnDBVect1->picture().pixelColor(5, 5);
+    }
+    static int listed(TFormImages& form) { return form.DBGrid1->model()->rowCount(); }
+
+    TestProgram run;
+    qint32 shop = 0;
+    qint32 other = 0;
+    qint32 empty = 0;
+};
+
+}  // namespace
+
+TEST_F(PictureWindowTest, ListsTheCustomersPicturesWithAFittedPreview) {
+    openPictures(0, [&](TFormImages& form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("تصاوير مربوط به علي رضايي"));
+        EXPECT_EQ(listed(form), 3);
+        EXPECT_EQ(form.DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("تاريخ"));
+        EXPECT_EQ(form.DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("توضيحات"));
+        EXPECT_TRUE(form.ImageEnDBVect1->isVisible());
+        EXPECT_EQ(preview(form), red);
+        const int viewHeight = form.ImageEnDBVect1->viewport()->height();
+        EXPECT_NEAR(form.ImageEnDBVect1->zoom(), 100.0 * viewHeight / 300, 1.0);
+        EXPECT_EQ(run.program->session.ID_info, 1);
+    });
+    EXPECT_EQ(run.program->session.ID_Customer, shop);
+}
+
+TEST_F(PictureWindowTest, NavigationKeysRefreshThePreviewButLeftAndRightDoNot) {
+    openPictures(0, [&](TFormImages& form) {
+        form.DBGrid1->setFocus();
+        QTest::keyClick(form.DBGrid1, Qt::Key_Down);
+        EXPECT_EQ(preview(form), green);
+        QTest::keyClick(form.DBGrid1, Qt::Key_PageDown);
+        EXPECT_EQ(preview(form), blue);
+        form.DBGrid1->setCurrentIndex(form.DBGrid1->model()->index(0, 0));
+        QTest::keyClick(form.DBGrid1, Qt::Key_Left);
+        QTest::keyClick(form.DBGrid1, Qt::Key_Right);
+        EXPECT_EQ(preview(form), blue);
+        QTest::keyClick(form.DBGrid1, Qt::Key_Home);
+        EXPECT_EQ(preview(form), red);
+        QTest::mouseClick(form.DBGrid1->viewport(), Qt::LeftButton, {},
+                          form.DBGrid1->visualRect(form.DBGrid1->model()->index(1, 1)).center());
+        EXPECT_EQ(preview(form), green);
+    });
+}
+
+TEST_F(PictureWindowTest, SearchListsEveryCustomersDatesThenDescriptions) {
+    openPictures(0, [&](TFormImages& form) {
+        form.Edit1->setFocus();
+        EXPECT_EQ(run.inputLanguage.activated.last(), QStringLiteral("00000429"));
+        typeText(form.Edit1, QStringLiteral("۱۴۰۰/"));
+        EXPECT_EQ(listed(form), 3);
+        EXPECT_EQ(preview(form), red);
+        form.Edit1->clear();
+        typeText(form.Edit1, QStringLiteral("قب"));
+        EXPECT_EQ(listed(form), 1);
+        QTest::keyClick(form.Edit1, Qt::Key_Return);
+        EXPECT_TRUE(form.DBGrid1->hasFocus());
+    });
+}
+
+TEST_F(PictureWindowTest, ModifyFromASearchReturnsToTheWholeListAtTheSameRow) {
+    openPictures(0, [&](TFormImages& form) {
+        typeText(form.Edit1, QStringLiteral("1400"));
+        form.DBGrid1->setCurrentIndex(form.DBGrid1->model()->index(1, 0));
+        TFormAddPicture& editor = *run.program->FormAddPicture;
+        whenShown(&editor, [&] {
+            EXPECT_EQ(editor.Edit1->text(), QStringLiteral("قبض"));
+            EXPECT_TRUE(editor.ImageEnDBVect1->isVisible());
+            EXPECT_EQ(editor.ImageEnDBVect1->picture().pixelColor(5, 5), blue);
+            EXPECT_EQ(editor.Clk, 1);
+            editor.Edit1->setText(QStringLiteral("قبض آب"));
+            QTest::mouseClick(editor.sSpeedButton7, Qt::LeftButton);
+        });
+        QTest::mouseClick(form.sSpeedButton3, Qt::LeftButton);
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_EQ(listed(form), 3);
+        EXPECT_EQ(form.DBGrid1->currentIndex().row(), 1);
+        EXPECT_EQ(preview(form), green);
+    });
+    EXPECT_EQ(run.program->session.Flag2, 2);
+}
+
+TEST_F(PictureWindowTest, DeletingTheLastRowReturnsToTheFirst) {
+    openPictures(0, [&](TFormImages& form) {
+        form.DBGrid1->setCurrentIndex(form.DBGrid1->model()->index(2, 0));
+        run.dialogs.answerNext(false);
+        QTest::mouseClick(form.sSpeedButton4, Qt::LeftButton);
+        EXPECT_EQ(listed(form), 3);
+        run.dialogs.answerNext(true);
+        QTest::mouseClick(form.sSpeedButton4, Qt::LeftButton);
+        EXPECT_EQ(listed(form), 2);
+        EXPECT_EQ(form.DBGrid1->currentIndex().row(), 0);
+        EXPECT_EQ(preview(form), red);
+    });
+}
+
+TEST_F(PictureWindowTest, ACustomerWithoutPicturesHasNoPreviewAndNoCommands) {
+    openPictures(2, [&](TFormImages& form) {
+        EXPECT_EQ(listed(form), 0);
+        EXPECT_FALSE(form.ImageEnDBVect1->isVisible());
+        QTest::mouseClick(form.sSpeedButton3, Qt::LeftButton);
+        QTest::mouseClick(form.sSpeedButton4, Qt::LeftButton);
+        QTest::mouseClick(form.sSpeedButton5, Qt::LeftButton);
+        EXPECT_FALSE(run.program->FormAddPicture->isVisible());
+    });
+    EXPECT_TRUE(run.dialogs.shown.isEmpty());
+}
+
+TEST_F(PictureWindowTest, NewPictureIsSelectedAndShownAfterTheAdd) {
+    const QString file = run.folder.path() + QStringLiteral("new.png");
+    plainPicture(QColor(250, 200, 0)).save(file);
+    openPictures(0, [&](TFormImages& form) {
+        TFormAddPicture& editor = *run.program->FormAddPicture;
+        whenShown(&editor, [&] {
+            EXPECT_FALSE(editor.ImageEnDBVect1->isVisible());
+            EXPECT_EQ(editor.Clk, 0);
+            run.fileDialogs.answerNext(file);
+            QTest::mouseClick(editor.sSpeedButton2, Qt::LeftButton);
+            typeText(editor.Edit1, QStringLiteral("عکس تازه"));
+            QTest::mouseClick(editor.sSpeedButton7, Qt::LeftButton);
+        });
+        QTest::mouseClick(form.sSpeedButton2, Qt::LeftButton);
+        EXPECT_EQ(listed(form), 4);
+        EXPECT_EQ(form.DBGrid1->currentIndex().row(), 3);
+        EXPECT_EQ(preview(form), QColor(250, 200, 0));
+    });
+}
+
+TEST_F(PictureWindowTest, GalleryLeavesTheListOnTheLastRowShownAndSaveWritesQuality100) {
+    const QString saved = run.folder.path() + QStringLiteral("out.jpg");
+    openPictures(0, [&](TFormImages& form) {
+        TFormGallery& gallery = *run.program->FormGallery;
+        whenShown(&gallery, [&] {
+            QTest::mouseClick(gallery.btn2, Qt::LeftButton);
+            QTest::mouseClick(gallery.btn7, Qt::LeftButton);
+        });
+        QTest::mouseClick(form.sSpeedButton5, Qt::LeftButton);
+        EXPECT_EQ(run.program->DM->Query_imageinfo.RecNo(), 2);
+        EXPECT_EQ(form.DBGrid1->currentIndex().row(), 1);
+        EXPECT_EQ(preview(form), red);
+
+        run.fileDialogs.answerNext(saved);
+        form.N1->trigger();
+    });
+    EXPECT_EQ(jpegQuantisation(saved), 1);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+class FileDialogs;
+class PictureView;
+
+// Writes the view's picture to a file the operator chooses, in the format its extension names (JPEG at
+// the view's quality). Cancelling writes nothing; a failed save is ignored and leaves any file that was
+// at the path whole.
+void saveAsFile(PictureView& view, FileDialogs& dialogs);
