@@ -52,8 +52,6 @@ void TFormAddPicture::buildControls() {
 
     ImageEnDBVect1 = new PictureView(this);
     ImageEnDBVect1->setObjectName(QStringLiteral("ImageEnDBVect1"));
-    // A picture has no reading direction: its scroll bars run left to right, as its pixels do.
-    ImageEnDBVect1->setLayoutDirection(Qt::LeftToRight);
     ImageEnDBVect1->setJpegQuality(80);
     // A hidden view keeps its place, so a picture loaded into it is fitted to its real size.
     QSizePolicy keepPlace = ImageEnDBVect1->sizePolicy();

@@ -18,8 +18,6 @@ TFormFullScreen::TFormFullScreen(Program& program) : program_(program) {
 
     ImageEnDBVect1 = new PictureView(this);
     ImageEnDBVect1->setObjectName(QStringLiteral("ImageEnDBVect1"));
-    // A picture has no reading direction: its scroll bars run left to right, as its pixels do.
-    ImageEnDBVect1->setLayoutDirection(Qt::LeftToRight);
     ImageEnDBVect1->setJpegQuality(80);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -28,6 +28,8 @@ PictureView::PictureView(QWidget* parent) : QAbstractScrollArea(parent), hoverTo
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     setFrameShape(QFrame::NoFrame);
+    // A picture is not text: its scroll bars run left to right in a right-to-left window too.
+    setLayoutDirection(Qt::LeftToRight);
 }
 
 QWidget* PictureView::makeHoverToolbar() {
@@ -109,16 +111,41 @@ void PictureView::applyZoom(std::optional<double> zoom) {
         setZoom(*zoom);
 }
 
+// Zooming keeps the point of the picture that lies in the middle of the view there.
 void PictureView::setZoom(double percent) {
+    const QSizeF middle = viewMiddle();
     zoom_ = std::clamp(percent, kMinZoom, kMaxZoom);
     updateScrollBars();
+    showMiddle(middle);
     viewport()->update();
 }
 
+// A new picture larger than the view shows its middle, extending past both sides.
 void PictureView::showPicture(QImage picture) {
     picture_ = std::move(picture);
     updateScrollBars();
+    showMiddle(QSizeF(0.5, 0.5));
     viewport()->update();
+}
+
+// Where the middle of the view lies on the shown picture, as fractions of its width and height.
+QSizeF PictureView::viewMiddle() const {
+    const QSize shown = shownSize();
+    const QSize room = viewport()->size();
+    const auto fraction = [](int scrolled, int roomSide, int shownSide) {
+        return shownSide > roomSide ? (scrolled + roomSide / 2.0) / shownSide : 0.5;
+    };
+    return {fraction(horizontalScrollBar()->value(), room.width(), shown.width()),
+            fraction(verticalScrollBar()->value(), room.height(), shown.height())};
+}
+
+void PictureView::showMiddle(QSizeF middle) {
+    const QSize shown = shownSize();
+    const QSize room = viewport()->size();
+    horizontalScrollBar()->setValue(
+        static_cast<int>(std::lround(middle.width() * shown.width() - room.width() / 2.0)));
+    verticalScrollBar()->setValue(
+        static_cast<int>(std::lround(middle.height() * shown.height() - room.height() / 2.0)));
 }
 
 QSize PictureView::shownSize() const {

@@ -58,6 +58,8 @@ protected:
 private:
     QWidget* makeHoverToolbar();
     void showPicture(QImage picture);
+    QSizeF viewMiddle() const;
+    void showMiddle(QSizeF middle);
     void applyZoom(std::optional<double> zoom);
     int scrollBarExtent() const;
     QSize shownSize() const;
