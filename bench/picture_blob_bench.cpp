@@ -27,6 +27,7 @@
 #include <libdeflate.h>
 #endif
 
+#include "bench/support/SyntheticPhoto.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureFile.h"
 
@@ -101,28 +102,9 @@ constexpr int kHeight = 3000;
 constexpr qint64 kRawBytes = qint64(kWidth) * kHeight * 3;
 constexpr int kRepeats = 3;
 
-// A photo-like picture: smooth colour fields, texture and grain, saved as a JPEG of quality 90.
+// A photo-like picture saved as a JPEG of quality 90.
 QString makePhoto(const QTemporaryDir& folder) {
-    QImage photo(kWidth, kHeight, QImage::Format_RGB32);
-    quint32 grain = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
-            grain = grain * 1664525u + 1013904223u;
-            int noise = int(grain >> 28) - 8;
-            double field = 70 * std::sin(x / 310.0 + y / 470.0);
-            double texture = 30 * std::sin(x / 37.0) * std::cos(y / 53.0);
-            auto channel = [&](double phase) {
-                return std::clamp(int(128 + field * std::cos(phase) + texture + noise), 0, 255);
-            };
-            line[x] = qRgb(channel(0.0), channel(2.0), channel(4.0));
-        }
-    }
-    QString path = folder.filePath(QStringLiteral("photo.jpg"));
-    QImageWriter writer(path, "jpeg");
-    writer.setQuality(90);
-    writer.write(photo);
-    return path;
+    return savePhoto(photoLikePicture(kWidth, kHeight), folder.filePath(QStringLiteral("photo.jpg")));
 }
 
 // A buffer left uninitialised, as the work writes it whole: zeroing it first would pad the bare figures.

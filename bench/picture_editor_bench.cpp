@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "bench/support/SyntheticPhoto.h"
 #include "app/Program.h"
 #include "backup/Volumes.h"
 #include "database/ArchiveFile.h"
@@ -61,28 +62,9 @@ public:
     void activate(const QString&) override {}
 };
 
-// A photo-like picture: smooth colour fields, texture and grain, saved as a JPEG of quality 90.
+// A photo-like picture saved as a JPEG of quality 90.
 QString makePhoto(const QString& folder) {
-    QImage photo(kWidth, kHeight, QImage::Format_RGB32);
-    quint32 grain = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
-            grain = grain * 1664525u + 1013904223u;
-            const int noise = int(grain >> 28) - 8;
-            const double field = 70 * std::sin(x / 310.0 + y / 470.0);
-            const double texture = 30 * std::sin(x / 37.0) * std::cos(y / 53.0);
-            auto channel = [&](double phase) {
-                return std::clamp(int(128 + field * std::cos(phase) + texture + noise), 0, 255);
-            };
-            line[x] = qRgb(channel(0.0), channel(2.0), channel(4.0));
-        }
-    }
-    const QString path = folder + QStringLiteral("photo.jpg");
-    QImageWriter writer(path, "jpeg");
-    writer.setQuality(90);
-    writer.write(photo);
-    return path;
+    return savePhoto(photoLikePicture(kWidth, kHeight), folder + QStringLiteral("photo.jpg"));
 }
 
 double medianMilliseconds(const std::function<void()>& work) {

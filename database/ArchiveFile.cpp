@@ -19,14 +19,14 @@ namespace {
 QStringList schema() {
     const auto folded = [](const QString& column) {
         return column + QStringLiteral("_fold text collate nocase generated always as (") +
-               foldedColumnSql(column) + QStringLiteral(") virtual");
+               foldedColumnSql(column) + QStringLiteral(") stored");
     };
     QStringList statements = {
         QStringLiteral("pragma journal_mode=wal"),
         QStringLiteral("create table Customer(id integer primary key autoincrement, name text collate nocase,"
                        " family text collate nocase, nf text, phone text collate nocase,"
                        " mobail text collate nocase, melicode text collate nocase,"
-                       " id_text text collate nocase generated always as (cast(id as text)) virtual, ") +
+                       " id_text text collate nocase generated always as (cast(id as text)) stored, ") +
             QStringList{folded(QStringLiteral("name")), folded(QStringLiteral("family")),
                         folded(QStringLiteral("phone")), folded(QStringLiteral("mobail")),
                         folded(QStringLiteral("melicode"))}

@@ -1,0 +1,183 @@
+// The picture-list window over real archives, offscreen:
+// - a customer of 200 pictures of 4000 x 3000: from the release of the Down key in the list to the
+//   preview painted, against the bare blob read and decode of the same picture in the same run;
+// - an archive of 1,000,000 picture records: one key release in the search box for a year prefix, a
+//   description prefix and the empty box (every record, with its exact count), against the same
+//   SQLite statements stepped bare, and the heap that a listing of every record holds.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+#include <sqlite3.h>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/PlatformSeams.h"
+#include "app/Program.h"
+#include "bench/support/SyntheticArchive.h"
+#include "bench/support/SyntheticPhoto.h"
+#include "database/ArchiveFile.h"
+#include "database/LetterForms.h"
+#include "database/UnitDM.h"
+#include "pictures/PictureBlob.h"
+#include "pictures/UnitImages.h"
+#include "session/UnitLogin.h"
+#include "ui/PictureView.h"
+
+namespace {
+
+constexpr int pictures = 200;
+constexpr int records = 1000000;
+constexpr int repetitions = 15;
+
+double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+double milliseconds(const std::function<void()>& work) {
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+void sendKey(QWidget* widget, QEvent::Type type, int key, const QString& text = QString()) {
+    QKeyEvent event(type, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A program folder whose local archive the generator fills; the program logs in to it.
+class ArchiveRun {
+public:
+    explicit ArchiveRun(const std::function<void(const QString&)>& fill) {
+        QDir().mkpath(folder.path() + QStringLiteral("/DataBase"));
+        archive = folder.path() + QStringLiteral("/DataBase/database.mdb");
+        createArchive(archive, SystemSettings().databasePassword);
+        fill(archive);
+        program = std::make_unique<Program>(seams.environment(folder.path() + QLatin1Char('/'), QDate::currentDate()));
+        program->FormLogin->BitBtn1Click();
+        program->session.ID_Customer = 1;
+        program->FormImages->show();
+    }
+
+    QTemporaryDir folder;
+    QString archive;
+    PlatformSeams seams;
+    std::unique_ptr<Program> program;
+};
+
+void previewAfterDownKey() {
+    const QByteArray blob = PictureBlob::write(photoLikePicture(4000, 3000));
+    ArchiveRun run([&](const QString& archive) { fillPictures(archive, 1, pictures, blob); });
+    TFormImages& form = *run.program->FormImages;
+    form.DBGrid1->setFocus();
+
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(run.archive.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(db, "select fldfile from \"1400\" where radif_info=? order by id", -1, &read, nullptr);
+
+    std::vector<double> ours;
+    std::vector<double> bare;
+    for (int i = 0; i < repetitions; ++i) {
+        sendKey(form.DBGrid1, QEvent::KeyPress, Qt::Key_Down);
+        ours.push_back(milliseconds([&] {
+            sendKey(form.DBGrid1, QEvent::KeyRelease, Qt::Key_Down);
+            form.ImageEnDBVect1->viewport()->repaint();
+        }));
+        const qint32 record = run.program->session.ID_info;
+        bare.push_back(milliseconds([&] {
+            sqlite3_bind_int(read, 1, record);
+            sqlite3_step(read);
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(read, 0));
+            const std::optional<QImage> picture =
+                PictureBlob::read(QByteArrayView(bytes, sqlite3_column_bytes(read, 0)));
+            sqlite3_reset(read);
+            if (!picture)
+                std::puts("the bare read found no picture");
+        }));
+    }
+    sqlite3_finalize(read);
+    sqlite3_close(db);
+    std::printf("preview of a 4000 x 3000 picture (blob %.1f MB), %d pictures: Down key to painted %.1f ms, "
+                "bare read and decode %.1f ms, ratio %.2f\n",
+                blob.size() / 1e6, pictures, median(ours), median(bare), median(ours) / median(bare));
+}
+
+double bareSearchMs(sqlite3* db, const QString& typed) {
+    const QByteArray pattern = (foldedLetterForms(typed) + QLatin1Char('%')).toUtf8();
+    return milliseconds([&] {
+        for (const char* column : {"DDate_fold", "Description_fold"}) {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(db, (QByteArray("select rowid from Image_info where ") + column + " like ?").constData(),
+                               -1, &statement, nullptr);
+            sqlite3_bind_text(statement, 1, pattern.constData(), static_cast<int>(pattern.size()), SQLITE_STATIC);
+            int rows = 0;
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                ++rows;
+            sqlite3_finalize(statement);
+            if (rows > 0)
+                break;
+        }
+    });
+}
+
+void searchOverAMillionRecords() {
+    QImage tiny(2, 2, QImage::Format_RGB32);
+    tiny.fill(Qt::gray);
+    ArchiveRun run([&](const QString& archive) { fillPictureRecords(archive, records, PictureBlob::write(tiny)); });
+    TFormImages& form = *run.program->FormImages;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(run.archive.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+
+    struct Case {
+        const char* what;
+        QString typed;
+    };
+    const Case cases[] = {{"year prefix", QStringLiteral("1402/0")},
+                          {"description", QStringLiteral("قرارداد 12")},
+                          {"empty box", QString()}};
+    std::printf("%d picture records; median of %d key releases\n", records, repetitions);
+    for (const Case& c : cases) {
+        std::vector<double> ours;
+        std::vector<double> bare;
+        for (int i = 0; i < repetitions; ++i) {
+            form.Edit1->setText(c.typed);
+            ours.push_back(milliseconds([&] { sendKey(form.Edit1, QEvent::KeyRelease, Qt::Key_unknown, c.typed.right(1)); }));
+            bare.push_back(bareSearchMs(db, c.typed));
+        }
+        std::printf("%-12s rows %7d  key release %8.2f ms  bare statements %8.2f ms  ratio %.2f\n", c.what,
+                    form.DBGrid1->model()->rowCount(), median(ours), median(bare), median(ours) / median(bare));
+    }
+
+    // The heap held by a listing of every record, measured from a closed list.
+    Query& list = run.program->DM->Query_imageinfo;
+    list.Close();
+    malloc_trim(0);
+    const size_t before = mallinfo2().uordblks;
+    form.Edit1->setText(QString());
+    sendKey(form.Edit1, QEvent::KeyRelease, Qt::Key_Backspace);
+    form.DBGrid1->viewport()->repaint();
+    const size_t after = mallinfo2().uordblks;
+    std::printf("listing every record (%d rows) holds %.1f MB of heap\n", list.RecordCount(),
+                static_cast<double>(after - before) / 1e6);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application application(argc, argv);
+    previewAfterDownKey();
+    searchOverAMillionRecords();
+    return 0;
+}
