@@ -16,6 +16,7 @@
 #include "backup/BackupRestore.h"
 #include "database/UnitDM.h"
 #include "ui/BarProgress.h"
+#include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
 
 namespace {
@@ -46,13 +47,6 @@ QHBoxLayout* rowIn(QWidget* box) {
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(8, 4, 8, 4);
     return row;
-}
-
-bool isEnter(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 }  // namespace
@@ -201,7 +195,7 @@ void TFormRestore::showEvent(QShowEvent* event) {
 }
 
 bool TFormRestore::eventFilter(QObject* watched, QEvent* event) {
-    if (!isEnter(event))
+    if (!isEnterPress(event))
         return ModalWindow::eventFilter(watched, event);
     if (watched == DriveComboBox1)
         guarded([this] {

@@ -1,8 +1,8 @@
 #include "cli/ArchiveCommands.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
 
+#include "cli/Console.h"
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
 #include "session/SystemSettings.h"
@@ -16,17 +16,13 @@ QString programFolder() {
 }  // namespace
 
 int runCreateCommand(const QStringList& args) {
-    QTextStream err(stderr);
-    if (args.size() != 1) {
-        err << "usage: morvalen-cli create ARCHIVE\n";
-        return 2;
-    }
+    if (args.size() != 1)
+        return usage(QStringLiteral("create ARCHIVE"));
     try {
         createArchive(args[0], SystemSettings::load(programFolder()).databasePassword);
     } catch (const DatabaseError& e) {
-        err << "morvalen-cli: " << e.what() << "\n";
-        return 1;
+        return failure(QStringLiteral("create"), QString::fromUtf8(e.what()));
     }
-    QTextStream(stdout) << "created " << args[0] << "\n";
+    out() << "created " << args[0] << Qt::endl;
     return 0;
 }

@@ -5,18 +5,9 @@
 
 #include "backup/BackupFile.h"
 #include "backup/LiveArchive.h"
+#include "cli/Console.h"
 
 namespace {
-
-QTextStream& out() {
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& err() {
-    static QTextStream stream(stderr);
-    return stream;
-}
 
 // Prints one line each time another tenth of the work is done.
 ByteProgress printedProgress(const QString& step) {
@@ -29,27 +20,17 @@ ByteProgress printedProgress(const QString& step) {
     };
 }
 
-int usage(const QString& command, const QString& operands) {
-    err() << "usage: morvalen-cli " << command << ' ' << operands << Qt::endl;
-    return 2;
-}
-
-int failure(const QString& command, const BackupError& error) {
-    err() << "morvalen-cli " << command << ": " << QString::fromStdString(error.what()) << Qt::endl;
-    return 1;
-}
-
 }  // namespace
 
 int runBackupCommand(const QStringList& args) {
     if (args.size() != 2)
-        return usage(QStringLiteral("backup"), QStringLiteral("ARCHIVE TARGET"));
+        return usage(QStringLiteral("backup ARCHIVE TARGET"));
     const QString& archive = args[0];
     const QString& target = args[1];
     try {
         compressSnapshot(archive, target, printedProgress(QStringLiteral("backing up")));
     } catch (const BackupError& error) {
-        return failure(QStringLiteral("backup"), error);
+        return failure(QStringLiteral("backup"), QString::fromUtf8(error.what()));
     }
     out() << "backed up " << archive << " to " << target << Qt::endl;
     return 0;
@@ -57,13 +38,13 @@ int runBackupCommand(const QStringList& args) {
 
 int runRestoreCommand(const QStringList& args) {
     if (args.size() != 2)
-        return usage(QStringLiteral("restore"), QStringLiteral("BACKUP ARCHIVE"));
+        return usage(QStringLiteral("restore BACKUP ARCHIVE"));
     const QString& backup = args[0];
     const QString& archive = args[1];
     try {
         restoreArchive(backup, archive, printedProgress(QStringLiteral("restoring")));
     } catch (const BackupError& error) {
-        return failure(QStringLiteral("restore"), error);
+        return failure(QStringLiteral("restore"), QString::fromUtf8(error.what()));
     }
     out() << "restored " << archive << " from " << backup << Qt::endl;
     return 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/Console.h"
 #include "database/ArchiveCheck.h"
 #include "legacy/ArchiveConversion.h"
 #include "legacy/ConversionCheck.h"
@@ -18,23 +19,6 @@
 namespace {
 
 constexpr qint64 kProgressEveryMs = 250;
-
-void printLine(FILE* stream, const QString& text) {
-    std::fputs((text + u'\n').toUtf8().constData(), stream);
-    std::fflush(stream);
-}
-
-int usage(const char* synopsis) {
-    printLine(stderr, QStringLiteral("usage: morvalen-cli ") + QString::fromLatin1(synopsis));
-    return 2;
-}
-
-int failure(const char* command, const std::exception& error) {
-    printLine(
-        stderr,
-        QStringLiteral("morvalen-cli %1: %2").arg(QLatin1String(command), QString::fromUtf8(error.what())));
-    return 1;
-}
 
 SystemSettings settings() {
     return SystemSettings::load(QCoreApplication::applicationDirPath() + u'/');
@@ -75,12 +59,12 @@ ConversionProgress printedProgress(ImportStep step) {
             return;
         printed = hundredths;
         sincePrinted.start();
-        printLine(stdout, progressLine({step, done, total}));
+        out() << progressLine({step, done, total}) << Qt::endl;
     };
 }
 
 int wrongPassword(const QString& legacy) {
-    printLine(stderr, QStringLiteral("the password does not open %1").arg(legacy));
+    err() << QStringLiteral("the password does not open %1").arg(legacy) << Qt::endl;
     return kWrongPasswordStatus;
 }
 
@@ -89,12 +73,12 @@ int wrongPassword(const QString& legacy) {
 int runImportCommand(const QStringList& args) {
     const std::optional<PasswordArguments> parsed = passwordArguments(args, 2);
     if (!parsed)
-        return usage("import LEGACY.mdb NEW.mdb (--password TEXT | --password-stdin)");
+        return usage(QStringLiteral("import LEGACY.mdb NEW.mdb (--password TEXT | --password-stdin)"));
     const QString& legacy = parsed->files[0];
     const QString& archive = parsed->files[1];
     if (QFileInfo::exists(archive))
-        return failure("import",
-                       std::runtime_error("will not replace the existing file " + archive.toStdString()));
+        return failure(QStringLiteral("import"),
+                       QStringLiteral("will not replace the existing file ") + archive);
     const SystemSettings installation = settings();
     try {
         if (!legacyLoginAccepted(legacy, parsed->password, installation.namedScrambleOffset))
@@ -105,41 +89,42 @@ int runImportCommand(const QStringList& args) {
             convertLegacyArchive(legacy, archive, newArchive, printedProgress(ImportStep::Converting));
         verifyConvertedArchive(archive, summary, printedProgress(ImportStep::Verifying));
         for (const TableSummary& table : summary)
-            printLine(stdout, summaryLine(table));
+            out() << summaryLine(table) << Qt::endl;
     } catch (const std::exception& error) {
         removeConvertedArchive(archive);
-        return failure("import", error);
+        return failure(QStringLiteral("import"), QString::fromUtf8(error.what()));
     }
-    printLine(stdout, kDoneLine);
+    out() << kDoneLine << Qt::endl;
     return 0;
 }
 
 int runLegacyPasswordCommand(const QStringList& args) {
     const std::optional<PasswordArguments> parsed = passwordArguments(args, 1);
     if (!parsed)
-        return usage("legacy-password LEGACY.mdb (--password TEXT | --password-stdin)");
+        return usage(QStringLiteral("legacy-password LEGACY.mdb (--password TEXT | --password-stdin)"));
     try {
         if (!legacyLoginAccepted(parsed->files[0], parsed->password, settings().namedScrambleOffset))
             return wrongPassword(parsed->files[0]);
     } catch (const std::exception& error) {
-        return failure("legacy-password", error);
+        return failure(QStringLiteral("legacy-password"), QString::fromUtf8(error.what()));
     }
-    printLine(stdout, kDoneLine);
+    out() << kDoneLine << Qt::endl;
     return 0;
 }
 
 int runCheckCommand(const QStringList& args) {
     if (args.size() != 1)
-        return usage("check ARCHIVE");
+        return usage(QStringLiteral("check ARCHIVE"));
     QStringList problems;
     try {
         problems = archiveProblems(args[0]);
     } catch (const std::exception& error) {
-        return failure("check", error);
+        return failure(QStringLiteral("check"), QString::fromUtf8(error.what()));
     }
     for (const QString& problem : problems)
-        printLine(stdout, problem);
-    printLine(stdout, problems.isEmpty() ? QStringLiteral("all is well")
-                                         : QStringLiteral("%1 problems found").arg(problems.size()));
+        out() << problem << Qt::endl;
+    out() << (problems.isEmpty() ? QStringLiteral("all is well")
+                                 : QStringLiteral("%1 problems found").arg(problems.size()))
+          << Qt::endl;
     return problems.isEmpty() ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include "cli/Console.h"
 #include "database/DatabaseError.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
@@ -20,26 +21,6 @@
 #include "solar/SolarDate.h"
 
 namespace {
-
-QTextStream& out() {
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& err() {
-    static QTextStream stream(stderr);
-    return stream;
-}
-
-int usage(const QString& command, const QString& operands) {
-    err() << "usage: morvalen-cli " << command << ' ' << operands << Qt::endl;
-    return 2;
-}
-
-int failure(const QString& command, const QString& why) {
-    err() << "morvalen-cli " << command << ": " << why << Qt::endl;
-    return 1;
-}
 
 // The tool types nothing, so it has no keyboard layout to switch.
 class NoInputLanguage final : public InputLanguage {
@@ -170,16 +151,16 @@ void exportRecord(TDM& dm, const PictureRecord& record, const QDir& target, cons
 int runAddPictureCommand(const QStringList& args) {
     const QString command = QStringLiteral("add-picture");
     if (args.size() != 4)
-        return usage(command, QStringLiteral("ARCHIVE CUSTOMER_ID FILE DESCRIPTION"));
+        return usage(command + QStringLiteral(" ARCHIVE CUSTOMER_ID FILE DESCRIPTION"));
     bool isNumber = false;
     const qint32 customerId = args[1].toInt(&isNumber);
     const QString description = trimmedText(args[3]);
     if (!isNumber || customerId <= 0)
-        return usage(command,
-                     QStringLiteral("ARCHIVE CUSTOMER_ID FILE DESCRIPTION (CUSTOMER_ID is a number)"));
+        return usage(command +
+                     QStringLiteral(" ARCHIVE CUSTOMER_ID FILE DESCRIPTION (CUSTOMER_ID is a number)"));
     if (description.isEmpty())
-        return usage(command,
-                     QStringLiteral("ARCHIVE CUSTOMER_ID FILE DESCRIPTION (DESCRIPTION is not blank)"));
+        return usage(command +
+                     QStringLiteral(" ARCHIVE CUSTOMER_ID FILE DESCRIPTION (DESCRIPTION is not blank)"));
 
     const std::optional<QImage> picture = PictureFile::load(args[2]);
     if (!picture)
@@ -203,7 +184,7 @@ int runAddPictureCommand(const QStringList& args) {
 int runExportPicturesCommand(const QStringList& args) {
     const QString command = QStringLiteral("export-pictures");
     if (args.size() != 2)
-        return usage(command, QStringLiteral("ARCHIVE DIR"));
+        return usage(command + QStringLiteral(" ARCHIVE DIR"));
     const QDir target(args[1]);
     Tally tally;
     int total = 0;

@@ -13,19 +13,9 @@
 #include "app/Program.h"
 #include "customers/UnitMain.h"
 #include "database/UnitDM.h"
+#include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
 #include "ui/NumberFilter.h"
-
-namespace {
-
-bool isEnter(QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-}  // namespace
 
 TFormAddCustomer::TFormAddCustomer(Program& program) : program_(program) {
     setObjectName(QStringLiteral("FormAddCustomer"));
@@ -98,7 +88,7 @@ void TFormAddCustomer::showEvent(QShowEvent* event) {
 bool TFormAddCustomer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && (watched == Edit1 || watched == Edit2))
         guarded([this] { program_.DM->Key_Fa(); });
-    if (!isEnter(event))
+    if (!isEnterPress(event))
         return ModalWindow::eventFilter(watched, event);
     if (watched == Edit1)
         Edit2->setFocus();

@@ -19,6 +19,7 @@
 #include "session/UnitChangePass.h"
 #include "ui/DataSource.h"
 #include "ui/Dialogs.h"
+#include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
 #include "ui/Look.h"
 #include "ui/PictureButton.h"
@@ -124,7 +125,7 @@ void TFormMain::Edit1Enter() {
 }
 
 void TFormMain::Edit1KeyPress(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (isEnterPress(event))
         DBGrid1->setFocus();
 }
 
@@ -170,7 +171,7 @@ void TFormMain::DBGrid1DblClick() {
 }
 
 void TFormMain::DBGrid1KeyPress(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (isEnterPress(event))
         Loadimg();
 }
 

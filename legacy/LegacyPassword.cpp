@@ -1,16 +1,8 @@
 #include "legacy/LegacyPassword.h"
 
-namespace {
+#include "session/TrimmedText.h"
 
-QString trimmedText(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.sliced(begin, end - begin);
-}
+namespace {
 
 char16_t shiftOf(QChar typed, QChar stored) {
     return char16_t(stored.unicode() - typed.unicode());

@@ -18,6 +18,7 @@
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
 #include "ui/DataSource.h"
+#include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
 #include "ui/PictureButton.h"
 #include "ui/PictureView.h"
@@ -134,11 +135,8 @@ bool TFormImages::eventFilter(QObject* watched, QEvent* event) {
         guarded([this] { program_.DM->Key_Fa(); });
     if (watched == Edit1 && event->type() == QEvent::KeyRelease)
         guarded([this] { Edit1KeyUp(); });
-    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            DBGrid1->setFocus();
-    }
+    if (watched == Edit1 && isEnterPress(event))
+        DBGrid1->setFocus();
     if (watched == DBGrid1 && event->type() == QEvent::KeyRelease)
         guarded([this, event] { DBGrid1KeyUp(static_cast<QKeyEvent*>(event)); });
     return ModalWindow::eventFilter(watched, event);

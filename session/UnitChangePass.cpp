@@ -14,18 +14,8 @@
 #include "database/UnitDM.h"
 #include "session/ChangePassword.h"
 #include "session/UnitLogin.h"
+#include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
-
-namespace {
-
-bool isEnter(QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-}  // namespace
 
 TFormChangePass::TFormChangePass(Program& program) : program_(program) {
     setObjectName(QStringLiteral("FormChangePass"));
@@ -91,7 +81,7 @@ void TFormChangePass::showEvent(QShowEvent* event) {
 bool TFormChangePass::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn)
         guarded([this] { program_.DM->Key_En(); });
-    if (!isEnter(event))
+    if (!isEnterPress(event))
         return ModalWindow::eventFilter(watched, event);
     guarded([this, watched] { enterPressedIn(watched); });
     return true;
