@@ -1,5 +1,6 @@
 #include "pictures/PictureBlob.h"
 
+#include <QBuffer>
 #include <QUuid>
 #include <string_view>
 
@@ -484,6 +485,12 @@ std::optional<QImage> read(QByteArrayView blob) {
 }
 
 std::optional<QImage> read(QIODevice& device) {
+    // A blob already in memory is read where it lies: copying a large one costs about as much as decoding it.
+    if (auto* buffer = qobject_cast<QBuffer*>(&device); buffer && buffer->isReadable()) {
+        const QByteArrayView rest = QByteArrayView(buffer->data()).sliced(buffer->pos());
+        buffer->seek(buffer->size());
+        return read(rest);
+    }
     return read(device.readAll());
 }
 

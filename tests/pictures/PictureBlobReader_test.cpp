@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QTemporaryDir>
 
 #include "HandBuiltBlob.h"
 #include "pictures/PictureBlob.h"
@@ -189,6 +190,23 @@ TEST(PictureBlobReader, ReadsFromTheDevicePosition) {
     std::optional<QImage> picture = PictureBlob::read(device);
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(qGray(picture->pixel(0, 0)), 42);
+    EXPECT_TRUE(device.atEnd());
+
+    // Any other device is read the same way.
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("blob")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.write(stored);
+    file.seek(4);
+    picture = PictureBlob::read(file);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(qGray(picture->pixel(0, 0)), 42);
+
+    // A buffer that cannot be read holds no picture.
+    QBuffer writeOnly(&stored);
+    writeOnly.open(QIODevice::WriteOnly | QIODevice::Append);
+    writeOnly.seek(4);
+    EXPECT_FALSE(PictureBlob::read(writeOnly).has_value());
 }
 
 // ---- what is not a picture ----
