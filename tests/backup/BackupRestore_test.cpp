@@ -12,14 +12,6 @@
 
 namespace {
 
-const QString kAskBackup = QStringLiteral("آيا ميخواهيداز اين اطلاعات پشتيبان تهيه نماييد؟");
-const QString kAskRestore = QStringLiteral("آيا ميخواهيد اطلاعات را بازيابي نماييد؟");
-const QString kNoRoom = QStringLiteral("اشتباه در ذخيره سازي");
-const QString kBackedUp = QStringLiteral("عمليات پشتيبانگيري به درستي انجام گرفت");
-const QString kNoBackupFile = QStringLiteral("فايل پشتيبان در اين مسير وجود ندارد");
-const QString kRestored = QStringLiteral("عمليات بازيابي به درستي انجام گرفت");
-const QString kFailed = QStringLiteral("اشتباه در انجام عمليات رخ داد");
-
 // The program's connection: a real SQLite connection to the archive, closed and opened on request.
 class OpenArchive : public ArchiveConnection {
 public:

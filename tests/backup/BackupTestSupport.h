@@ -16,6 +16,15 @@
 
 // Helpers shared by the backup tests: real SQLite files, a device that fails, a recorded bar.
 
+// The texts the operator sees during a backup or a restore, written out here independently of the program.
+inline const QString kAskBackup = QStringLiteral("آيا ميخواهيداز اين اطلاعات پشتيبان تهيه نماييد؟");
+inline const QString kAskRestore = QStringLiteral("آيا ميخواهيد اطلاعات را بازيابي نماييد؟");
+inline const QString kNoRoom = QStringLiteral("اشتباه در ذخيره سازي");
+inline const QString kBackedUp = QStringLiteral("عمليات پشتيبانگيري به درستي انجام گرفت");
+inline const QString kNoBackupFile = QStringLiteral("فايل پشتيبان در اين مسير وجود ندارد");
+inline const QString kRestored = QStringLiteral("عمليات بازيابي به درستي انجام گرفت");
+inline const QString kFailed = QStringLiteral("اشتباه در انجام عمليات رخ داد");
+
 // Failures show texts as texts.
 inline void PrintTo(const QString& text, std::ostream* stream) {
     *stream << '"' << text.toStdString() << '"';

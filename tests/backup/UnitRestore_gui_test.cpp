@@ -15,18 +15,12 @@
 #include <QTimer>
 #include <functional>
 
+#include "backup/BackupTestSupport.h"
 #include "backup/UnitRestore.h"
 #include "database/UnitDM.h"
 #include "support/TestProgram.h"
 
 namespace {
-
-const QString kAskBackup = QStringLiteral("آيا ميخواهيداز اين اطلاعات پشتيبان تهيه نماييد؟");
-const QString kBackedUp = QStringLiteral("عمليات پشتيبانگيري به درستي انجام گرفت");
-const QString kNoRoom = QStringLiteral("اشتباه در ذخيره سازي");
-const QString kAskRestore = QStringLiteral("آيا ميخواهيد اطلاعات را بازيابي نماييد؟");
-const QString kNoBackupFile = QStringLiteral("فايل پشتيبان در اين مسير وجود ندارد");
-const QString kRestored = QStringLiteral("عمليات بازيابي به درستي انجام گرفت");
 
 const QString kBackupName = QStringLiteral("Backup_Morvalen.Zip");
 
