@@ -11,7 +11,10 @@ DataSource::DataSource(Query& query, QList<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), query_(query), columns_(std::move(columns)) {
     connect(&query_, &Query::resultChanged, this, &DataSource::resultChanged);
     connect(&query_, &Query::currentChanged, this, &DataSource::showCurrentRow);
-    resultChanged();
+    closedResult_.setSingleShot(true);
+    closedResult_.setInterval(0);
+    connect(&closedResult_, &QTimer::timeout, this, &DataSource::showResult);
+    showResult();
 }
 
 void DataSource::bind(QTableView* grid) {
@@ -43,7 +46,19 @@ void DataSource::bind(QTableView* grid) {
     showCurrentRow();
 }
 
+// "Close, set the text, open" shows only the new result: a closed result empties the grid once control
+// returns to the event loop, and only if no new result has opened by then. Emptying the grid and
+// choosing its row again at every step of a search would cost more than the search itself.
 void DataSource::resultChanged() {
+    if (query_.Active()) {
+        closedResult_.stop();
+        showResult();
+    } else {
+        closedResult_.start();
+    }
+}
+
+void DataSource::showResult() {
     QList<int> fieldIndexes;
     for (const Column& column : columns_)
         fieldIndexes << query_.FieldIndex(column.field);

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QTimer>
 
 class Query;
 class QTableView;
@@ -30,11 +31,13 @@ public:
 
 private:
     void resultChanged();
+    void showResult();
     void showCurrentRow();
 
     Query& query_;
     QList<Column> columns_;
     QList<int> fieldIndexes_;
     int shownRows_ = 0;
+    QTimer closedResult_;  // empties the grid for a result that stays closed
     QTableView* grid_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -82,6 +83,18 @@ TEST_F(MainWindowTest, TypingSearchesOnEveryKeyAndEnterMovesToTheGrid) {
     EXPECT_EQ(grid()->model()->rowCount(), 6);
     QTest::keyClick(form().Edit1, Qt::Key_Return);
     EXPECT_TRUE(grid()->hasFocus());
+}
+
+TEST_F(MainWindowTest, ASearchRedrawsTheGridOnceAndAClosedArchiveEmptiesIt) {
+    QSignalSpy resets(grid()->model(), &QAbstractItemModel::modelReset);
+    typeText(form().Edit1, QStringLiteral("1"));
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(grid()->model()->rowCount(), 1);
+    EXPECT_EQ(grid()->currentIndex().row(), 0);
+
+    run.program->DM->CloseDataBase();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid()->model()->rowCount(), 0);
 }
 
 TEST_F(MainWindowTest, DeletePositionsTheGridOnTheRowBefore) {
