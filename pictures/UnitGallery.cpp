@@ -133,9 +133,9 @@ void TFormGallery::btn7Click() {
     closeWindow();
 }
 
-// Placed in the work area's corner first, so that the dialog does not centre itself over the screen.
+// Covers the work area itself too: the maximised state alone does nothing without a window manager.
 void TFormGallery::showEvent(QShowEvent* event) {
-    move(screen()->availableGeometry().topLeft());
+    setGeometry(screen()->availableGeometry());
     ModalWindow::showEvent(event);
     placeButtons();
 }

@@ -10,10 +10,14 @@ ModalWindow::ModalWindow(TitleButtons buttons) : buttons_(buttons) {
 
 // Unlike QDialog::exec, a window that closes already while it is being shown (its opening work may
 // keep the screen painted, which runs pending events) does not leave a loop waiting for nothing.
+// Raised, because a window made before the others would otherwise open beneath them where no window
+// manager raises it.
 void ModalWindow::showModal() {
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
     show();
+    raise();
+    activateWindow();
     if (isVisible())
         loop.exec(QEventLoop::DialogExec);
 }
