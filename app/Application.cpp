@@ -3,9 +3,11 @@
 #include <QLibraryInfo>
 
 #include "ui/ErrorHandler.h"
+#include "ui/WindowStyle.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setLayoutDirection(Qt::RightToLeft);
+    setStyle(new WindowStyle);
     if (qtPersian_.load(QStringLiteral("qtbase_fa"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&qtPersian_);
 }
