@@ -33,7 +33,6 @@ void TFormChangePass::buildControls() {
         label->setObjectName(QLatin1String(labelName));
         field = new QLineEdit(GroupBox1);
         field->setObjectName(QLatin1String(fieldName));
-        field->setFixedWidth(240);
         field->setEchoMode(QLineEdit::Password);
         field->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
         field->installEventFilter(this);
@@ -43,6 +42,8 @@ void TFormChangePass::buildControls() {
     row(0, Label1, "Label1", QStringLiteral("كلـــــمه عبور قديم:"), Edit1, "Edit1");
     row(1, Label2, "Label2", QStringLiteral("كلــــمه عبور جديد:"), Edit2, "Edit2");
     row(2, Label3, "Label3", QStringLiteral("تكرار كلمه عبور جديد:"), Edit3, "Edit3");
+    // The labels keep their whole text; the fields take the rest of the row.
+    rows->setColumnStretch(1, 1);
 
     BitBtn1 =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("ذخیره"), this);

@@ -51,10 +51,17 @@ TEST(ChangePasswordWindow, LooksAsTheOperatorExpects) {
     EXPECT_EQ(form.Label3->text(), QStringLiteral("تكرار كلمه عبور جديد:"));
     EXPECT_EQ(form.BitBtn1->text(), QStringLiteral("ذخیره"));
     EXPECT_EQ(form.BitBtn2->text(), QStringLiteral("بازگشت"));
-    for (QLineEdit* field : {form.Edit1, form.Edit2, form.Edit3}) {
+    form.show();
+    const std::pair<QLabel*, QLineEdit*> rows[] = {
+        {form.Label1, form.Edit1}, {form.Label2, form.Edit2}, {form.Label3, form.Edit3}};
+    for (const auto& [label, field] : rows) {
         EXPECT_EQ(field->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(field->width(), 240);
+        // Each label shows its whole text beside its field.
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        EXPECT_FALSE(label->geometry().intersects(field->geometry())) << label->text().toStdString();
+        EXPECT_GT(field->width(), 100);
     }
+    form.hide();
 }
 
 TEST(ChangePasswordWindow, EnterThroughTheFieldsSavesAndTheOldPasswordStaysTheLoginOne) {
