@@ -3,23 +3,9 @@
 #include <QTemporaryDir>
 
 #include "backup/BackupTestSupport.h"
+#include "support/Cli.h"
 
 namespace {
-
-struct CliRun {
-    int status;
-    QString output;
-    QString errors;
-};
-
-CliRun cli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(MORVALEN_PROGRAM_DIR "/morvalen-cli"), args);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 class BackupCommandsTest : public ::testing::Test {
 protected:

@@ -12,25 +12,11 @@
 #include "pictures/PictureBlob.h"
 #include "session/StartUp.h"
 #include "solar/SolarDate.h"
+#include "support/Cli.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/TempArchive.h"
 
 namespace {
-
-struct CliRun {
-    int status;
-    QString output;
-    QString errors;
-};
-
-CliRun cli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(MORVALEN_PROGRAM_DIR "/morvalen-cli"), args);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 QImage noise(int width, int height) {
     QRandomGenerator random(width * 1000 + height);

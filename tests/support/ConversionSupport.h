@@ -6,12 +6,8 @@
 #include <vector>
 
 #include "legacy/LegacyConversion.h"
+#include "support/Cli.h"
 #include "ui/Progress.h"
-
-// The administrator's tool as built; the program runs it to read legacy archives.
-inline QString builtTool() {
-    return QStringLiteral(MORVALEN_PROGRAM_DIR "/morvalen-cli");
-}
 
 // Puts the built tool into a program folder, where the program looks for it.
 inline void installTool(const QString& programFolder) {
