@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "backup/BackupTestSupport.h"

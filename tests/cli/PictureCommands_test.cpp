@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QRandomGenerator>
 
 #include "database/Statement.h"
