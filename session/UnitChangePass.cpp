@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +15,7 @@
 #include "session/UnitLogin.h"
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
+#include "ui/Look.h"
 
 TFormChangePass::TFormChangePass(Program& program) : program_(program) {
     setObjectName(QStringLiteral("FormChangePass"));
@@ -52,15 +52,9 @@ void TFormChangePass::buildControls() {
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton* button : {BitBtn1, BitBtn2})
         button->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    buttons->addStretch();
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);
-    layout->addLayout(buttons);
+    layout->addLayout(centredRow({BitBtn1, BitBtn2}));
 
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);

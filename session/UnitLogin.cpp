@@ -99,16 +99,10 @@ void TFormLogin::buildControls() {
     BitBtn2 = named(
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("خروج"), this),
         "BitBtn2");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    buttons->addStretch();
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);
     layout->addWidget(GroupBox2);
-    layout->addLayout(buttons);
+    layout->addLayout(centredRow({BitBtn1, BitBtn2}));
 
     setTabOrder(Edit2, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);

@@ -3,7 +3,9 @@
 #include <QFont>
 #include <QSize>
 #include <QString>
+#include <initializer_list>
 
+class QHBoxLayout;
 class QWidget;
 
 // The window font: "S R A" from the program folder's Fonts/SRA.ttf when present, else Noto Sans Arabic.
@@ -18,4 +20,5 @@ enum class TitleButtons { None, CloseOnly };
 void dressWindow(QWidget* window, const QString& caption, QSize clientSize,
                  TitleButtons buttons = TitleButtons::None);
 void centreOnScreen(QWidget* window);
-
+// A row that keeps its widgets together in the middle, as the buttons under a window's fields.
+QHBoxLayout* centredRow(std::initializer_list<QWidget*> widgets);
