@@ -9,51 +9,22 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "app/Application.h"
 #include "app/PlatformSeams.h"
 #include "app/Program.h"
+#include "bench/support/BareSearch.h"
 #include "bench/support/SyntheticArchive.h"
 #include "customers/UnitMain.h"
 #include "database/ArchiveFile.h"
-#include "database/LetterForms.h"
 #include "session/UnitLogin.h"
 
 namespace {
 
 constexpr int customers = 100000;
 constexpr int repetitions = 31;
-const char* const cascade[] = {"id_text",    "name_fold",   "family_fold",
-                               "phone_fold", "mobail_fold", "melicode_fold"};
-
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// The cascade's statements, prepared and stepped through every row, as far as the search goes.
-double bareCascadeMs(sqlite3* db, const QString& typed) {
-    const QByteArray pattern = (foldedLetterForms(typed) + QLatin1Char('%')).toUtf8();
-    QElapsedTimer clock;
-    clock.start();
-    for (const char* column : cascade) {
-        const QByteArray sql = QByteArray("select rowid from Customer where ") + column + " like ?";
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
-        sqlite3_bind_text(statement, 1, pattern.constData(), static_cast<int>(pattern.size()), SQLITE_STATIC);
-        int rows = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            ++rows;
-        sqlite3_finalize(statement);
-        if (rows > 0)
-            break;
-    }
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-}
-
 double keyReleaseMs(TFormMain& form, const QString& typed) {
     form.Edit1->setText(typed);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, typed.right(1));
@@ -97,7 +68,10 @@ int main(int argc, char** argv) {
         std::vector<double> bare;
         for (int i = 0; i < repetitions; ++i) {
             ours.push_back(keyReleaseMs(form, c.typed));
-            bare.push_back(bareCascadeMs(db, c.typed));
+            bare.push_back(bareCascadeMs(
+                db, "Customer",
+                {"id_text", "name_fold", "family_fold", "phone_fold", "mobail_fold", "melicode_fold"},
+                c.typed));
         }
         std::printf("%-10s rows %6d  key release %7.2f ms  bare statements %7.2f ms  ratio %.2f\n", c.what,
                     form.DBGrid1->model()->rowCount(), median(ours), median(bare),

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "bench/support/SyntheticPhoto.h"
 #include "app/Program.h"
 #include "backup/Volumes.h"
+#include "bench/support/SyntheticPhoto.h"
 #include "database/ArchiveFile.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"

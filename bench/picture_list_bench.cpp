@@ -4,6 +4,8 @@
 // - an archive of 1,000,000 picture records: one key release in the search box for a year prefix, a
 //   description prefix and the empty box (every record, with its exact count), against the same
 //   SQLite statements stepped bare, and the heap that a listing of every record holds.
+#include <malloc.h>
+#include <sqlite3.h>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,20 +13,17 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <malloc.h>
-#include <sqlite3.h>
 #include <vector>
 
 #include "app/Application.h"
 #include "app/PlatformSeams.h"
 #include "app/Program.h"
+#include "bench/support/BareSearch.h"
 #include "bench/support/SyntheticArchive.h"
 #include "bench/support/SyntheticPhoto.h"
 #include "database/ArchiveFile.h"
-#include "database/LetterForms.h"
 #include "database/UnitDM.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/UnitImages.h"
@@ -36,11 +35,6 @@ namespace {
 constexpr int pictures = 200;
 constexpr int records = 1000000;
 constexpr int repetitions = 15;
-
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 double milliseconds(const std::function<void()>& work) {
     QElapsedTimer clock;
@@ -62,7 +56,8 @@ public:
         archive = folder.path() + QStringLiteral("/DataBase/database.mdb");
         createArchive(archive, SystemSettings().databasePassword);
         fill(archive);
-        program = std::make_unique<Program>(seams.environment(folder.path() + QLatin1Char('/'), QDate::currentDate()));
+        program = std::make_unique<Program>(
+            seams.environment(folder.path() + QLatin1Char('/'), QDate::currentDate()));
         program->FormLogin->BitBtn1Click();
         program->session.ID_Customer = 1;
         program->FormImages->show();
@@ -107,33 +102,17 @@ void previewAfterDownKey() {
     }
     sqlite3_finalize(read);
     sqlite3_close(db);
-    std::printf("preview of a 4000 x 3000 picture (blob %.1f MB), %d pictures: Down key to painted %.1f ms, "
-                "bare read and decode %.1f ms, ratio %.2f\n",
-                blob.size() / 1e6, pictures, median(ours), median(bare), median(ours) / median(bare));
-}
-
-double bareSearchMs(sqlite3* db, const QString& typed) {
-    const QByteArray pattern = (foldedLetterForms(typed) + QLatin1Char('%')).toUtf8();
-    return milliseconds([&] {
-        for (const char* column : {"DDate_fold", "Description_fold"}) {
-            sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2(db, (QByteArray("select rowid from Image_info where ") + column + " like ?").constData(),
-                               -1, &statement, nullptr);
-            sqlite3_bind_text(statement, 1, pattern.constData(), static_cast<int>(pattern.size()), SQLITE_STATIC);
-            int rows = 0;
-            while (sqlite3_step(statement) == SQLITE_ROW)
-                ++rows;
-            sqlite3_finalize(statement);
-            if (rows > 0)
-                break;
-        }
-    });
+    std::printf(
+        "preview of a 4000 x 3000 picture (blob %.1f MB), %d pictures: Down key to painted %.1f ms, "
+        "bare read and decode %.1f ms, ratio %.2f\n",
+        blob.size() / 1e6, pictures, median(ours), median(bare), median(ours) / median(bare));
 }
 
 void searchOverAMillionRecords() {
     QImage tiny(2, 2, QImage::Format_RGB32);
     tiny.fill(Qt::gray);
-    ArchiveRun run([&](const QString& archive) { fillPictureRecords(archive, records, PictureBlob::write(tiny)); });
+    ArchiveRun run(
+        [&](const QString& archive) { fillPictureRecords(archive, records, PictureBlob::write(tiny)); });
     TFormImages& form = *run.program->FormImages;
     sqlite3* db = nullptr;
     sqlite3_open_v2(run.archive.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -151,11 +130,13 @@ void searchOverAMillionRecords() {
         std::vector<double> bare;
         for (int i = 0; i < repetitions; ++i) {
             form.Edit1->setText(c.typed);
-            ours.push_back(milliseconds([&] { sendKey(form.Edit1, QEvent::KeyRelease, Qt::Key_unknown, c.typed.right(1)); }));
-            bare.push_back(bareSearchMs(db, c.typed));
+            ours.push_back(milliseconds(
+                [&] { sendKey(form.Edit1, QEvent::KeyRelease, Qt::Key_unknown, c.typed.right(1)); }));
+            bare.push_back(bareCascadeMs(db, "Image_info", {"DDate_fold", "Description_fold"}, c.typed));
         }
         std::printf("%-12s rows %7d  key release %8.2f ms  bare statements %8.2f ms  ratio %.2f\n", c.what,
-                    form.DBGrid1->model()->rowCount(), median(ours), median(bare), median(ours) / median(bare));
+                    form.DBGrid1->model()->rowCount(), median(ours), median(bare),
+                    median(ours) / median(bare));
     }
 
     // The heap held by a listing of every record, measured from a closed list.
