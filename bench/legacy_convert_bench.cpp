@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "bench/support/PeakMemory.h"
 #include "legacy/ArchiveConversion.h"
 #include "legacy/ConversionCheck.h"
 #include "legacy/LegacyConversion.h"
@@ -22,17 +23,6 @@ namespace {
 
 const QString kFixtures =
     QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/../../shared/fixtures/legacy/"_qs;
-
-double peakResidentMiB() {
-    QFile status(u"/proc/self/status"_qs);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return 0;
-}
 
 void resetPeak() {
     QFile clear(u"/proc/self/clear_refs"_qs);

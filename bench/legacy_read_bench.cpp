@@ -6,23 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "bench/support/PeakMemory.h"
 #include "legacy/JetFile.h"
 
 namespace {
 
 const QString kArchive = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
                          u"/../../shared/fixtures/legacy/archive-jet4-large-blobs.mdb"_qs;
-
-double peakResidentMiB() {
-    QFile status(u"/proc/self/status"_qs);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return 0;
-}
 
 double startPeakMiB = 0;
 
