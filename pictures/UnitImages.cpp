@@ -180,9 +180,7 @@ void TFormImages::sSpeedButton1Click() {
 void TFormImages::sSpeedButton2Click() {
     TFormAddPicture& editor = *program_.FormAddPicture;
     list_.prepareNew();
-    editor.Clk = 0;
-    editor.Edit1->clear();
-    editor.ImageEnDBVect1->hide();
+    editor.prepareNew();
     editor.showModal();
     LoadImage();
 }
@@ -192,13 +190,7 @@ void TFormImages::sSpeedButton3Click() {
     if (!modification)
         return;
     TFormAddPicture& editor = *program_.FormAddPicture;
-    editor.Edit1->setText(modification->description);
-    // A record whose blob is not a picture opens with an empty view, never with the picture of the
-    // record opened before it.
-    if (!showBlob(*editor.ImageEnDBVect1, modification->blob))
-        editor.ImageEnDBVect1->Clear();
-    editor.ImageEnDBVect1->show();
-    editor.Clk = 1;
+    editor.prepareModify(modification->description, modification->blob);
     editor.showModal();
     list_.afterModify();
     LoadImage();
