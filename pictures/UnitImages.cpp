@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/Program.h"
 #include "database/UnitDM.h"
@@ -41,6 +42,13 @@ bool isNavigationKey(int key) {
         default:
             return false;
     }
+}
+
+bool isHomeOrEndPress(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Home || key == Qt::Key_End;
 }
 
 bool showBlob(PictureView& view, QByteArray blob) {
@@ -137,6 +145,10 @@ bool TFormImages::eventFilter(QObject* watched, QEvent* event) {
         guarded([this] { Edit1KeyUp(); });
     if (watched == Edit1 && isEnterPress(event))
         DBGrid1->setFocus();
+    if (watched == DBGrid1 && isHomeOrEndPress(event)) {
+        guarded([this, event] { DBGrid1HomeOrEnd(static_cast<QKeyEvent*>(event)); });
+        return true;
+    }
     if (watched == DBGrid1 && event->type() == QEvent::KeyRelease)
         guarded([this, event] { DBGrid1KeyUp(static_cast<QKeyEvent*>(event)); });
     return ModalWindow::eventFilter(watched, event);
@@ -166,6 +178,12 @@ void TFormImages::Edit1KeyUp() {
 
 void TFormImages::DBGrid1CellClick() {
     LoadImage();
+}
+
+// Home and End go to the first and the last picture; a table view would only move between columns.
+void TFormImages::DBGrid1HomeOrEnd(QKeyEvent* event) {
+    const int row = event->key() == Qt::Key_Home ? 0 : DBGrid1->model()->rowCount() - 1;
+    DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, std::max(DBGrid1->currentIndex().column(), 0)));
 }
 
 void TFormImages::DBGrid1KeyUp(QKeyEvent* event) {

@@ -103,6 +103,25 @@ TEST_F(PictureWindowTest, NavigationKeysRefreshThePreviewButLeftAndRightDoNot) {
     });
 }
 
+TEST_F(PictureWindowTest, HomeAndEndGoFromAMiddleRowToTheFirstAndLastPicture) {
+    const struct {
+        Qt::Key key;
+        int row;
+        QColor shown;
+    } cases[] = {{Qt::Key_End, 2, blue}, {Qt::Key_Home, 0, red}};
+    openPictures(0, [&](TFormImages& form) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.row);
+            QTest::mouseClick(form.DBGrid1->viewport(), Qt::LeftButton, {},
+                              form.DBGrid1->visualRect(form.DBGrid1->model()->index(1, 0)).center());
+            ASSERT_EQ(preview(form), green);
+            QTest::keyClick(form.DBGrid1, c.key);
+            EXPECT_EQ(form.DBGrid1->currentIndex().row(), c.row);
+            EXPECT_EQ(preview(form), c.shown);
+        }
+    });
+}
+
 TEST_F(PictureWindowTest, SearchListsEveryCustomersDatesThenDescriptions) {
     openPictures(0, [&](TFormImages& form) {
         form.Edit1->setFocus();
