@@ -262,3 +262,24 @@ TEST_F(PictureWindowTest, ModifyingWithoutANewFileKeepsTheStoredBlob) {
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1398"), IDs[i]), blobs[i]) << i;
 }
+
+// A record whose stored table name is not a year cannot be deleted: the operator is told, and the
+// record stays.
+TEST_F(PictureWindowTest, ADeleteThatFailsIsReportedAndLeavesTheRecord) {
+    TDM& dm = *run.program->DM;
+    dm.ADOConnection1.Execute(
+        QStringLiteral("insert into Image_info(Radif_Customer, DDate, TableName, Description) "
+                       "values(%1, '1390/01/01', 'old pictures', 'قديمي')")
+            .arg(empty));
+    openPictures(2, [&](TFormImages& form) {
+        ASSERT_EQ(listed(form), 1);
+        run.dialogs.answerNext(true);
+        QTest::mouseClick(form.sSpeedButton4, Qt::LeftButton);
+        EXPECT_EQ(run.dialogs.shown, (QStringList{QStringLiteral("آيا ميخواهيد اين اطلاعات را حذف نماييد؟"),
+                                                  QStringLiteral("خطا در حذف عکس")}));
+        EXPECT_EQ(listed(form), 1);
+    });
+    EXPECT_EQ(
+        column(dm, QStringLiteral("select count(*) from Image_info where Radif_Customer = %1").arg(empty)),
+        QStringList{QStringLiteral("1")});
+}
