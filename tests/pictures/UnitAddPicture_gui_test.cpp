@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QDir>
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QMenu>
@@ -105,8 +104,6 @@ TEST_F(PictureEditorTest, OpensWithTheDescriptionInPersianAndAddsPicturesOneAfte
     EXPECT_TRUE(editor().ImageEnDBVect1->isVisible());
     EXPECT_EQ(editor().Clk, 1);
     typeText(editor().Edit1, QStringLiteral("  عکس اول "));
-    QApplication::processEvents();
-    editor().grab().save(QDir::tempPath() + QStringLiteral("/editor.png"));
     store();
     EXPECT_FALSE(editor().isVisible());
 
