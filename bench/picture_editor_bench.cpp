@@ -105,9 +105,8 @@ int main(int argc, char** argv) {
 
     const double windowMs = medianMilliseconds([&] {
         program.session.Flag2 = 1;
-        editor.Clk = 0;
+        editor.prepareNew();
         editor.Edit1->setText(QStringLiteral("photo"));
-        editor.ImageEnDBVect1->hide();
         editor.show();
         editor.sSpeedButton2->click();
         editor.sSpeedButton7->click();

@@ -163,16 +163,17 @@ int runAddPictureCommand(const QStringList& args) {
                      QStringLiteral(" ARCHIVE CUSTOMER_ID FILE DESCRIPTION (DESCRIPTION is not blank)"));
 
     const std::optional<QImage> picture = PictureFile::load(args[2]);
-    if (!picture)
-        return failure(command, QStringLiteral("cannot read a picture from ") + args[2]);
+    const QByteArray blob = picture ? PictureBlob::write(*picture) : QByteArray();
+    if (blob.isEmpty())
+        return failure(command,
+                       args[2] + QStringLiteral(" holds no picture, or one too large for the archive"));
     try {
         OpenArchive archive(args[0]);
         if (!customerExists(archive.dm, customerId))
             return failure(command, QStringLiteral("no customer has the id %1").arg(customerId));
         const QString DDate = today();
         const QString Sal = DDate.left(4);
-        const qint32 ID =
-            addPicture(archive.dm, {customerId, DDate, Sal, description, PictureBlob::write(*picture)});
+        const qint32 ID = addPicture(archive.dm, {customerId, DDate, Sal, description, blob});
         out() << "filed picture " << ID << " of customer " << customerId << " on " << DDate << " in table "
               << Sal << Qt::endl;
     } catch (const DatabaseError& e) {

@@ -4,7 +4,8 @@
 
 // morvalen-cli add-picture ARCHIVE CUSTOMER_ID FILE DESCRIPTION: files a picture as the picture editor
 // does, dated today, its blob in this year's table. Exit status 0 when filed, 1 when the picture, the
-// archive or the customer is not there, 2 for wrong use.
+// archive or the customer is not there or the picture is too large for a picture blob, 2 for wrong use;
+// nothing is filed unless the status is 0.
 int runAddPictureCommand(const QStringList& args);
 
 // morvalen-cli export-pictures ARCHIVE DIR: writes every picture as DIR/<customer id>/<record ID>.png,

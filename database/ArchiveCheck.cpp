@@ -1,5 +1,7 @@
 #include "database/ArchiveCheck.h"
 
+#include <sqlite3.h>
+
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
 #include "database/SqliteFile.h"
@@ -20,6 +22,10 @@ QString blanks() {
 
 // A record's blob lives in the table its trimmed `TableName` names.
 const QString kRecordTable = QStringLiteral("trim(TableName, :B)");
+
+// How long to wait for a program that holds the archive locked while it writes, as the program itself
+// waits for another.
+constexpr int kBusyTimeoutMs = 5000;
 
 QStringList integrityProblems(sqlite3* db) {
     Statement check(db, QStringLiteral("pragma integrity_check"));
@@ -49,11 +55,25 @@ QStringList missingTables(sqlite3* db, const QStringList& years) {
     QStringList problems;
     while (named.step()) {
         const QString table = named.value(0).toString();
-        if (!years.contains(table))
+        if (isYearlyTableName(table) && !years.contains(table))
             problems << QStringLiteral("table \"%1\", named by %2 picture records, is missing")
                             .arg(table)
                             .arg(named.int64(1));
     }
+    return problems;
+}
+
+// Records whose table name is not a year: their picture can be neither read nor deleted.
+QStringList recordsNamingNoYear(sqlite3* db) {
+    Statement records(db, QStringLiteral("select ID, %1 from Image_info where %1 is null or "
+                                         "%1 not glob '[0-9][0-9][0-9][0-9]' order by ID")
+                              .arg(kRecordTable));
+    records.bind({{QStringLiteral("B"), blanks()}});
+    QStringList problems;
+    while (records.step())
+        problems << QStringLiteral("picture record %1 names \"%2\", which is not a yearly table")
+                        .arg(records.int64(0))
+                        .arg(records.value(1).toString());
     return problems;
 }
 
@@ -107,7 +127,7 @@ QStringList blobsThatAreNotPictures(sqlite3* db, const QString& year) {
 
 QStringList linkProblems(sqlite3* db) {
     const QStringList years = yearlyTables(db);
-    QStringList problems = missingTables(db, years);
+    QStringList problems = recordsNamingNoYear(db) + missingTables(db, years);
     for (const QString& year : years)
         problems << recordsWithoutBlob(db, year) << blobRowsWithoutRecord(db, year)
                  << blobsThatAreNotPictures(db, year);
@@ -124,6 +144,7 @@ QStringList archiveProblems(const QString& path) {
     if (kind != ArchiveKind::Sqlite)
         throw DatabaseError((path + QStringLiteral(" is not an archive")).toStdString());
     const SqliteFile file(path, SqliteFile::Access::ReadOnly);
+    sqlite3_busy_timeout(file.handle(), kBusyTimeoutMs);
     QStringList problems = integrityProblems(file.handle());
     try {
         problems << linkProblems(file.handle());

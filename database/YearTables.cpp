@@ -11,19 +11,10 @@
 
 namespace {
 
-bool isYear(const QString& name) {
-    if (name.size() != 4)
-        return false;
-    for (const QChar c : name)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 // The trimmed name when it is a year.
 std::optional<QString> yearOf(const QString& tableName) {
     const QString name = trimmedText(tableName);
-    if (!isYear(name))
+    if (!isYearlyTableName(name))
         return std::nullopt;
     return name;
 }

@@ -447,8 +447,12 @@ std::optional<QImage> blankPicture(QSize size) {
 
 namespace PictureBlob {
 
+bool canHold(QSize size) {
+    return withinPictureLimits(size.width(), size.height());
+}
+
 QByteArray write(const QImage& picture) {
-    if (picture.isNull() || !withinPictureLimits(picture.width(), picture.height()))
+    if (picture.isNull() || !canHold(picture.size()))
         return {};
     QByteArray blob;
     LittleEndianWriter out(blob);

@@ -11,8 +11,12 @@
 // here are read by the installations that wrote the older ones, and every older blob reads here.
 namespace PictureBlob {
 
+// Whether a blob can hold a picture of this size: at most 65535 pixels a side and 2^27 pixels (1 GiB
+// at 8 bytes a pixel), the limits that every reader of blobs here keeps.
+bool canHold(QSize size);
+
 // The blob of a picture: 24-bit colour, plus an 8-bit alpha channel when the picture has
-// transparency. A null picture gives an empty array.
+// transparency. A null picture, or one the blob cannot hold, gives an empty array.
 QByteArray write(const QImage& picture);
 // Writes the blob at the device's position; false for a null picture or when the device fails.
 bool write(const QImage& picture, QIODevice& device);

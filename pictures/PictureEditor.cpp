@@ -48,12 +48,19 @@ PictureEditor::Next PictureEditor::Store(const EditorContents& contents) {
         dialogs_.inform(QStringLiteral("لطفا تصوير مورد نظر را انتخاب کنيد"));
         return Next::StayOpen;
     }
-    bool stored = true;
+    if (session_.Flag2 != 1 && session_.Flag2 != 2)
+        return Next::Close;
+    // Without a new file the stored bytes go back as they are: the writer knows 24-bit colour and alpha
+    // only, and an older blob may hold more depth or other channels.
+    const QByteArray blob =
+        contents.storedBlob.isEmpty() ? PictureBlob::write(contents.picture) : contents.storedBlob;
+    if (!file(description, blob)) {
+        dialogs_.inform(QStringLiteral("خطا در ذخيره سازي"));
+        return Next::StayOpen;
+    }
     if (session_.Flag2 == 1)
-        stored = add(description, contents.picture);
-    else if (session_.Flag2 == 2)
-        stored = modify(description, contents.picture);
-    return stored ? Next::Close : Next::StayOpen;
+        listNewRecord();
+    return Next::Close;
 }
 
 bool PictureEditor::sizeAccepted(const QString& path) {
@@ -65,27 +72,18 @@ bool PictureEditor::sizeAccepted(const QString& path) {
         DialogIcon::Warning);
 }
 
-// The record and its picture go in together, so a failure leaves no record without a picture.
-bool PictureEditor::add(const QString& description, const QImage& picture) {
-    try {
-        addPicture(dm_, {session_.ID_Customer, session_.DDate, session_.Sal, description,
-                         PictureBlob::write(picture)});
-    } catch (const DatabaseError&) {
-        dialogs_.inform(QStringLiteral("خطا در ذخيره سازي"));
+// A new record with its blob, or the record's new description, date and blob: each all or nothing. An
+// empty blob, of a picture no blob can hold, is never filed.
+bool PictureEditor::file(const QString& description, const QByteArray& blob) {
+    if (blob.isEmpty())
         return false;
-    }
-    listNewRecord();
-    return true;
-}
-
-// The description, the date and the picture change together or not at all.
-bool PictureEditor::modify(const QString& description, const QImage& picture) {
     try {
-        const QString tableName = tableNameOf(dm_, session_.ID_info);
-        modifyPicture(
-            dm_, {session_.ID_info, tableName, session_.DDate, description, PictureBlob::write(picture)});
+        if (session_.Flag2 == 1)
+            addPicture(dm_, {session_.ID_Customer, session_.DDate, session_.Sal, description, blob});
+        else
+            modifyPicture(dm_, {session_.ID_info, tableNameOf(dm_, session_.ID_info), session_.DDate,
+                                description, blob});
     } catch (const DatabaseError&) {
-        dialogs_.inform(QStringLiteral("خطا در ذخيره سازي"));
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -14,6 +15,8 @@ struct EditorContents {
     bool pictureShown = false;
     QImage picture;
     QString chosenPath;  // the file last chosen in the open dialog during this run, if any
+    // The blob of the record being changed, as stored, while no file has replaced the picture it holds.
+    QByteArray storedBlob;
 };
 
 // The picture editor's store: the size question, the checks, then a new record with its picture
@@ -29,8 +32,7 @@ public:
 
 private:
     bool sizeAccepted(const QString& path);
-    bool add(const QString& description, const QImage& picture);
-    bool modify(const QString& description, const QImage& picture);
+    bool file(const QString& description, const QByteArray& blob);
     void listNewRecord();
 
     TDM& dm_;

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <array>
 
+#include "pictures/PictureBlob.h"
+
 namespace {
 
 struct WritableFormat {
@@ -37,8 +39,13 @@ std::optional<QImage> load(const QString& path) {
     QImageReader::setAllocationLimit(kDecodeLimitMegabytes);
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    // A picture that no blob can hold is refused by the size in its header, before any pixel is
+    // decoded; formats without one are measured once decoded.
+    const QSize size = reader.size();
+    if (size.isValid() && !PictureBlob::canHold(size))
+        return std::nullopt;
     QImage picture = reader.read();
-    if (picture.isNull())
+    if (picture.isNull() || !PictureBlob::canHold(picture.size()))
         return std::nullopt;
     return picture;
 }

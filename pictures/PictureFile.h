@@ -9,7 +9,8 @@
 namespace PictureFile {
 
 // The picture of a file, turned upright by its EXIF orientation. The format comes from the
-// extension, else from the content. Nothing when the file is missing or unreadable.
+// extension, else from the content. Nothing when the file is missing or unreadable, or when its
+// picture is larger than a picture blob can hold.
 std::optional<QImage> load(const QString& path);
 
 // The readable formats, as an open-dialog filter: one entry for all of them.

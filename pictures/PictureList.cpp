@@ -1,5 +1,6 @@
 #include "pictures/PictureList.h"
 
+#include "database/DatabaseError.h"
 #include "database/LetterForms.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
@@ -80,7 +81,13 @@ bool PictureList::Delete() {
     const QString table = currentTable();
     session_.ID_info = dm_.Query_imageinfo.FieldByName(QStringLiteral("ID")).toInt();
     chk_db(dm_, table);
-    DeletePicture(dm_, session_.ID_info, table);
+    try {
+        DeletePicture(dm_, session_.ID_info, table);
+    } catch (const DatabaseError&) {
+        // Nothing was deleted; above all, a record whose stored table name is not a year.
+        dialogs_.inform(QStringLiteral("خطا در حذف عکس"));
+        return false;
+    }
     View();
     returnToRememberedRow();
     return true;

@@ -39,7 +39,8 @@ public:
     // A new picture: `Flag2` = 1.
     void prepareNew();
 
-    // Deletes the current record with its blob after the question (error icon); true when deleted.
+    // Deletes the current record with its blob after the question (error icon); true when deleted. A
+    // delete that fails is reported and leaves the record and its blob as they were.
     bool Delete();
 
 private:

@@ -1,5 +1,6 @@
 #include "pictures/UnitAddPicture.h"
 
+#include <QBuffer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,6 +97,27 @@ bool TFormAddPicture::eventFilter(QObject* watched, QEvent* event) {
     return ModalWindow::eventFilter(watched, event);
 }
 
+void TFormAddPicture::prepareNew() {
+    Clk = 0;
+    Edit1->clear();
+    ImageEnDBVect1->hide();
+    storedBlob_.clear();
+}
+
+// A blob that is not a picture opens with an empty view, never with the picture of the record changed
+// before it.
+void TFormAddPicture::prepareModify(const QString& description, const QByteArray& blob) {
+    Clk = 1;
+    Edit1->setText(description);
+    QBuffer stream;
+    stream.setData(blob);
+    stream.open(QIODevice::ReadOnly);
+    if (!ImageEnDBVect1->LoadFromStreamAll(stream))
+        ImageEnDBVect1->Clear();
+    ImageEnDBVect1->show();
+    storedBlob_ = blob;
+}
+
 // A file that cannot be read leaves the view as it was, shown or hidden.
 void TFormAddPicture::sSpeedButton2Click() {
     const QString path =
@@ -111,12 +133,13 @@ void TFormAddPicture::sSpeedButton2Click() {
     ImageEnDBVect1->FitToWidth();
     ImageEnDBVect1->FitToHeight();
     ++Clk;
+    storedBlob_.clear();
 }
 
 void TFormAddPicture::sSpeedButton7Click() {
     PictureEditor editor(*program_.DM, program_.session, program_.environment.dialogs);
-    switch (editor.Store(
-        {Edit1->text(), Clk, !ImageEnDBVect1->isHidden(), ImageEnDBVect1->picture(), chosenPath_})) {
+    switch (editor.Store({Edit1->text(), Clk, !ImageEnDBVect1->isHidden(), ImageEnDBVect1->picture(),
+                          chosenPath_, storedBlob_})) {
         case PictureEditor::Next::Close:
             closeWindow();
             break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include "ui/ModalWindow.h"
 
 class PictureView;
@@ -27,6 +29,11 @@ public:
     QMenu* PopupMenu1;
     int Clk = 0;
 
+    // Prepared by the picture list: empty for a new picture, or with a record's description and stored
+    // blob for a change to it.
+    void prepareNew();
+    void prepareModify(const QString& description, const QByteArray& blob);
+
     void sSpeedButton2Click();
     void sSpeedButton7Click();
     void sSpeedButton4Click();
@@ -46,4 +53,6 @@ private:
     // The file last chosen in the open dialog: where the dialog starts and what the size question
     // measures, for the rest of the run.
     QString chosenPath_;
+    // The blob of the record being changed, until a file replaces its picture; stored back unchanged.
+    QByteArray storedBlob_;
 };

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/Program.h"
 #include "database/UnitDM.h"
@@ -41,6 +42,13 @@ bool isNavigationKey(int key) {
         default:
             return false;
     }
+}
+
+bool isHomeOrEndPress(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Home || key == Qt::Key_End;
 }
 
 bool showBlob(PictureView& view, QByteArray blob) {
@@ -137,6 +145,10 @@ bool TFormImages::eventFilter(QObject* watched, QEvent* event) {
         guarded([this] { Edit1KeyUp(); });
     if (watched == Edit1 && isEnterPress(event))
         DBGrid1->setFocus();
+    if (watched == DBGrid1 && isHomeOrEndPress(event)) {
+        guarded([this, event] { DBGrid1HomeOrEnd(static_cast<QKeyEvent*>(event)); });
+        return true;
+    }
     if (watched == DBGrid1 && event->type() == QEvent::KeyRelease)
         guarded([this, event] { DBGrid1KeyUp(static_cast<QKeyEvent*>(event)); });
     return ModalWindow::eventFilter(watched, event);
@@ -168,6 +180,12 @@ void TFormImages::DBGrid1CellClick() {
     LoadImage();
 }
 
+// Home and End go to the first and the last picture; a table view would only move between columns.
+void TFormImages::DBGrid1HomeOrEnd(QKeyEvent* event) {
+    const int row = event->key() == Qt::Key_Home ? 0 : DBGrid1->model()->rowCount() - 1;
+    DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, std::max(DBGrid1->currentIndex().column(), 0)));
+}
+
 void TFormImages::DBGrid1KeyUp(QKeyEvent* event) {
     if (isNavigationKey(event->key()) && !event->isAutoRepeat())
         LoadImage();
@@ -180,9 +198,7 @@ void TFormImages::sSpeedButton1Click() {
 void TFormImages::sSpeedButton2Click() {
     TFormAddPicture& editor = *program_.FormAddPicture;
     list_.prepareNew();
-    editor.Clk = 0;
-    editor.Edit1->clear();
-    editor.ImageEnDBVect1->hide();
+    editor.prepareNew();
     editor.showModal();
     LoadImage();
 }
@@ -192,13 +208,7 @@ void TFormImages::sSpeedButton3Click() {
     if (!modification)
         return;
     TFormAddPicture& editor = *program_.FormAddPicture;
-    editor.Edit1->setText(modification->description);
-    // A record whose blob is not a picture opens with an empty view, never with the picture of the
-    // record opened before it.
-    if (!showBlob(*editor.ImageEnDBVect1, modification->blob))
-        editor.ImageEnDBVect1->Clear();
-    editor.ImageEnDBVect1->show();
-    editor.Clk = 1;
+    editor.prepareModify(modification->description, modification->blob);
     editor.showModal();
     list_.afterModify();
     LoadImage();

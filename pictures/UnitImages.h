@@ -41,6 +41,7 @@ public:
 
     void Edit1KeyUp();
     void DBGrid1CellClick();
+    void DBGrid1HomeOrEnd(QKeyEvent* event);
     void DBGrid1KeyUp(QKeyEvent* event);
     void sSpeedButton1Click();
     void sSpeedButton2Click();

@@ -8,6 +8,7 @@
 #include "database/Statement.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
+#include "pictures/OversizedPictures.h"
 #include "pictures/PictureBlob.h"
 #include "session/StartUp.h"
 #include "solar/SolarDate.h"
@@ -145,6 +146,8 @@ TEST_F(PictureCommandsTest, RecordsWithoutAReadablePictureAreSkippedAndReported)
 TEST_F(PictureCommandsTest, WrongUseAndFailuresFileNothing) {
     ASSERT_TRUE(noise(3, 3).save(path("ok.png")));
     writeFile(path("text.png"), "not a picture");
+    ASSERT_TRUE(writeFlatPng(path("wide.png"), kOversizedPictures[0]));
+    ASSERT_TRUE(writeFlatPng(path("huge.png"), kOversizedPictures[1]));
     const QString ok = path("ok.png");
     struct Case {
         QStringList args;
@@ -157,6 +160,8 @@ TEST_F(PictureCommandsTest, WrongUseAndFailuresFileNothing) {
         {{"add-picture", archive, "1", ok, " \t "}, 2},
         {{"add-picture", archive, "1", path("missing.png"), "d"}, 1},
         {{"add-picture", archive, "1", path("text.png"), "d"}, 1},
+        {{"add-picture", archive, "1", path("wide.png"), "d"}, 1},
+        {{"add-picture", archive, "1", path("huge.png"), "d"}, 1},
         {{"add-picture", archive, "99", ok, "d"}, 1},
         {{"add-picture", path("missing.mdb"), "1", ok, "d"}, 1},
         {{"export-pictures", archive}, 2},

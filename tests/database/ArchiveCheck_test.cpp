@@ -4,7 +4,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include "cli/LegacyCommands.h"
 #include "database/ArchiveFile.h"
@@ -57,6 +60,9 @@ TEST_F(ArchiveCheckTest, FindsWhatIsWrongInTheLinksBetweenRecordsAndBlobs) {
         {"a blob row in another year's table than its record names",
          {u"update \"1399\" set radif_info = 2"_qs,
           u"row 1 of table 1399 belongs to no picture record of that table (radif_info 2)"_qs}},
+        {"a record whose table name is not a year",
+         {u"update Image_info set TableName = 'old pictures' where ID = 2"_qs,
+          u"picture record 2 names \"old pictures\", which is not a yearly table"_qs}},
         {"a blob that is not a picture",
          {u"update \"1400\" set fldfile = randomblob(50) where radif_info = 8"_qs,
           u"row 7 of table 1400 (picture record 8) holds 50 bytes that are not a picture"_qs}},
@@ -87,4 +93,24 @@ TEST_F(ArchiveCheckTest, CommandSucceedsOnlyWhenAllIsWell) {
     const QStringList problems = archiveProblems(converted);
     ASSERT_FALSE(problems.isEmpty());
     EXPECT_TRUE(problems.first().startsWith(u"integrity: "_qs)) << problems.join(u'\n').toStdString();
+}
+
+// Another program that holds the archive for a moment, as a restore does, makes the check wait for it
+// rather than fail.
+TEST_F(ArchiveCheckTest, WaitsForAnotherProgramsLock) {
+    std::optional<SqliteFile> holder(std::in_place, converted, SqliteFile::Access::ReadWrite);
+    holder->execute(u"pragma locking_mode=exclusive"_qs);
+    holder->execute(u"begin exclusive"_qs);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        holder.reset();
+    });
+    QStringList problems;
+    try {
+        problems = archiveProblems(converted);
+    } catch (const DatabaseError& e) {
+        problems << QString::fromUtf8(e.what());
+    }
+    release.join();
+    EXPECT_EQ(problems, kConvertedFixtureProblems);
 }

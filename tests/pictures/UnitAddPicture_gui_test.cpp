@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QDir>
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QMenu>
@@ -9,6 +8,7 @@
 #include <QToolButton>
 
 #include "database/UnitDM.h"
+#include "pictures/OversizedPictures.h"
 #include "pictures/UnitAddPicture.h"
 #include "pictures/UnitFullScreen.h"
 #include "support/Customers.h"
@@ -56,9 +56,7 @@ protected:
     // Prepared and opened as the picture list does for a new picture.
     void openForNew() {
         run.program->session.Flag2 = 1;
-        editor().Clk = 0;
-        editor().Edit1->clear();
-        editor().ImageEnDBVect1->hide();
+        editor().prepareNew();
         open();
     }
 
@@ -67,14 +65,9 @@ protected:
         while (dm().Query_imageinfo.FieldByName(QStringLiteral("ID")).toInt() != ID)
             dm().Query_imageinfo.Next();
         run.program->session.ID_info = ID;
-        editor().Edit1->setText(dm().Query_imageinfo.FieldByName(QStringLiteral("description")).toString());
-        QByteArray blob = ReadPictureBlob(dm(), table, ID);
-        QBuffer stream(&blob);
-        stream.open(QIODevice::ReadOnly);
-        editor().ImageEnDBVect1->LoadFromStreamAll(stream);
-        editor().ImageEnDBVect1->show();
         run.program->session.Flag2 = 2;
-        editor().Clk = 1;
+        editor().prepareModify(dm().Query_imageinfo.FieldByName(QStringLiteral("description")).toString(),
+                               ReadPictureBlob(dm(), table, ID));
         open();
     }
 
@@ -111,8 +104,6 @@ TEST_F(PictureEditorTest, OpensWithTheDescriptionInPersianAndAddsPicturesOneAfte
     EXPECT_TRUE(editor().ImageEnDBVect1->isVisible());
     EXPECT_EQ(editor().Clk, 1);
     typeText(editor().Edit1, QStringLiteral("  عکس اول "));
-    QApplication::processEvents();
-    editor().grab().save(QDir::tempPath() + QStringLiteral("/editor.png"));
     store();
     EXPECT_FALSE(editor().isVisible());
 
@@ -286,4 +277,34 @@ TEST_F(PictureEditorTest, MenuSavesAtQuality80AndShowsThePictureFullScreen) {
     EXPECT_EQ(shown.size(), QSize(64, 48));
     EXPECT_TRUE(looksLike(shown, Qt::red));
     EXPECT_TRUE(editor().isVisible());
+}
+
+// A picture no blob can hold is refused as it loads, so neither mode files a picture that is not there.
+TEST_F(PictureEditorTest, RefusesAPictureTooLargeForTheArchiveAsItLoads) {
+    const qint32 ID = filePicture(dm(), customer, QStringLiteral("1399/01/01"), QStringLiteral("1399"),
+                                  QStringLiteral("قبلي"), plainPicture(Qt::gray));
+    const QByteArray stored = ReadPictureBlob(dm(), QStringLiteral("1399"), ID);
+    for (const QSize size : kOversizedPictures) {
+        SCOPED_TRACE(size.width());
+        ASSERT_TRUE(writeFlatPng(file("large.png"), size));
+        run.dialogs.shown.clear();
+        openForNew();
+        editor().Edit1->setText(QStringLiteral("بزرگ"));
+        load(file("large.png"));
+        EXPECT_FALSE(editor().ImageEnDBVect1->isVisible());
+        EXPECT_EQ(editor().Clk, 0);
+        store();
+        EXPECT_EQ(run.dialogs.shown, (QStringList{unreadable, choosePicture}));
+        EXPECT_TRUE(editor().isVisible());
+        EXPECT_EQ(records().size(), 1);
+
+        listPictures(dm(), customer);
+        openForChange(ID, QStringLiteral("1399"));
+        load(file("large.png"));
+        EXPECT_TRUE(samePicture(editor().ImageEnDBVect1->picture(), plainPicture(Qt::gray)));
+        store();
+        EXPECT_EQ(run.dialogs.shown, (QStringList{unreadable, choosePicture, unreadable}));
+        EXPECT_FALSE(editor().isVisible());
+        EXPECT_EQ(ReadPictureBlob(dm(), QStringLiteral("1399"), ID), stored);
+    }
 }

@@ -55,7 +55,6 @@ TEST_F(FullScreenTest, ShowsACopyAtFullSizeOverTheWorkArea) {
         EXPECT_DOUBLE_EQ(view.zoom(), 100.0);
         EXPECT_GT(view.horizontalScrollBar()->maximum(), 2400 - window().width());
         EXPECT_GT(view.verticalScrollBar()->maximum(), 1600 - window().height());
-        window().grab().save(QDir::tempPath() + QStringLiteral("/fullscreen.png"));
         window().close();
     });
     window().showPicture(source);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -99,7 +98,6 @@ TEST_F(GalleryTest, OpensStoppedOnTheFirstPictureWithTheButtonsInARowOverIt) {
             EXPECT_EQ(place.button->toolTip(), QString::fromUtf8(place.hint));
             EXPECT_LT(place.button->y(), 37);
         }
-        gallery().grab().save(QDir::tempPath() + QStringLiteral("/gallery.png"));
         click(gallery().btn7);
     });
     EXPECT_FALSE(gallery().isVisible());

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "HandBuiltBlob.h"
 #include "customers/UnitMain.h"
 #include "pictures/UnitAddPicture.h"
 #include "pictures/UnitGallery.h"
@@ -28,13 +29,14 @@ protected:
         run.start();
         TDM& dm = *run.program->DM;
         dm.OpenDataBase({0, QString()}, run.folder.Path_DB());
-        shop = static_cast<qint32>(addCustomer(dm, QStringLiteral(" علي "), QStringLiteral("رضايي "), {}, {}));
+        shop =
+            static_cast<qint32>(addCustomer(dm, QStringLiteral(" علي "), QStringLiteral("رضايي "), {}, {}));
         other = static_cast<qint32>(addCustomer(dm, QStringLiteral("سارا"), QStringLiteral("محمدي"), {}, {}));
         empty = static_cast<qint32>(addCustomer(dm, QStringLiteral("مینا"), QStringLiteral("کریمی"), {}, {}));
         filePicture(dm, shop, QStringLiteral("1399/12/29"), QStringLiteral("1399"), QStringLiteral("يادگاري"),
                     plainPicture(red, QSize(400, 300)));
-        filePicture(dm, shop, QStringLiteral("1400/01/05"), QStringLiteral("1400"), QStringLiteral("کارت ملی"),
-                    plainPicture(green));
+        filePicture(dm, shop, QStringLiteral("1400/01/05"), QStringLiteral("1400"),
+                    QStringLiteral("کارت ملی"), plainPicture(green));
         filePicture(dm, other, QStringLiteral("1400/02/10"), QStringLiteral("1400"), QStringLiteral("قبض"),
                     plainPicture(blue));
         filePicture(dm, shop, QStringLiteral("1400/03/01"), QStringLiteral("1400"), QStringLiteral("رسید"),
@@ -56,9 +58,7 @@ protected:
         QTest::mouseClick(main.sSpeedButton5, Qt::LeftButton);
     }
 
-    static QColor preview(TFormImages& form) {
-        return form.ImageEnDBVect1->picture().pixelColor(5, 5);
-    }
+    static QColor preview(TFormImages& form) { return form.ImageEnDBVect1->picture().pixelColor(5, 5); }
     static int listed(TFormImages& form) { return form.DBGrid1->model()->rowCount(); }
 
     TestProgram run;
@@ -100,6 +100,25 @@ TEST_F(PictureWindowTest, NavigationKeysRefreshThePreviewButLeftAndRightDoNot) {
         QTest::mouseClick(form.DBGrid1->viewport(), Qt::LeftButton, {},
                           form.DBGrid1->visualRect(form.DBGrid1->model()->index(1, 1)).center());
         EXPECT_EQ(preview(form), green);
+    });
+}
+
+TEST_F(PictureWindowTest, HomeAndEndGoFromAMiddleRowToTheFirstAndLastPicture) {
+    const struct {
+        Qt::Key key;
+        int row;
+        QColor shown;
+    } cases[] = {{Qt::Key_End, 2, blue}, {Qt::Key_Home, 0, red}};
+    openPictures(0, [&](TFormImages& form) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.row);
+            QTest::mouseClick(form.DBGrid1->viewport(), Qt::LeftButton, {},
+                              form.DBGrid1->visualRect(form.DBGrid1->model()->index(1, 0)).center());
+            ASSERT_EQ(preview(form), green);
+            QTest::keyClick(form.DBGrid1, c.key);
+            EXPECT_EQ(form.DBGrid1->currentIndex().row(), c.row);
+            EXPECT_EQ(preview(form), c.shown);
+        }
     });
 }
 
@@ -203,4 +222,64 @@ TEST_F(PictureWindowTest, GalleryLeavesTheListOnTheLastRowShownAndSaveWritesQual
         form.N1->trigger();
     });
     EXPECT_EQ(jpegQuantisation(saved), 1);
+}
+
+// Blobs of older installations in formats the writer does not produce (48-bit colour; colour with
+// alpha) go back byte for byte when only the description changes.
+TEST_F(PictureWindowTest, ModifyingWithoutANewFileKeepsTheStoredBlob) {
+    handbuilt::RawRecord deep;
+    deep.format = 8;  // ie48RGB
+    deep.width = 2;
+    deep.height = 1;
+    deep.rows = QByteArray("\xFF\xFF\x00\x80\x01\x00\x34\x12\x78\x56\xBC\x9A", 12);
+    handbuilt::RawRecord translucent;
+    translucent.width = 1;  // ie24RGB
+    translucent.height = 2;
+    translucent.rows = QByteArray("\x01\x02\x03\x00\x04\x05\x06\x00", 8);
+    translucent.alpha = QByteArray("\x00\x00\x00\x00\xC8\x00\x00\x00\x00", 9);
+    const QByteArray blobs[] = {handbuilt::blobOf(deep), handbuilt::blobOf(translucent)};
+    TDM& dm = *run.program->DM;
+    qint32 IDs[2];
+    for (int i = 0; i < 2; ++i)
+        IDs[i] = addPicture(dm, {empty, QStringLiteral("1398/01/01"), QStringLiteral("1398"),
+                                 QStringLiteral("قديمي"), blobs[i]});
+
+    openPictures(2, [&](TFormImages& form) {
+        TFormAddPicture& editor = *run.program->FormAddPicture;
+        for (int row = 0; row < 2; ++row) {
+            form.DBGrid1->setCurrentIndex(form.DBGrid1->model()->index(row, 0));
+            whenShown(&editor, [&] {
+                editor.Edit1->setText(QStringLiteral("تازه"));
+                QTest::mouseClick(editor.sSpeedButton7, Qt::LeftButton);
+            });
+            QTest::mouseClick(form.sSpeedButton3, Qt::LeftButton);
+            EXPECT_FALSE(editor.isVisible());
+        }
+    });
+    EXPECT_EQ(
+        column(dm, QStringLiteral("select Description from Image_info where Radif_Customer = %1").arg(empty)),
+        QStringList(2, QStringLiteral("تازه")));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1398"), IDs[i]), blobs[i]) << i;
+}
+
+// A record whose stored table name is not a year cannot be deleted: the operator is told, and the
+// record stays.
+TEST_F(PictureWindowTest, ADeleteThatFailsIsReportedAndLeavesTheRecord) {
+    TDM& dm = *run.program->DM;
+    dm.ADOConnection1.Execute(
+        QStringLiteral("insert into Image_info(Radif_Customer, DDate, TableName, Description) "
+                       "values(%1, '1390/01/01', 'old pictures', 'قديمي')")
+            .arg(empty));
+    openPictures(2, [&](TFormImages& form) {
+        ASSERT_EQ(listed(form), 1);
+        run.dialogs.answerNext(true);
+        QTest::mouseClick(form.sSpeedButton4, Qt::LeftButton);
+        EXPECT_EQ(run.dialogs.shown, (QStringList{QStringLiteral("آيا ميخواهيد اين اطلاعات را حذف نماييد؟"),
+                                                  QStringLiteral("خطا در حذف عکس")}));
+        EXPECT_EQ(listed(form), 1);
+    });
+    EXPECT_EQ(
+        column(dm, QStringLiteral("select count(*) from Image_info where Radif_Customer = %1").arg(empty)),
+        QStringList{QStringLiteral("1")});
 }

@@ -1,0 +1,60 @@
+#include "pictures/PictureEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "database/UnitDM.h"
+#include "session/SessionValues.h"
+#include "support/Customers.h"
+#include "support/Pictures.h"
+#include "support/RecordingInputLanguage.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempArchive.h"
+
+namespace {
+
+class PictureEditorStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dm.OpenDataBase({0, QString()}, folder.Path_DB());
+        session.ID_Customer =
+            static_cast<qint32>(addCustomer(dm, QStringLiteral("نام"), QStringLiteral("فاميل"), {}, {}));
+        session.DDate = QStringLiteral("1400/08/06");
+        session.Sal = QStringLiteral("1400");
+    }
+
+    QStringList records() {
+        return column(dm, QStringLiteral("select ID || ' ' || DDate || ' ' || Description from Image_info"));
+    }
+
+    TempProgramFolder folder;
+    RecordingInputLanguage language;
+    TDM dm{TempProgramFolder::databasePassword(), language};
+    SessionValues session;
+    ScriptedDialogs dialogs;
+};
+
+}  // namespace
+
+// A picture whose blob cannot be written is a failed store in either mode: nothing is filed and the
+// editor stays open.
+TEST_F(PictureEditorStoreTest, APictureNoBlobCanHoldIsAFailedStore) {
+    const qint32 ID = filePicture(dm, session.ID_Customer, QStringLiteral("1399/01/01"),
+                                  QStringLiteral("1399"), QStringLiteral("قبلي"), plainPicture(Qt::gray));
+    const QByteArray stored = ReadPictureBlob(dm, QStringLiteral("1399"), ID);
+    const QStringList before = records();
+    QImage tooWide(70000, 2, QImage::Format_Mono);
+    tooWide.fill(0);
+    PictureEditor editor(dm, session, dialogs);
+    for (const qint32 mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        session.Flag2 = mode;
+        session.ID_info = ID;
+        EXPECT_EQ(editor.Store({QStringLiteral("بزرگ"), 1, true, tooWide, QString(), QByteArray()}),
+                  PictureEditor::Next::StayOpen);
+    }
+    EXPECT_EQ(dialogs.shown, QStringList(2, QStringLiteral("خطا در ذخيره سازي")));
+    EXPECT_EQ(records(), before);
+    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1399"), ID), stored);
+}
