@@ -28,7 +28,7 @@ void followProgress(QNetworkReply& reply, Progress& progress) {
 
 HttpFetch::HttpFetch(HttpTimeouts limits) : timeouts(limits) {}
 
-QByteArray HttpFetch::get(const QUrl& url, Progress* progress) {
+QByteArray HttpFetch::get(const QUrl& url, qint64 maxBytes, Progress* progress) {
     QNetworkRequest request(url);
     request.setTransferTimeout(timeouts.stallMs);
     const std::unique_ptr<QNetworkReply> reply(manager.get(request));
@@ -41,6 +41,17 @@ QByteArray HttpFetch::get(const QUrl& url, Progress* progress) {
         timedOut = true;
         reply->abort();
     });
+    // The announced length gives up before the body; the received one catches a body of unannounced length.
+    bool tooLong = false;
+    const auto limitLength = [&] {
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > maxBytes || reply->bytesAvailable() > maxBytes) {
+            tooLong = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), limitLength);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), limitLength);
     if (progress)
         followProgress(*reply, *progress);
 
@@ -52,6 +63,8 @@ QByteArray HttpFetch::get(const QUrl& url, Progress* progress) {
 
     if (timedOut)
         fail(url, QStringLiteral("no answer within %1 ms").arg(timeouts.answerMs));
+    if (tooLong)
+        fail(url, QStringLiteral("longer than %1 bytes").arg(maxBytes));
     if (reply->error() != QNetworkReply::NoError)
         fail(url, reply->errorString());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

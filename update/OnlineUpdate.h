@@ -32,7 +32,8 @@ public:
 
     // Asks the server for its version text and, when it differs from ver and the operator agrees, runs
     // the update. A failed version request counts as "up to date". Only a failure to create the
-    // "Update" folder escapes (std::runtime_error); every later failure ends the update silently.
+    // "Update" folder escapes (std::runtime_error); every later failure ends the update silently,
+    // among them a package that is refused or holds no release newer than ver.
     void chk_update();
 
 private:

@@ -53,7 +53,8 @@ protected:
             settings.setValue("about/support", supportLine);
         }
         server.serve(versionPath, "1400.09.01");
-        package = makeZip({{u"morvalen"_qs, "new program", ZipEntry::Kind::File, 0755}});
+        package =
+            makeZip({zipVersion("1400.09.01"), {u"morvalen"_qs, "new program", ZipEntry::Kind::File, 0755}});
         server.serve(packagePath, package);
         server.serve(signaturePath, signPackage(package, secretKey));
         run.start();
