@@ -80,6 +80,11 @@ void OnlineUpdate::chk_update() {
     }
 }
 
+void OnlineUpdate::reportUnfinishedUpdate() {
+    if (QFileInfo::exists(programFolder.filePath(updateFailureFileName())))
+        dialogs.inform(UpdateTexts::unfinishedUpdateMessage);
+}
+
 void OnlineUpdate::DownloadFile() {
     QFile::remove(packagePath());
     seams.setWindowTitle(UpdateTexts::downloadTitle);

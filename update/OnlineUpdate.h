@@ -36,6 +36,10 @@ public:
     // among them a package that is refused or holds no release newer than ver.
     void chk_update();
 
+    // Tells the operator when the update script could not copy the last release over the program
+    // folder (its failure file is there), since the program may then be half updated.
+    void reportUnfinishedUpdate();
+
 private:
     void DownloadFile();
     void EndUpdate();

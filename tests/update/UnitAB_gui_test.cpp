@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -168,6 +170,20 @@ TEST_F(AboutWindow, FailedDownloadKeepsTheDownloadTitleAndTheNextClickChecksAgai
     clickUpdateLink();
     EXPECT_EQ(run.dialogs.shown, (QStringList{UpdateTexts::updateQuestion, UpdateTexts::updateQuestion}));
     EXPECT_EQ(server.requested.last(), versionPath);
+}
+
+// The update script's copy failed after the last run ended: the program may be half updated.
+TEST(UnfinishedUpdate, IsToldAtStart) {
+    TestProgram run;
+    QFile failure(run.folder.path() + updateFailureFileName());
+    ASSERT_TRUE(failure.open(QIODevice::WriteOnly));
+    failure.write("cp: cannot overwrite directory with non-directory");
+    failure.close();
+
+    run.start();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(run.dialogs.shown, QStringList{UpdateTexts::unfinishedUpdateMessage});
 }
 
 }  // namespace
