@@ -15,6 +15,20 @@ namespace {
     throw std::runtime_error(QStringLiteral("GET %1: %2").arg(url.toDisplayString(), why).toStdString());
 }
 
+// Gives up as soon as the announced or the received length passes maxBytes, and sets tooLong. The
+// announced length stops before the body; the received one catches a body of unannounced length.
+void limitLength(QNetworkReply& reply, qint64 maxBytes, bool& tooLong) {
+    const auto check = [&reply, maxBytes, &tooLong] {
+        const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > maxBytes || reply.bytesAvailable() > maxBytes) {
+            tooLong = true;
+            reply.abort();
+        }
+    };
+    QObject::connect(&reply, &QNetworkReply::metaDataChanged, &reply, check);
+    QObject::connect(&reply, &QNetworkReply::readyRead, &reply, check);
+}
+
 void followProgress(QNetworkReply& reply, Progress& progress) {
     QObject::connect(&reply, &QNetworkReply::downloadProgress, &reply,
                      [&progress](qint64 received, qint64 total) {
@@ -41,17 +55,8 @@ QByteArray HttpFetch::get(const QUrl& url, qint64 maxBytes, Progress* progress) 
         timedOut = true;
         reply->abort();
     });
-    // The announced length gives up before the body; the received one catches a body of unannounced length.
     bool tooLong = false;
-    const auto limitLength = [&] {
-        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (announced > maxBytes || reply->bytesAvailable() > maxBytes) {
-            tooLong = true;
-            reply->abort();
-        }
-    };
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), limitLength);
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), limitLength);
+    limitLength(*reply, maxBytes, tooLong);
     if (progress)
         followProgress(*reply, *progress);
 
