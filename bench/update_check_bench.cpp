@@ -1,15 +1,21 @@
 // How long the update link keeps the operator waiting when the update server cannot be reached.
-// Prints, for each kind of unreachable server, the median time of a version check with the shipped
-// timeouts and its ratio to the answer timeout. Run: build/bench/update_check_bench
+// For each kind of unreachable server it prints the median time of a version check with the shipped
+// timeouts, its ratio to the answer timeout, and what ended the version request. The last tells the
+// kinds apart: a port where nothing listens, an unknown name, and an address this machine has no route
+// to fail at once; a server that never answers, and an address whose packets are dropped on the way,
+// wait for the answer timeout. Whether 10.255.255.1 has a route depends on the machine's network, so
+// its line says which of the two was measured. Run: build/bench/update_check_bench
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 #include "ui/Dialogs.h"
 #include "ui/Progress.h"
+#include "update/HttpFetch.h"
 #include "update/OnlineUpdate.h"
 
 namespace {
@@ -46,6 +52,17 @@ double medianCheckMs(const QUrl& server, const UpdateSettings& shipped) {
     return times[1];
 }
 
+// The error that ends the version request, as the check meets it (and drops it).
+QString whatEndsTheRequest(const QUrl& server, const UpdateSettings& shipped) {
+    HttpFetch client({shipped.connectTimeoutMs, shipped.stallTimeoutMs});
+    try {
+        client.get(server.resolved(QUrl(u"/update/morvalen.txt"_qs)), 4096);
+        return u"an answer"_qs;
+    } catch (const std::runtime_error& error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,14 +83,15 @@ int main(int argc, char** argv) {
         QUrl server;
     } cases[] = {
         {"server that never answers", QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()))},
-        {"address that drops packets (10.255.255.1)", QUrl(u"http://10.255.255.1"_qs)},
+        {"10.255.255.1 (dropped, or no route)", QUrl(u"http://10.255.255.1"_qs)},
         {"port where nothing listens", QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort))},
         {"host name that does not resolve", QUrl(u"http://update.invalid"_qs)},
     };
     std::printf("answer timeout %d ms\n", shipped.connectTimeoutMs);
     for (const auto& test : cases) {
         const double ms = medianCheckMs(test.server, shipped);
-        std::printf("%-45s %8.1f ms  ratio to timeout %.3f\n", test.what, ms, ms / shipped.connectTimeoutMs);
+        std::printf("%-40s %8.1f ms  ratio to timeout %.3f  ended by: %s\n", test.what, ms,
+                    ms / shipped.connectTimeoutMs, qPrintable(whatEndsTheRequest(test.server, shipped)));
     }
     return 0;
 }

@@ -7,8 +7,6 @@
 #include "update/PackageSignature.h"
 #include "update/ReleaseSigning.h"
 
-namespace {}  // namespace
-
 int runUpdateKeygenCommand(const QStringList& args) {
     if (args.size() != 1)
         return usage(QStringLiteral("update-keygen SECRET_KEY_FILE"));
@@ -24,9 +22,10 @@ int runUpdateSignCommand(const QStringList& args) {
     if (args.size() != 2)
         return usage(QStringLiteral("update-sign PACKAGE SECRET_KEY_FILE"));
     try {
-        const QByteArray publicKey = signReleasePackage(args[0], args[1]);
+        const SignedRelease release = signReleasePackage(args[0], args[1]);
+        out() << u"release: "_qs + release.version << Qt::endl;
         out() << u"signature: "_qs + args[0] + u".sig"_qs << Qt::endl;
-        out() << u"public key: "_qs + publicKeyText(publicKey) << Qt::endl;
+        out() << u"public key: "_qs + publicKeyText(release.publicKey) << Qt::endl;
         return 0;
     } catch (const std::exception& error) {
         return failure(QStringLiteral("update"), QString::fromUtf8(error.what()));

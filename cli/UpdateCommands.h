@@ -10,5 +10,6 @@
 int runUpdateKeygenCommand(const QStringList& args);
 
 // update-sign PACKAGE SECRET_KEY_FILE: writes PACKAGE + ".sig", the detached signature the server
-// serves beside the package, and prints the signature's path and the public key that checks it.
+// serves beside the package, and prints the release's version, the signature's path and the public key
+// that checks it. A package the program would refuse is not signed.
 int runUpdateSignCommand(const QStringList& args);

@@ -15,6 +15,20 @@ namespace {
     throw std::runtime_error(QStringLiteral("GET %1: %2").arg(url.toDisplayString(), why).toStdString());
 }
 
+// Gives up as soon as the announced or the received length passes maxBytes, and sets tooLong. The
+// announced length stops before the body; the received one catches a body of unannounced length.
+void limitLength(QNetworkReply& reply, qint64 maxBytes, bool& tooLong) {
+    const auto check = [&reply, maxBytes, &tooLong] {
+        const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > maxBytes || reply.bytesAvailable() > maxBytes) {
+            tooLong = true;
+            reply.abort();
+        }
+    };
+    QObject::connect(&reply, &QNetworkReply::metaDataChanged, &reply, check);
+    QObject::connect(&reply, &QNetworkReply::readyRead, &reply, check);
+}
+
 void followProgress(QNetworkReply& reply, Progress& progress) {
     QObject::connect(&reply, &QNetworkReply::downloadProgress, &reply,
                      [&progress](qint64 received, qint64 total) {
@@ -28,7 +42,7 @@ void followProgress(QNetworkReply& reply, Progress& progress) {
 
 HttpFetch::HttpFetch(HttpTimeouts limits) : timeouts(limits) {}
 
-QByteArray HttpFetch::get(const QUrl& url, Progress* progress) {
+QByteArray HttpFetch::get(const QUrl& url, qint64 maxBytes, Progress* progress) {
     QNetworkRequest request(url);
     request.setTransferTimeout(timeouts.stallMs);
     const std::unique_ptr<QNetworkReply> reply(manager.get(request));
@@ -41,6 +55,8 @@ QByteArray HttpFetch::get(const QUrl& url, Progress* progress) {
         timedOut = true;
         reply->abort();
     });
+    bool tooLong = false;
+    limitLength(*reply, maxBytes, tooLong);
     if (progress)
         followProgress(*reply, *progress);
 
@@ -52,6 +68,8 @@ QByteArray HttpFetch::get(const QUrl& url, Progress* progress) {
 
     if (timedOut)
         fail(url, QStringLiteral("no answer within %1 ms").arg(timeouts.answerMs));
+    if (tooLong)
+        fail(url, QStringLiteral("longer than %1 bytes").arg(maxBytes));
     if (reply->error() != QNetworkReply::NoError)
         fail(url, reply->errorString());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -15,13 +15,14 @@ struct HttpTimeouts {
 
 // Plain HTTP GETs, each driven to completion in a local event loop: the window stays painted while
 // the operator's input waits. Every failure throws std::runtime_error: no answer in time, a stalled
-// or broken transfer (a body shorter than its announced length included), a status other than 200.
+// or broken transfer (a body shorter than its announced length included), a body longer than the
+// caller's limit, a status other than 200.
 class HttpFetch {
 public:
     explicit HttpFetch(HttpTimeouts limits);
 
-    // The whole body of url; progress, when given, follows the received bytes.
-    QByteArray get(const QUrl& url, Progress* progress = nullptr);
+    // The whole body of url, at most maxBytes long; progress, when given, follows the received bytes.
+    QByteArray get(const QUrl& url, qint64 maxBytes, Progress* progress = nullptr);
 
 private:
     QNetworkAccessManager manager;

@@ -9,6 +9,7 @@
 #include "ui/Dialogs.h"
 #include "update/PackageExtractor.h"
 #include "update/PackageSignature.h"
+#include "update/ReleaseVersion.h"
 #include "update/UpdateScript.h"
 #include "update/UpdateTexts.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 // The pause between saving the package and unpacking it.
 constexpr int settleMs = 2000;
+// The version text and the signature are a few dozen bytes; a longer answer is not one of them.
+constexpr qint64 smallAnswerBytes = 4096;
 
 [[noreturn]] void fail(const QString& why) {
     throw std::runtime_error(why.toStdString());
@@ -58,7 +61,8 @@ OnlineUpdate::OnlineUpdate(UpdateSettings updateSettings, const QString& folder,
 void OnlineUpdate::chk_update() {
     QString serverVersion;
     try {
-        serverVersion = QString::fromUtf8(versionClient.get(serverUrl(u"/update/morvalen.txt"_qs)));
+        serverVersion =
+            QString::fromUtf8(versionClient.get(serverUrl(u"/update/morvalen.txt"_qs), smallAnswerBytes));
     } catch (const std::exception&) {
         serverVersion = ver;
     }
@@ -76,12 +80,18 @@ void OnlineUpdate::chk_update() {
     }
 }
 
+void OnlineUpdate::reportUnfinishedUpdate() {
+    if (QFileInfo::exists(programFolder.filePath(updateFailureFileName())))
+        dialogs.inform(UpdateTexts::unfinishedUpdateMessage);
+}
+
 void OnlineUpdate::DownloadFile() {
     QFile::remove(packagePath());
     seams.setWindowTitle(UpdateTexts::downloadTitle);
     {
         HttpFetch downloadClient(timeouts());
-        saveFile(packagePath(), downloadClient.get(serverUrl(u"/update/Morvalen.zip"_qs), &progress));
+        saveFile(packagePath(), downloadClient.get(serverUrl(u"/update/Morvalen.zip"_qs),
+                                                   settings.maxPackageBytes, &progress));
     }
     seams.wait(settleMs);
     EndUpdate();
@@ -91,6 +101,10 @@ void OnlineUpdate::EndUpdate() {
     const QByteArray package = readFile(packagePath());
     if (!isPackageSignedBy(package, fetchSignature(), settings.publicKey))
         fail(QStringLiteral("%1 is not signed by the release key").arg(packagePath()));
+    // The server's version text is not signed; the package's own is.
+    const QString release = checkPackage(package);
+    if (!isNewerRelease(release, ver))
+        fail(QStringLiteral("the package holds release %1, which is not newer than %2").arg(release, ver));
     emptyFolder(updateFolder());
     extractPackage(package, updateFolder());
     writeScript();
@@ -103,7 +117,7 @@ void OnlineUpdate::EndUpdate() {
 
 QByteArray OnlineUpdate::fetchSignature() {
     HttpFetch signatureClient(timeouts());
-    return signatureClient.get(serverUrl(u"/update/Morvalen.zip.sig"_qs));
+    return signatureClient.get(serverUrl(u"/update/Morvalen.zip.sig"_qs), smallAnswerBytes);
 }
 
 void OnlineUpdate::writeScript() {

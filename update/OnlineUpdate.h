@@ -32,8 +32,13 @@ public:
 
     // Asks the server for its version text and, when it differs from ver and the operator agrees, runs
     // the update. A failed version request counts as "up to date". Only a failure to create the
-    // "Update" folder escapes (std::runtime_error); every later failure ends the update silently.
+    // "Update" folder escapes (std::runtime_error); every later failure ends the update silently,
+    // among them a package that is refused or holds no release newer than ver.
     void chk_update();
+
+    // Tells the operator when the update script could not copy the last release over the program
+    // folder (its failure file is there), since the program may then be half updated.
+    void reportUnfinishedUpdate();
 
 private:
     void DownloadFile();

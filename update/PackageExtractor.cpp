@@ -4,9 +4,12 @@
 #include <archive_entry.h>
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+
+#include "update/PackageContents.h"
+#include "update/ReleaseVersion.h"
 
 namespace {
 
@@ -19,6 +22,9 @@ struct WriterFree {
 using Reader = std::unique_ptr<archive, ReaderFree>;
 using Writer = std::unique_ptr<archive, WriterFree>;
 
+// A version text is a few characters; anything longer is not one.
+constexpr size_t versionFileLimit = 64;
+
 [[noreturn]] void fail(const QString& why) {
     throw std::runtime_error(QStringLiteral("update package: %1").arg(why).toStdString());
 }
@@ -27,20 +33,13 @@ using Writer = std::unique_ptr<archive, WriterFree>;
     fail(QString::fromUtf8(archive_error_string(handle)));
 }
 
-// Names are checked with both separators, since "\" separates folders on Windows.
-bool staysInside(const QString& name) {
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-    const QStringList parts = name.split(separators, Qt::SkipEmptyParts);
-    const bool absolute = name.startsWith(u'/') || name.startsWith(u'\\') || name.contains(drive);
-    return !absolute && !parts.isEmpty() && !parts.contains(QStringLiteral(".."));
-}
-
 QString checkedName(archive_entry* entry) {
     const char* utf8 = archive_entry_pathname_utf8(entry);
     const QString name = utf8 ? QString::fromUtf8(utf8) : QString();
     if (!staysInside(name))
         fail(QStringLiteral("entry \"%1\" leaves the folder").arg(name));
+    if (isInstallationData(name))
+        fail(QStringLiteral("entry \"%1\" would replace the installation's own data").arg(name));
     if (archive_entry_hardlink(entry))
         fail(QStringLiteral("entry \"%1\" is a hard link").arg(name));
     switch (archive_entry_filetype(entry)) {
@@ -50,14 +49,50 @@ QString checkedName(archive_entry* entry) {
         case AE_IFLNK: {
             // A target without ".." only reaches down from its own folder, so chains of links stay inside
             // too.
-            const char* target = archive_entry_symlink_utf8(entry);
-            if (!target || !staysInside(QString::fromUtf8(target)))
-                fail(QStringLiteral("link \"%1\" points outside the folder").arg(name));
+            const char* utf8Target = archive_entry_symlink_utf8(entry);
+            const QString target = utf8Target ? QString::fromUtf8(utf8Target) : QString();
+            if (!staysInside(target) || isInstallationData(target))
+                fail(QStringLiteral("link \"%1\" points outside the program's files").arg(name));
             return name;
         }
         default:
             fail(QStringLiteral("entry \"%1\" is neither a file, a folder nor a link").arg(name));
     }
+}
+
+Reader openPackage(const QByteArray& zip) {
+    Reader reader(archive_read_new());
+    // The central directory is what every ZIP tool lists, so the package unpacks as its publisher saw it.
+    archive_read_support_format_zip_seekable(reader.get());
+    if (archive_read_open_memory(reader.get(), zip.constData(), static_cast<size_t>(zip.size())) !=
+        ARCHIVE_OK)
+        fail(reader.get());
+    return reader;
+}
+
+// Calls handle(reader, entry, name) for every entry of the package in turn, each checked first.
+template <typename Handle>
+void forEachEntry(const QByteArray& zip, Handle handle) {
+    const Reader reader = openPackage(zip);
+    archive_entry* entry = nullptr;
+    int result;
+    while ((result = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK || result == ARCHIVE_WARN)
+        handle(reader.get(), entry, checkedName(entry));
+    if (result != ARCHIVE_EOF)
+        fail(reader.get());
+}
+
+QString readVersionFile(archive* reader) {
+    char text[versionFileLimit + 1];
+    size_t length = 0;
+    la_ssize_t read;
+    while ((read = archive_read_data(reader, text + length, sizeof text - length)) > 0)
+        length += static_cast<size_t>(read);
+    if (read < 0)
+        fail(reader);
+    if (length > versionFileLimit)
+        fail(QStringLiteral("%1 is longer than a version text").arg(packageVersionFileName));
+    return QString::fromUtf8(text, static_cast<qsizetype>(length));
 }
 
 void copyData(archive* reader, archive* writer) {
@@ -84,35 +119,38 @@ Writer diskWriter() {
 
 }  // namespace
 
+QString checkPackage(const QByteArray& zip) {
+    std::optional<QString> version;
+    forEachEntry(zip, [&](archive* reader, archive_entry* entry, const QString& name) {
+        if (name == packageVersionFileName && archive_entry_filetype(entry) == AE_IFREG)
+            version = readVersionFile(reader);
+    });
+    if (!version)
+        fail(QStringLiteral("no %1").arg(packageVersionFileName));
+    if (!releaseVersion(*version))
+        fail(QStringLiteral("%1 holds \"%2\", not a version text").arg(packageVersionFileName, *version));
+    return *version;
+}
+
 void extractPackage(const QByteArray& zip, const QString& targetFolder) {
     // Without links in its own path, so that the writer's refusal to write through links concerns the package
     // only.
     const QString base = QFileInfo(targetFolder).canonicalFilePath();
     if (base.isEmpty())
         fail(QStringLiteral("no folder %1").arg(targetFolder));
+    checkPackage(zip);
 
-    const Reader reader(archive_read_new());
-    // The central directory is what every ZIP tool lists, so the package unpacks as its publisher saw it.
-    archive_read_support_format_zip_seekable(reader.get());
-    if (archive_read_open_memory(reader.get(), zip.constData(), static_cast<size_t>(zip.size())) !=
-        ARCHIVE_OK)
-        fail(reader.get());
     const Writer writer = diskWriter();
-
-    archive_entry* entry = nullptr;
-    int result;
-    while ((result = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK ||
-           result == ARCHIVE_WARN) {
-        const QString name = checkedName(entry);
+    forEachEntry(zip, [&](archive* reader, archive_entry* entry, const QString& name) {
+        if (archive_entry_filetype(entry) == AE_IFREG && isProgramExecutable(name))
+            archive_entry_set_perm(entry, 0755);
         archive_entry_update_pathname_utf8(entry, (base + u'/' + name).toUtf8().constData());
         if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
             fail(writer.get());
-        copyData(reader.get(), writer.get());
+        copyData(reader, writer.get());
         if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
             fail(writer.get());
-    }
-    if (result != ARCHIVE_EOF)
-        fail(reader.get());
+    });
     if (archive_write_close(writer.get()) != ARCHIVE_OK)
         fail(writer.get());
 }

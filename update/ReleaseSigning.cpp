@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <stdexcept>
 
+#include "update/PackageExtractor.h"
 #include "update/PackageSignature.h"
 
 namespace {
@@ -34,9 +35,11 @@ QByteArray createReleaseKey(const QString& secretKeyPath) {
     return publicKey;
 }
 
-QByteArray signReleasePackage(const QString& packagePath, const QString& secretKeyPath) {
+SignedRelease signReleasePackage(const QString& packagePath, const QString& secretKeyPath) {
+    const QByteArray package = readFile(packagePath);
+    const QString version = checkPackage(package);
     UpdateSecretKey secretKey;
     readSecretKeyFile(secretKeyPath, secretKey);
-    writeFile(packagePath + u".sig"_qs, signPackage(readFile(packagePath), secretKey));
-    return publicKeyOf(secretKey);
+    writeFile(packagePath + u".sig"_qs, signPackage(package, secretKey));
+    return {version, publicKeyOf(secretKey)};
 }

@@ -10,6 +10,14 @@
 // is never replaced) and returns the public key.
 QByteArray createReleaseKey(const QString& secretKeyPath);
 
-// Writes packagePath + ".sig", the raw detached signature of the package file, and returns the public
-// key that checks it.
-QByteArray signReleasePackage(const QString& packagePath, const QString& secretKeyPath);
+struct SignedRelease {
+    // The release's version text, from the package's version file.
+    QString version;
+    // The key that checks the signature.
+    QByteArray publicKey;
+};
+
+// Writes packagePath + ".sig", the raw detached signature of the package file. Only a package that
+// the program would unpack is signed: one with a version file and nothing that checkPackage refuses
+// (no archive, backups or settings of an installation).
+SignedRelease signReleasePackage(const QString& packagePath, const QString& secretKeyPath);

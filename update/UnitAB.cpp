@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/Program.h"
@@ -41,6 +42,8 @@ TFormAB::TFormAB(Program& program) : ModalWindow(TitleButtons::CloseOnly), progr
     prepareUpdate();
     FormCreate();
     centreOnScreen(this);
+    // The window is made at start; once the program runs, a failed copy of the last update is told.
+    QTimer::singleShot(0, this, [this] { guarded([this] { update_->reportUnfinishedUpdate(); }); });
 }
 
 TFormAB::~TFormAB() = default;

@@ -29,9 +29,12 @@ QString shellQuoted(const QString& text) {
 
 QByteArray windowsUpdateScript(const QString& programFolder) {
     const QString folder = windowsFolder(programFolder).replace(u"%"_qs, u"%%"_qs);
+    const QString failureFile = u'"' + folder + updateFailureFileName() + u'"';
     const QString lines[] = {
         u"TaskKill /f /im Morvalen.exe"_qs,
-        u"XCopy \""_qs + folder + u"Update\\*.*\" \""_qs + folder + u"*.*\" /s/e/y"_qs,
+        u"XCopy \""_qs + folder + u"Update\\*.*\" \""_qs + folder +
+            u"*.*\" /s/e/y || (echo XCopy failed>"_qs + failureFile + u" & exit /b 1)"_qs,
+        u"Del /q "_qs + failureFile,
         u"RMDIR /s/q \""_qs + folder + u"Update\""_qs,
         u"Del /q \""_qs + folder + u"Update.bat\""_qs,
     };
@@ -51,17 +54,25 @@ QByteArray linuxUpdateScript(const QString& programFolder) {
 for process in /proc/[0-9]*; do
     [ "$process/exe" -ef %1 ] && kill -KILL "${process#/proc/}"
 done 2>/dev/null
-cp -Rf -- %2 %3
-rm -rf -- %4
-rm -f -- %5
+if ! errors=$(cp -Rf -- %2 %3 2>&1); then
+    printf '%s\n' "$errors" >%4
+    exit 1
+fi
+rm -f -- %4
+rm -rf -- %5
+rm -f -- %6
 exit
 }
 )sh"_qs;
     return text
         .arg(shellQuoted(folder + u"/morvalen"_qs), shellQuoted(folder + u"/Update/."_qs),
-             shellQuoted(folder + u'/'), shellQuoted(folder + u"/Update"_qs),
-             shellQuoted(folder + u"/update.sh"_qs))
+             shellQuoted(folder + u'/'), shellQuoted(folder + u'/' + updateFailureFileName()),
+             shellQuoted(folder + u"/Update"_qs), shellQuoted(folder + u"/update.sh"_qs))
         .toUtf8();
+}
+
+QString updateFailureFileName() {
+    return u"update-failed.txt"_qs;
 }
 
 QString updateScriptFileName() {

@@ -14,4 +14,6 @@ struct UpdateSettings {
     int connectTimeoutMs = 5000;
     // How long a running transfer may receive nothing before it is given up.
     int stallTimeoutMs = 30000;
+    // The largest package that is downloaded; a bigger one is given up before it fills the memory.
+    qint64 maxPackageBytes = qint64{256} * 1024 * 1024;
 };

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The texts the online update shows, exactly as the program has always shown them.
+// The texts the online update shows.
 namespace UpdateTexts {
 
 // Window title while the package downloads; it stays there when the update fails.
@@ -15,5 +15,8 @@ inline const QString updateQuestion =
     QStringLiteral("نسخه نرم افزار قديمي ميباشد آيا ميخواهيد بروز رساني انجام شود؟");
 // Shown once the new files are unpacked, before the program ends.
 inline const QString runAgainMessage = QStringLiteral("لطفا برنامه را  دوباره اجرا نماييد");
+// Shown at start while the update script's copy has failed and is not yet mended.
+inline const QString unfinishedUpdateMessage =
+    QStringLiteral("بروزرسانی نرم افزار کامل نشد. لطفا با پشتیبانی تماس بگیرید");
 
 }  // namespace UpdateTexts

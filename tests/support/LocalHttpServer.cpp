@@ -37,12 +37,16 @@ void LocalHttpServer::answer(QTcpSocket& socket, const QString& path) {
     const Response response = found != responses.end() ? found->second : Response{404, "not found"};
     if (response.silent)
         return;
-    socket.write(QStringLiteral("HTTP/1.1 %1 Status\r\nContent-Length: %2\r\nConnection: close\r\n\r\n")
+    const QString length = response.announceLength
+                               ? QStringLiteral("Content-Length: %1\r\n").arg(response.body.size())
+                               : QString();
+    socket.write(QStringLiteral("HTTP/1.1 %1 Status\r\n%2Connection: close\r\n\r\n")
                      .arg(response.status)
-                     .arg(response.body.size())
+                     .arg(length)
                      .toLatin1());
     socket.write(response.sendOnly < 0 ? response.body : response.body.left(response.sendOnly));
-    socket.disconnectFromHost();
+    if (!response.stall)
+        socket.disconnectFromHost();
 }
 
 QUrl closedLocalPort() {

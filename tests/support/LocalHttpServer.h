@@ -18,6 +18,10 @@ public:
         qsizetype sendOnly = -1;
         // Accept the request and never answer.
         bool silent = false;
+        // Keep the connection open after sending, silent: a transfer that stalls.
+        bool stall = false;
+        // Without it the body has no announced length and ends where the connection closes.
+        bool announceLength = true;
     };
 
     LocalHttpServer();

@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <QtEndian>
 #include <memory>
 #include <stdexcept>
 
@@ -57,5 +58,24 @@ QByteArray makeZip(const std::vector<ZipEntry>& entries) {
                                static_cast<size_t>(zipEntry.contents.size()));
     }
     check(archive_write_close(writer.get()), writer.get());
+    return zip;
+}
+
+QByteArray madeOnWindows(QByteArray zip) {
+    // Offsets of the end record and of a central directory record, as the ZIP format lays them out.
+    const qsizetype end = zip.lastIndexOf("PK\x05\x06");
+    if (end < 0)
+        throw std::runtime_error("no end of central directory");
+    const int count = qFromLittleEndian<quint16>(zip.constData() + end + 10);
+    qsizetype record = qFromLittleEndian<quint32>(zip.constData() + end + 16);
+    for (int i = 0; i < count; ++i) {
+        char* header = zip.data() + record;
+        const quint16 nameLength = qFromLittleEndian<quint16>(header + 28);
+        const bool folder = header[46 + nameLength - 1] == '/';
+        header[5] = 0;  // the host that made the entry: MS-DOS
+        qToLittleEndian<quint32>(folder ? 0x10 : 0x20, header + 38);
+        record += 46 + nameLength + qFromLittleEndian<quint16>(header + 30) +
+                  qFromLittleEndian<quint16>(header + 32);
+    }
     return zip;
 }

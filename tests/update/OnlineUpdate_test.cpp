@@ -9,6 +9,7 @@
 #include <QTest>
 #include <functional>
 
+#include "support/FolderSnapshot.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestZip.h"
@@ -63,9 +64,10 @@ public:
         ASSERT_TRUE(root.isValid());
         program = QDir(root.filePath(u"Program Files/it's \"Morvalen\" $HOME `id`"_qs));
         ASSERT_TRUE(program.mkpath(u"."_qs));
-        publicKey = generateUpdateKeyPair(secretKey);
+        settings.publicKey = generateUpdateKeyPair(secretKey);
         server.serve(versionPath, "1400.09.01");
         publish(makeZip({
+            zipVersion("1400.09.01"),
             {u"morvalen"_qs, "new program", ZipEntry::Kind::File, 0755},
             {u"Fonts/SRA.ttf"_qs, "new font"},
         }));
@@ -77,8 +79,10 @@ public:
     }
 
     OnlineUpdate makeUpdate(const QUrl& address, int connectTimeoutMs = 5000) {
-        return OnlineUpdate(UpdateSettings{address, publicKey, connectTimeoutMs, 5000}, program.path() + u'/',
-                            ver, dialogs, progress,
+        UpdateSettings toServer = settings;
+        toServer.server = address;
+        toServer.connectTimeoutMs = connectTimeoutMs;
+        return OnlineUpdate(toServer, program.path() + u'/', ver, dialogs, progress,
                             UpdateSeams{
                                 [this](const QString& title) { titles << title; },
                                 [this](int milliseconds) { waits.push_back(milliseconds); },
@@ -96,7 +100,7 @@ public:
     QTemporaryDir root;
     QDir program;
     UpdateSecretKey secretKey;
-    QByteArray publicKey;
+    UpdateSettings settings{{}, {}, 5000, 5000};
     LocalHttpServer server;
     ScriptedDialogs dialogs;
     RecordingProgress progress;
@@ -167,7 +171,15 @@ TEST_F(OnlineUpdateTest, UpdateFolderThatCannotBeCreatedReachesTheCaller) {
 }
 
 TEST_F(OnlineUpdateTest, GoodUpdateUnpacksAndHandsOverToTheScriptThatInstallsIt) {
+    publish(madeOnWindows(makeZip({
+        zipVersion("1400.09.01"),
+        {u"morvalen"_qs, "new program"},
+        {u"morvalen-cli"_qs, "new tool"},
+        {u"Fonts/SRA.ttf"_qs, "new font"},
+    })));
     writeFile(inProgram(u"morvalen"_qs), "old program");
+    writeFile(inProgram(u"DataBase/database.mdb"_qs), "the shop's archive");
+    writeFile(inProgram(u"morvalen.ini"_qs), "[update]\n");
     writeFile(inProgram(u"Update/stale.txt"_qs), "left by an interrupted update");
     QStringList unpacked;
     QByteArray scriptText;
@@ -187,14 +199,19 @@ TEST_F(OnlineUpdateTest, GoodUpdateUnpacksAndHandsOverToTheScriptThatInstallsIt)
     ASSERT_FALSE(package.isEmpty());
     EXPECT_EQ(progress.maximum, package.size());
     EXPECT_EQ(progress.position, package.size());
-    EXPECT_EQ(unpacked, (QStringList{u"Fonts"_qs, u"Fonts/SRA.ttf"_qs, u"morvalen"_qs}));
+    EXPECT_EQ(unpacked, (QStringList{u"Fonts"_qs, u"Fonts/SRA.ttf"_qs, u"morvalen"_qs, u"morvalen-cli"_qs,
+                                     u"morvalen.txt"_qs}));
     EXPECT_EQ(scripts, QStringList{inProgram(u"update.sh"_qs)});
     EXPECT_EQ(scriptText, linuxUpdateScript(program.path()));
     EXPECT_EQ(quits, 1);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(inProgram(u"update.sh"_qs)); }, 10000));
     EXPECT_EQ(contentsOf(inProgram(u"morvalen"_qs)), "new program");
+    EXPECT_EQ(contentsOf(inProgram(u"morvalen-cli"_qs)), "new tool");
+    EXPECT_TRUE(QFileInfo(inProgram(u"morvalen-cli"_qs)).isExecutable());
     EXPECT_EQ(contentsOf(inProgram(u"Fonts/SRA.ttf"_qs)), "new font");
+    EXPECT_EQ(contentsOf(inProgram(u"DataBase/database.mdb"_qs)), "the shop's archive");
+    EXPECT_EQ(contentsOf(inProgram(u"morvalen.ini"_qs)), "[update]\n");
     EXPECT_FALSE(QFileInfo::exists(inProgram(u"stale.txt"_qs)));
     EXPECT_FALSE(QFileInfo::exists(inProgram(u"Update"_qs)));
     EXPECT_EQ(contentsOf(inProgram(u"Morvalen.zip"_qs)), package);
@@ -211,7 +228,8 @@ TEST_F(OnlineUpdateTest, ScriptThatDoesNotStartLeavesTheProgramRunning) {
 }
 
 // Each failure after the operator's Yes ends the update silently: no message, no script, the program
-// goes on with the download title, and the next click on the link checks the version afresh.
+// goes on with the download title, and the next click on the link checks the version afresh. The
+// program folder, "Update" included, stays byte for byte as it was, but for the downloaded package.
 struct FailedUpdate {
     const char* name;
     std::function<void(OnlineUpdateTest&)> breakServer;
@@ -223,14 +241,14 @@ void PrintTo(const FailedUpdate& failure, std::ostream* out) {
 
 class FailedUpdateTest : public OnlineUpdateTest, public ::testing::WithParamInterface<FailedUpdate> {};
 
-TEST_P(FailedUpdateTest, EndsSilentlyAndTheNextClickChecksAgain) {
+TEST_P(FailedUpdateTest, EndsSilentlyAndLeavesTheProgramFolderAsItWas) {
+    writeFile(inProgram(u"morvalen"_qs), "old program");
+    writeFile(inProgram(u"DataBase/database.mdb"_qs), "the shop's archive");
+    writeFile(inProgram(u"BackUp/1400-08-01.bak"_qs), "the shop's backup");
+    writeFile(inProgram(u"morvalen.ini"_qs), "[update]\n");
+    writeFile(inProgram(u"Update/stale.txt"_qs), "left by an interrupted update");
     GetParam().breakServer(*this);
-    const QString programPrefix = QDir(root.path()).relativeFilePath(program.path()) + u'/';
-    const auto outsideProgram = [&](QStringList paths) {
-        paths.removeIf([&](const QString& path) { return path.startsWith(programPrefix); });
-        return paths;
-    };
-    const QStringList before = everythingBelow(root.path());
+    const FolderSnapshot before = snapshotOf(root.path());
     dialogs.answerNext(true);
     OnlineUpdate update = makeUpdate();
 
@@ -240,9 +258,9 @@ TEST_P(FailedUpdateTest, EndsSilentlyAndTheNextClickChecksAgain) {
     EXPECT_EQ(titles, QStringList{UpdateTexts::downloadTitle});
     EXPECT_TRUE(scripts.isEmpty());
     EXPECT_EQ(quits, 0);
-    EXPECT_FALSE(QFileInfo::exists(inProgram(u"update.sh"_qs)));
-    EXPECT_FALSE(QFileInfo::exists(inProgram(u"escaped"_qs)));
-    EXPECT_EQ(outsideProgram(everythingBelow(root.path())), outsideProgram(before));
+    FolderSnapshot after = snapshotOf(root.path());
+    after.erase(QDir(root.path()).relativeFilePath(inProgram(u"Morvalen.zip"_qs)).toStdString());
+    EXPECT_EQ(after, before);
 
     dialogs.answerNext(false);
     update.chk_update();
@@ -255,47 +273,80 @@ QByteArray flippedByte(QByteArray bytes) {
     return bytes;
 }
 
+// A release package signed with the test's key holding these entries beside its version and program.
+FailedUpdate signedPackageHolding(const char* name, ZipEntry entry) {
+    return {name, [entry](OnlineUpdateTest& run) {
+                run.publish(makeZip({zipVersion("1400.09.01"), {u"morvalen"_qs, "new program"}, entry}));
+            }};
+}
+
+// A signed package of the given release, while the server's version text names a newer one.
+FailedUpdate signedRelease(const char* name, std::vector<ZipEntry> entries) {
+    return {name, [entries](OnlineUpdateTest& run) { run.publish(makeZip(entries)); }};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     , FailedUpdateTest,
     ::testing::Values(
         FailedUpdate{"PackageMissing", [](OnlineUpdateTest& run) { run.server.remove(packagePath); }},
         FailedUpdate{"PackageCutShort",
                      [](OnlineUpdateTest& run) {
-                         const QByteArray package = makeZip({{u"morvalen"_qs, QByteArray(100000, 'p')}});
+                         const QByteArray package =
+                             makeZip({zipVersion("1400.09.01"), {u"morvalen"_qs, QByteArray(100000, 'p')}});
                          run.publish(package);
                          run.server.serve(packagePath, {.body = package, .sendOnly = package.size() / 2});
+                     }},
+        FailedUpdate{"PackageStallsMidway",
+                     [](OnlineUpdateTest& run) {
+                         const QByteArray package =
+                             makeZip({zipVersion("1400.09.01"), {u"morvalen"_qs, QByteArray(100000, 'p')}});
+                         run.publish(package);
+                         run.server.serve(packagePath,
+                                          {.body = package, .sendOnly = package.size() / 2, .stall = true});
+                         run.settings.stallTimeoutMs = 300;
+                     }},
+        FailedUpdate{"PackageLargerThanTheCap",
+                     [](OnlineUpdateTest& run) { run.settings.maxPackageBytes = 100; }},
+        FailedUpdate{"PackageOfUnannouncedLengthLargerThanTheCap",
+                     [](OnlineUpdateTest& run) {
+                         const QByteArray package =
+                             makeZip({zipVersion("1400.09.01"), {u"morvalen"_qs, "new program"}});
+                         run.publish(package);
+                         run.server.serve(packagePath, {.body = package, .announceLength = false});
+                         run.settings.maxPackageBytes = 100;
                      }},
         FailedUpdate{"SignatureMissing", [](OnlineUpdateTest& run) { run.server.remove(signaturePath); }},
         FailedUpdate{"SignedByAnotherKey",
                      [](OnlineUpdateTest& run) {
                          UpdateSecretKey otherKey;
                          generateUpdateKeyPair(otherKey);
-                         const QByteArray package = makeZip({{u"morvalen"_qs, "new program"}});
+                         const QByteArray package =
+                             makeZip({zipVersion("1400.09.01"), {u"morvalen"_qs, "new program"}});
                          run.publish(package);
                          run.server.serve(signaturePath, signPackage(package, otherKey));
                      }},
         FailedUpdate{"PackageChangedByOneByte",
                      [](OnlineUpdateTest& run) {
-                         const QByteArray package = makeZip({{u"morvalen"_qs, "new program"}});
+                         const QByteArray package =
+                             makeZip({zipVersion("1400.09.01"), {u"morvalen"_qs, "new program"}});
                          run.publish(package);
                          run.server.serve(packagePath, flippedByte(package));
                      }},
-        FailedUpdate{"EntryWithAnAbsoluteName",
-                     [](OnlineUpdateTest& run) {
-                         run.publish(makeZip({{run.root.filePath(u"escaped"_qs), "x"}}));
-                     }},
-        FailedUpdate{"EntryInTheProgramFolder",
-                     [](OnlineUpdateTest& run) {
-                         run.publish(makeZip({{u"../escaped"_qs, "x"}}));
-                     }},
-        FailedUpdate{"EntryAboveTheProgramFolder",
-                     [](OnlineUpdateTest& run) {
-                         run.publish(makeZip({{u"../../../escaped"_qs, "x"}}));
-                     }},
-        FailedUpdate{"LinkLeavingTheFolder",
-                     [](OnlineUpdateTest& run) {
-                         run.publish(makeZip({zipLink(u"escaped"_qs, run.root.path().toUtf8())}));
-                     }}),
+        signedRelease("OlderReleaseReplayed", {zipVersion("1400.08.01"), {u"morvalen"_qs, "older program"}}),
+        signedRelease("SameReleaseReplayed", {zipVersion("1400.08.06"), {u"morvalen"_qs, "same program"}}),
+        signedRelease("ReleaseThatDoesNotNameItsVersion", {{u"morvalen"_qs, "new program"}}),
+        FailedUpdate{
+            "EntryWithAnAbsoluteName",
+            [](OnlineUpdateTest& run) {
+                run.publish(makeZip({zipVersion("1400.09.01"), {run.root.filePath(u"escaped"_qs), "x"}}));
+            }},
+        signedPackageHolding("EntryInTheProgramFolder", {u"../escaped"_qs, "x"}),
+        signedPackageHolding("EntryAboveTheProgramFolder", {u"../../../escaped"_qs, "x"}),
+        signedPackageHolding("LinkLeavingTheFolder", zipLink(u"escaped"_qs, "/")),
+        signedPackageHolding("TheArchive", {u"DataBase/database.mdb"_qs, "empty archive"}),
+        signedPackageHolding("AnArchiveElsewhere", {u"Fonts/old.mdb"_qs, "x"}),
+        signedPackageHolding("TheBackups", {u"BackUp/1400-08-01.bak"_qs, "x"}),
+        signedPackageHolding("TheSettings", {u"morvalen.ini"_qs, "[update]\nserver=http://elsewhere\n"})),
     [](const ::testing::TestParamInfo<FailedUpdate>& failure) { return std::string(failure.param.name); });
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -53,7 +55,8 @@ protected:
             settings.setValue("about/support", supportLine);
         }
         server.serve(versionPath, "1400.09.01");
-        package = makeZip({{u"morvalen"_qs, "new program", ZipEntry::Kind::File, 0755}});
+        package =
+            makeZip({zipVersion("1400.09.01"), {u"morvalen"_qs, "new program", ZipEntry::Kind::File, 0755}});
         server.serve(packagePath, package);
         server.serve(signaturePath, signPackage(package, secretKey));
         run.start();
@@ -167,6 +170,20 @@ TEST_F(AboutWindow, FailedDownloadKeepsTheDownloadTitleAndTheNextClickChecksAgai
     clickUpdateLink();
     EXPECT_EQ(run.dialogs.shown, (QStringList{UpdateTexts::updateQuestion, UpdateTexts::updateQuestion}));
     EXPECT_EQ(server.requested.last(), versionPath);
+}
+
+// The update script's copy failed after the last run ended: the program may be half updated.
+TEST(UnfinishedUpdate, IsToldAtStart) {
+    TestProgram run;
+    QFile failure(run.folder.path() + updateFailureFileName());
+    ASSERT_TRUE(failure.open(QIODevice::WriteOnly));
+    failure.write("cp: cannot overwrite directory with non-directory");
+    failure.close();
+
+    run.start();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(run.dialogs.shown, QStringList{UpdateTexts::unfinishedUpdateMessage});
 }
 
 }  // namespace

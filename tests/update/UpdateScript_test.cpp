@@ -9,12 +9,18 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/FolderSnapshot.h"
+
 namespace {
 
-TEST(UpdateScriptTest, WindowsScriptIsFourCommandLinesInTheAnsiCodePage) {
+// A failed copy writes the failure file and stops, keeping "Update" and the script; a good one removes
+// the failure file of an earlier attempt before cleaning up.
+TEST(UpdateScriptTest, WindowsScriptIsCommandLinesInTheAnsiCodePage) {
     const QByteArray programFiles =
         "TaskKill /f /im Morvalen.exe\r\n"
-        "XCopy \"C:\\Program Files\\Morvalen\\Update\\*.*\" \"C:\\Program Files\\Morvalen\\*.*\" /s/e/y\r\n"
+        "XCopy \"C:\\Program Files\\Morvalen\\Update\\*.*\" \"C:\\Program Files\\Morvalen\\*.*\" /s/e/y"
+        " || (echo XCopy failed>\"C:\\Program Files\\Morvalen\\update-failed.txt\" & exit /b 1)\r\n"
+        "Del /q \"C:\\Program Files\\Morvalen\\update-failed.txt\"\r\n"
         "RMDIR /s/q \"C:\\Program Files\\Morvalen\\Update\"\r\n"
         "Del /q \"C:\\Program Files\\Morvalen\\Update.bat\"\r\n";
     EXPECT_EQ(windowsUpdateScript(u"C:\\Program Files\\Morvalen\\"_qs), programFiles);
@@ -22,7 +28,9 @@ TEST(UpdateScriptTest, WindowsScriptIsFourCommandLinesInTheAnsiCodePage) {
     // A single "%" would start a variable in a command script.
     EXPECT_EQ(windowsUpdateScript(u"D:\\100% Sure\\"_qs),
               "TaskKill /f /im Morvalen.exe\r\n"
-              "XCopy \"D:\\100%% Sure\\Update\\*.*\" \"D:\\100%% Sure\\*.*\" /s/e/y\r\n"
+              "XCopy \"D:\\100%% Sure\\Update\\*.*\" \"D:\\100%% Sure\\*.*\" /s/e/y"
+              " || (echo XCopy failed>\"D:\\100%% Sure\\update-failed.txt\" & exit /b 1)\r\n"
+              "Del /q \"D:\\100%% Sure\\update-failed.txt\"\r\n"
               "RMDIR /s/q \"D:\\100%% Sure\\Update\"\r\n"
               "Del /q \"D:\\100%% Sure\\Update.bat\"\r\n");
 }
@@ -49,14 +57,16 @@ QStringList everythingBelow(const QString& root) {
     return paths;
 }
 
-// Writes the script into program and runs it with the shell from another folder; true when it ran.
-bool runLinuxScript(const QString& program, const QString& workingFolder) {
+// Writes the script into program and runs it with the shell from another folder; its exit status, or
+// -1 when it did not end normally.
+int runLinuxScript(const QString& program, const QString& workingFolder) {
     const QString script = QDir(program).filePath(u"update.sh"_qs);
     writeFile(script, linuxUpdateScript(program + u'/'));
     QProcess shell;
     shell.setWorkingDirectory(workingFolder);
     shell.start(u"/bin/sh"_qs, {script});
-    return shell.waitForFinished(10000) && shell.exitStatus() == QProcess::NormalExit;
+    const bool ended = shell.waitForFinished(10000) && shell.exitStatus() == QProcess::NormalExit;
+    return ended ? shell.exitCode() : -1;
 }
 
 TEST(UpdateScriptTest, LinuxScriptReplacesTheProgramFilesWhateverTheFolderIsCalled) {
@@ -76,19 +86,40 @@ TEST(UpdateScriptTest, LinuxScriptReplacesTheProgramFilesWhateverTheFolderIsCall
         writeFile(program + u"/notes.txt"_qs, "kept");
         writeFile(program + u"/Update/morvalen"_qs, "new program");
         writeFile(program + u"/Update/Fonts/SRA.ttf"_qs, "font");
-        QDir().mkpath(program + u"/Update/BackUp"_qs);
+        QDir().mkpath(program + u"/Update/lib"_qs);
+        writeFile(program + u"/update-failed.txt"_qs, "cp: an earlier attempt failed");
 
-        ASSERT_TRUE(runLinuxScript(program, working));
+        ASSERT_EQ(runLinuxScript(program, working), 0);
 
         EXPECT_EQ(contentsOf(program + u"/morvalen"_qs), "new program");
         EXPECT_EQ(contentsOf(program + u"/Fonts/SRA.ttf"_qs), "font");
         EXPECT_EQ(contentsOf(program + u"/notes.txt"_qs), "kept");
-        EXPECT_TRUE(QFileInfo(program + u"/BackUp"_qs).isDir());
+        EXPECT_TRUE(QFileInfo(program + u"/lib"_qs).isDir());
         EXPECT_FALSE(QFileInfo::exists(program + u"/Update"_qs));
         EXPECT_FALSE(QFileInfo::exists(program + u"/update.sh"_qs));
+        EXPECT_FALSE(QFileInfo::exists(program + u"/update-failed.txt"_qs));
         EXPECT_EQ(contentsOf(root.filePath(u"Program/keep"_qs)), "neighbour");
         EXPECT_TRUE(everythingBelow(working).isEmpty()) << everythingBelow(working).join(u' ').toStdString();
     }
+}
+
+// The copy fails here because the new release has a file where the program folder has a folder.
+TEST(UpdateScriptTest, LinuxScriptThatCannotCopyKeepsUpdateAndItselfAndSaysWhy) {
+    QTemporaryDir root;
+    const QString program = root.filePath(u"Program Files"_qs);
+    writeFile(program + u"/morvalen"_qs, "old program");
+    writeFile(program + u"/Fonts/SRA.ttf"_qs, "old font");
+    writeFile(program + u"/Update/Fonts"_qs, "a file where the program has a folder");
+    writeFile(program + u"/Update/morvalen"_qs, "new program");
+    const FolderSnapshot unpacked = snapshotOf(program + u"/Update"_qs);
+
+    EXPECT_EQ(runLinuxScript(program, root.path()), 1);
+
+    EXPECT_EQ(snapshotOf(program + u"/Update"_qs), unpacked);
+    EXPECT_EQ(contentsOf(program + u"/update.sh"_qs), linuxUpdateScript(program + u'/'));
+    const QString failure = QString::fromUtf8(contentsOf(program + u"/update-failed.txt"_qs));
+    EXPECT_TRUE(failure.contains(u"Fonts"_qs)) << failure.toStdString();
+    EXPECT_EQ(contentsOf(program + u"/Fonts/SRA.ttf"_qs), "old font");
 }
 
 // A copy of sleep named like the program stands in for the running program.
@@ -109,7 +140,7 @@ TEST(UpdateScriptTest, LinuxScriptEndsTheProgramOfItsOwnFolderOnly) {
     QProcess otherInstallation;
     startStandIn(otherInstallation, other + u"/morvalen"_qs);
 
-    ASSERT_TRUE(runLinuxScript(program, root.path()));
+    ASSERT_EQ(runLinuxScript(program, root.path()), 0);
 
     EXPECT_TRUE(running.waitForFinished(5000));
     EXPECT_EQ(otherInstallation.state(), QProcess::Running);
