@@ -15,6 +15,7 @@
 #include "pictures/UnitFullScreen.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorHandler.h"
+#include "ui/FieldEntry.h"
 #include "ui/FileDialogs.h"
 #include "ui/PictureButton.h"
 #include "ui/PictureView.h"
@@ -33,7 +34,7 @@ void TFormAddPicture::buildControls() {
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->installEventFilter(this);
+    whenEntered(Edit1, [this] { program_.DM->Key_Fa(); });
     sSpeedButton2 =
         pictureButton(this, "sSpeedButton2", QStyle::SP_DialogOpenButton, QStringLiteral("افزودن"));
     sSpeedButton7 =
@@ -88,12 +89,6 @@ void TFormAddPicture::buildPopupMenu() {
 void TFormAddPicture::showEvent(QShowEvent* event) {
     ModalWindow::showEvent(event);
     Edit1->setFocus();
-}
-
-bool TFormAddPicture::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1 && event->type() == QEvent::FocusIn)
-        guarded([this] { program_.DM->Key_Fa(); });
-    return ModalWindow::eventFilter(watched, event);
 }
 
 // A file that cannot be read leaves the view as it was, shown or hidden.
