@@ -19,15 +19,17 @@ void dress(QMessageBox& box, const QString& text) {
 
 }  // namespace
 
+MessageDialogs::MessageDialogs(const QString& title) : title_(title) {}
+
 void MessageDialogs::inform(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, activeParent());
+    QMessageBox box(QMessageBox::NoIcon, title_, QString(), QMessageBox::Ok, activeParent());
     dress(box, text);
     box.exec();
 }
 
 bool MessageDialogs::ask(const QString& text, DialogIcon icon) {
     const QMessageBox::Icon shown = icon == DialogIcon::Error ? QMessageBox::Critical : QMessageBox::Warning;
-    QMessageBox box(shown, QString(), QString(), QMessageBox::Yes | QMessageBox::No, activeParent());
+    QMessageBox box(shown, title_, QString(), QMessageBox::Yes | QMessageBox::No, activeParent());
     dress(box, text);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
