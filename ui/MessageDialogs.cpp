@@ -1,6 +1,8 @@
 #include "ui/MessageDialogs.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 
 #include "ui/Look.h"
@@ -11,10 +13,22 @@ QWidget* activeParent() {
     return QApplication::activeWindow();
 }
 
+// Qt makes a box as wide as its text and its title, not counting the title bar's buttons, so the
+// title of a short message would be cut.
+void makeRoomForTitle(QMessageBox& box) {
+    constexpr int titleBarButtons = 100;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const int width = QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + titleBarButtons;
+    grid->addItem(new QSpacerItem(width, 0), grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 void dress(QMessageBox& box, const QString& text) {
     box.setText(text);
     box.setFont(windowFont());
     box.setLayoutDirection(Qt::RightToLeft);
+    makeRoomForTitle(box);
 }
 
 }  // namespace
