@@ -12,7 +12,8 @@ bool isAwayReason(Qt::FocusReason reason) {
 }
 
 // Remembers whether the field lost the focus only because its window was left or a menu opened; the
-// focus that then comes back is not an entry. Opening the window anew is.
+// focus that then comes back is not an entry. An opening window gives the focus by its Tab order or
+// by its own setFocus, which are entries.
 class FieldEntry : public QObject {
 public:
     FieldEntry(QWidget* field, std::function<void()> entered)
@@ -28,10 +29,6 @@ protected:
                 if (!away_ || !isAwayReason(static_cast<QFocusEvent*>(event)->reason()))
                     guarded(entered_);
                 away_ = false;
-                break;
-            case QEvent::Show:
-                if (!event->spontaneous())
-                    away_ = false;
                 break;
             default:
                 break;

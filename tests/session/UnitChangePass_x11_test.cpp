@@ -52,10 +52,16 @@ TEST(ChangePasswordWindowOnX11, LanguageStaysEnglishWhenTheMainWindowComesBack) 
     ASSERT_TRUE(main.Edit1->hasFocus());
     EXPECT_EQ(keyboard.lockedGroup(), 0u);
 
-    // Entering the field again switches.
+    // Entering the field again switches, and so does opening the window again.
     main.DBGrid1->setFocus();
     QTest::mouseClick(main.Edit1, Qt::LeftButton);
     ASSERT_TRUE(main.Edit1->hasFocus());
     EXPECT_EQ(keyboard.lockedGroup(), 1u);
-    program.FormMain->hide();
+    whenShown(&change, [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&change));
+        EXPECT_EQ(keyboard.lockedGroup(), 0u);
+        change.BitBtn2->click();
+    });
+    main.sSpeedButton7->click();
+    main.hide();
 }
