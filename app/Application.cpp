@@ -10,6 +10,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setStyle(new WindowStyle);
     if (qtPersian_.load(QStringLiteral("qtbase_fa"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&qtPersian_);
+    installEventFilter(&enterPressesButton_);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

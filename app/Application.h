@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QTranslator>
 
-// The application object: right to left, Persian captions on the standard buttons, and the last net
-// for an exception that an event handler let escape.
+#include "ui/EnterPressesButton.h"
+
+// The application object: right to left, Persian captions on the standard buttons, Enter pressing the
+// focused button, and the last net for an exception that an event handler let escape.
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
@@ -13,4 +15,5 @@ public:
 
 private:
     QTranslator qtPersian_;
+    EnterPressesButton enterPressesButton_;
 };

@@ -9,7 +9,7 @@
 // The real seams of a run on this machine: message boxes, file dialogs, the keyboard layout and the
 // mounted volumes.
 struct PlatformSeams {
-    MessageDialogs dialogs;
+    MessageDialogs dialogs{programCaption};
     QtFileDialogs fileDialogs;
     XkbInputLanguage inputLanguage;
     SystemVolumes volumes;

@@ -14,6 +14,7 @@
 #include "database/UnitDM.h"
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
+#include "ui/FieldEntry.h"
 #include "ui/Look.h"
 #include "ui/NumberFilter.h"
 
@@ -45,6 +46,8 @@ void TFormAddCustomer::buildControls() {
     Edit2 = field("Edit2");
     Edit3 = field("Edit3");
     Edit4 = field("Edit4");
+    for (QLineEdit* persian : {Edit1, Edit2})
+        whenEntered(persian, [this] { program_.DM->Key_Fa(); });
     NumberFilter::install(Edit3);
     NumberFilter::install(Edit4);
 
@@ -80,8 +83,6 @@ void TFormAddCustomer::showEvent(QShowEvent* event) {
 }
 
 bool TFormAddCustomer::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && (watched == Edit1 || watched == Edit2))
-        guarded([this] { program_.DM->Key_Fa(); });
     if (!isEnterPress(event))
         return ModalWindow::eventFilter(watched, event);
     if (watched == Edit1)

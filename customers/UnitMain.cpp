@@ -21,6 +21,7 @@
 #include "ui/Dialogs.h"
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
+#include "ui/FieldEntry.h"
 #include "ui/Look.h"
 #include "ui/PictureButton.h"
 #include "update/UnitAB.h"
@@ -74,6 +75,7 @@ void TFormMain::buildControls() {
     layout->addWidget(DBGrid1, 1);
 
     Edit1->installEventFilter(this);
+    whenEntered(Edit1, [this] { Edit1Enter(); });
     DBGrid1->installEventFilter(this);
     connect(sSpeedButton2, &QToolButton::clicked, this,
             [this] { guarded([this] { sSpeedButton2Click(); }); });
@@ -108,9 +110,7 @@ void TFormMain::View() {
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Edit1) {
-        if (event->type() == QEvent::FocusIn)
-            guarded([this] { Edit1Enter(); });
-        else if (event->type() == QEvent::KeyPress)
+        if (event->type() == QEvent::KeyPress)
             guarded([this, event] { Edit1KeyPress(static_cast<QKeyEvent*>(event)); });
         else if (event->type() == QEvent::KeyRelease)
             guarded([this] { Edit1KeyUp(); });

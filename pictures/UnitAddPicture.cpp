@@ -16,6 +16,7 @@
 #include "pictures/UnitFullScreen.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorHandler.h"
+#include "ui/FieldEntry.h"
 #include "ui/FileDialogs.h"
 #include "ui/PictureButton.h"
 #include "ui/PictureView.h"
@@ -34,7 +35,7 @@ void TFormAddPicture::buildControls() {
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->installEventFilter(this);
+    whenEntered(Edit1, [this] { program_.DM->Key_Fa(); });
     sSpeedButton2 =
         pictureButton(this, "sSpeedButton2", QStyle::SP_DialogOpenButton, QStringLiteral("افزودن"));
     sSpeedButton7 =
@@ -89,12 +90,6 @@ void TFormAddPicture::buildPopupMenu() {
 void TFormAddPicture::showEvent(QShowEvent* event) {
     ModalWindow::showEvent(event);
     Edit1->setFocus();
-}
-
-bool TFormAddPicture::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1 && event->type() == QEvent::FocusIn)
-        guarded([this] { program_.DM->Key_Fa(); });
-    return ModalWindow::eventFilter(watched, event);
 }
 
 void TFormAddPicture::prepareNew() {

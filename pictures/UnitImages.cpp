@@ -21,6 +21,7 @@
 #include "ui/DataSource.h"
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
+#include "ui/FieldEntry.h"
 #include "ui/PictureButton.h"
 #include "ui/PictureView.h"
 #include "ui/SaveAsFile.h"
@@ -115,6 +116,7 @@ void TFormImages::buildControls() {
     layout->addLayout(body, 1);
 
     Edit1->installEventFilter(this);
+    whenEntered(Edit1, [this] { program_.DM->Key_Fa(); });
     DBGrid1->installEventFilter(this);
     connect(DBGrid1, &QTableView::clicked, this, [this] { guarded([this] { DBGrid1CellClick(); }); });
     connect(sSpeedButton1, &QToolButton::clicked, this,
@@ -139,8 +141,6 @@ void TFormImages::showEvent(QShowEvent* event) {
 }
 
 bool TFormImages::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1 && event->type() == QEvent::FocusIn)
-        guarded([this] { program_.DM->Key_Fa(); });
     if (watched == Edit1 && event->type() == QEvent::KeyRelease)
         guarded([this] { Edit1KeyUp(); });
     if (watched == Edit1 && isEnterPress(event))

@@ -15,6 +15,7 @@
 #include "session/UnitLogin.h"
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
+#include "ui/FieldEntry.h"
 #include "ui/Look.h"
 
 TFormChangePass::TFormChangePass(Program& program) : program_(program) {
@@ -36,6 +37,7 @@ void TFormChangePass::buildControls() {
         field->setEchoMode(QLineEdit::Password);
         field->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
         field->installEventFilter(this);
+        whenEntered(field, [this] { program_.DM->Key_En(); });
         rows->addWidget(label, index, 0);
         rows->addWidget(field, index, 1);
     };
@@ -74,8 +76,6 @@ void TFormChangePass::showEvent(QShowEvent* event) {
 }
 
 bool TFormChangePass::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn)
-        guarded([this] { program_.DM->Key_En(); });
     if (!isEnterPress(event))
         return ModalWindow::eventFilter(watched, event);
     guarded([this, watched] { enterPressedIn(watched); });

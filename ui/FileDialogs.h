@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// File choices go through this seam, so that tests can answer them without a real dialog.
+// File choices go through this seam, so that tests can answer them without a real dialog. A filter is
+// written either as "description|patterns|..." or in Qt's form, "description (patterns);;...".
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;

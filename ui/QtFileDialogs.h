@@ -2,12 +2,13 @@
 
 #include "ui/FileDialogs.h"
 
-// File dialogs of the program. Filters come as "description|pattern|description|pattern".
+// File dialogs of the program.
 class QtFileDialogs : public FileDialogs {
 public:
     QString openFile(const QString& filter, const QString& initialPath) override;
     QString saveFile(const QString& filter) override;
 };
 
-// "desc|*.a|desc2|*.b" as Qt's "desc (*.a);;desc2 (*.b)".
+// A filter as Qt's dialogs take it: "desc|*.a|desc2|*.b" becomes "desc (*.a);;desc2 (*.b)"; a filter
+// without "|" is already in Qt's form and stays as it is.
 QString qtFileFilter(const QString& filter);

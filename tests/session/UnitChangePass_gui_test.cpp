@@ -108,3 +108,26 @@ TEST(ChangePasswordWindow, MismatchesKeepTheFocusAndBackWritesNothing) {
     EXPECT_TRUE(storedPassword(run).isEmpty());
     EXPECT_TRUE(run.program->DM->Table_account.IsEmpty());
 }
+
+// Back after the three fields, then save after it.
+TEST(ChangePasswordWindow, EnterPressesTheButtonReachedByTab) {
+    TestProgram run;
+    run.logIn();
+    TFormChangePass& form = *run.program->FormChangePass;
+    const auto enterAfterTabs = [&](int tabs) {
+        whenShown(&form, [&] {
+            QApplication::setActiveWindow(&form);
+            for (int i = 0; i < tabs; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_FALSE(form.isVisible());
+        });
+        QTest::mouseClick(run.program->FormMain->sSpeedButton7, Qt::LeftButton);
+    };
+
+    enterAfterTabs(3);
+    EXPECT_TRUE(run.dialogs.shown.isEmpty());
+    EXPECT_TRUE(run.program->DM->Table_account.IsEmpty());
+    enterAfterTabs(4);
+    EXPECT_EQ(run.dialogs.shown, QStringList(QStringLiteral("كلمه عبور به درستي تغيير كرد")));
+}

@@ -149,6 +149,30 @@ TEST(LoginWindow, BrowseAndExit) {
     EXPECT_EQ(run.dialogs.shown.size(), 2);
 }
 
+// Each button reached by Tab from the password field: browse, exit, login.
+TEST(LoginWindow, EnterPressesTheButtonReachedByTab) {
+    TestProgram run;
+    run.start();
+    TFormLogin& form = *run.program->FormLogin;
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const auto enterAfterTabs = [&](int tabs) {
+        form.Edit2->setFocus();
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+
+    enterAfterTabs(4);
+    EXPECT_EQ(run.fileDialogs.filters.size(), 1);
+    run.dialogs.answerNext(false);
+    enterAfterTabs(2);
+    EXPECT_EQ(run.dialogs.shown, QStringList(QStringLiteral("آيا ميخواهيد از برنامه خارج شويد؟")));
+    enterAfterTabs(1);
+    EXPECT_TRUE(run.program->FormMain->isVisible());
+    EXPECT_FALSE(form.isVisible());
+}
+
 TEST(LoginWindow, WrongTypeRememberedValueIsShownOnlyWithTheMarkerFile) {
     for (const bool marker : {false, true}) {
         TestProgram run;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -23,4 +24,13 @@ TEST(NumberFilter, PastedTextIsCutToElevenCharacters) {
     QApplication::clipboard()->setText(QStringLiteral(" 0912 345 6789 "));
     QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(field.text(), QStringLiteral(" 0912 345 6"));
+}
+
+TEST(NumberFilter, InputMethodTextKeepsOnlyTheTelephoneCharacters) {
+    QLineEdit field;
+    NumberFilter::install(&field);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("12ab ۳4."));
+    QApplication::sendEvent(&field, &commit);
+    EXPECT_EQ(field.text(), QStringLiteral("124."));
 }
