@@ -1,7 +1,6 @@
 #include "pictures/UnitAddPicture.h"
 
 #include <QBuffer>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
