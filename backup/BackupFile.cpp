@@ -46,9 +46,12 @@ void openForReading(QFile& file) {
         throw BackupError(QStringLiteral("cannot open %1: %2").arg(file.fileName(), file.errorString()));
 }
 
+// Every file written here holds a whole archive: its owner's alone. A drive without Unix permissions
+// (a FAT stick) refuses the change, which it has no use for.
 void openForWriting(QSaveFile& file) {
     if (!file.open(QIODevice::WriteOnly))
         throw BackupError(QStringLiteral("cannot create %1: %2").arg(file.fileName(), file.errorString()));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // Flushes the new file to disk and puts it in place of the old one in one rename.

@@ -5,8 +5,9 @@
 #include <algorithm>
 
 #include "backup/ArchiveConnection.h"
+#include "backup/ArchiveRestore.h"
+#include "backup/ArchiveSnapshot.h"
 #include "backup/BackupFile.h"
-#include "backup/LiveArchive.h"
 #include "ui/Dialogs.h"
 #include "ui/Progress.h"
 
@@ -29,19 +30,18 @@ constexpr qint64 kBarRestored = 100;
 
 }  // namespace
 
-BackupRestore::BackupRestore(const QString& programFolder, const Volumes& volumes,
-                             ArchiveConnection& connection, Dialogs& dialogs, Progress& progress)
+BackupRestore::BackupRestore(const QString& programFolder, const QString& databasePassword,
+                             const Volumes& volumes, ArchiveConnection& connection, Dialogs& dialogs,
+                             Progress& progress)
     : databaseFile_(QDir(programFolder).filePath(QStringLiteral("DataBase/database.mdb"))),
       localBackupFile_(QDir(programFolder).filePath(QStringLiteral("BackUp/") + kBackupFileName)),
+      databasePassword_(databasePassword),
       volumes_(volumes),
       connection_(connection),
       dialogs_(dialogs),
       progress_(progress),
-      volumeList_(volumes.list()) {
-    chosen_ = volumeHolding(volumeList_, QDir::currentPath());
-    if (chosen_ < 0 && !volumeList_.isEmpty())
-        chosen_ = 0;
-}
+      volumeList_(writableVolumes(volumes.list())),
+      chosen_(defaultVolume(volumeList_, QDir::homePath())) {}
 
 void BackupRestore::chooseVolume(int index) {
     if (index >= 0 && index < volumeList_.size())
@@ -78,11 +78,8 @@ bool BackupRestore::backup() {
     const ByteProgress report = [this](qint64 done, qint64 total) {
         progress_.setPosition(total > 0 ? kBarCompressed * done / total : kBarCompressed);
     };
-    // Another connection may still write to the archive: then only a snapshot is consistent.
-    if (archiveInUse(databaseFile_))
-        compressSnapshot(databaseFile_, localBackupFile_, report);
-    else
-        Zip(databaseFile_, localBackupFile_, report);
+    // Other programs may go on writing to the archive meanwhile.
+    compressSnapshot(databaseFile_, localBackupFile_, report);
     progress_.setPosition(kBarCompressed);
 
     const qint64 size = QFileInfo(localBackupFile_).size();
@@ -108,11 +105,18 @@ bool BackupRestore::restore() {
         return false;
     }
     connection_.close();
-    // Decompressing runs the bar from 10 towards 100, which it reaches once the archive is replaced.
-    restoreArchive(backupFile, databaseFile_, [this](qint64 done, qint64 total) {
+    // The restore runs the bar from 10 towards 100, which it reaches once the archive is replaced.
+    const ByteProgress report = [this](qint64 done, qint64 total) {
         const qint64 span = kBarRestored - kBarRestoreStarted - 1;
         progress_.setPosition(kBarRestoreStarted + (total > 0 ? span * done / total : span));
-    });
+    };
+    try {
+        restoreArchive(backupFile, databaseFile_, databasePassword_, volumes_, report);
+    } catch (const NotEnoughRoom&) {
+        dialogs_.inform(kNoRoom);
+        reopenQuietly();
+        return false;
+    }
     progress_.setPosition(kBarRestored);
     dialogs_.inform(kRestored);
     return true;

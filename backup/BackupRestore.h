@@ -13,13 +13,15 @@ enum class BackupChoice { Backup, Restore };
 
 // The backup and restore window's logic: backs the program folder's archive file up into a backup file
 // at the root of a chosen volume (and a local copy under the program folder), or restores the archive
-// file from such a backup file. Questions and messages go through Dialogs, the bar through Progress.
+// file from such a backup file, when that holds an archive made for this database password. Questions
+// and messages go through Dialogs, the bar through Progress.
 class BackupRestore {
 public:
-    BackupRestore(const QString& programFolder, const Volumes& volumes, ArchiveConnection& connection,
-                  Dialogs& dialogs, Progress& progress);
+    BackupRestore(const QString& programFolder, const QString& databasePassword, const Volumes& volumes,
+                  ArchiveConnection& connection, Dialogs& dialogs, Progress& progress);
 
-    // The drive list, read once; at first the volume of the current folder is chosen.
+    // The drive list: the volumes this user can write to, read once. At first the first removable one is
+    // chosen, else the one of the home folder.
     const QList<Volume>& volumeList() const { return volumeList_; }
     int chosenVolume() const { return chosen_; }
     void chooseVolume(int index);
@@ -41,10 +43,11 @@ private:
 
     QString databaseFile_;
     QString localBackupFile_;
+    QString databasePassword_;
     const Volumes& volumes_;
     ArchiveConnection& connection_;
     Dialogs& dialogs_;
     Progress& progress_;
     QList<Volume> volumeList_;
-    int chosen_ = -1;
+    int chosen_;
 };

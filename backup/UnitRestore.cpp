@@ -1,6 +1,7 @@
 #include "backup/UnitRestore.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,6 +41,17 @@ QFrame* captionlessFrame(QWidget* parent, const char* name) {
     auto* frame = named(new QFrame(parent), name);
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     return frame;
+}
+
+// A path keeps its left-to-right order inside right-to-left text, its leading slash on the left.
+QString leftToRight(const QString& path) {
+    return QChar(0x2066) + path + QChar(0x2069);
+}
+
+// A volume by its name, when it has one, and where it is mounted.
+QString captionOf(const Volume& volume) {
+    const QString root = leftToRight(QDir::toNativeSeparators(volume.root));
+    return volume.label.isEmpty() ? root : QStringLiteral("%1 (%2)").arg(volume.label, root);
 }
 
 // The window is only 233 pixels high: its four rows fit with tight margins.
@@ -152,13 +164,14 @@ void TFormRestore::listVolumes() {
     if (logic_ && logic_->chosenVolume() >= 0)
         chosenRoot = logic_->volumeList()[logic_->chosenVolume()].root;
     const Environment& environment = program_.environment;
-    logic_ = std::make_unique<BackupRestore>(environment.programFolder, environment.volumes, *program_.DM,
-                                             environment.dialogs, *progress_);
+    logic_ =
+        std::make_unique<BackupRestore>(environment.programFolder, program_.settings.databasePassword,
+                                        environment.volumes, *program_.DM, environment.dialogs, *progress_);
     const QList<Volume>& volumes = logic_->volumeList();
     const QSignalBlocker quiet(DriveComboBox1);
     DriveComboBox1->clear();
     for (int i = 0; i < volumes.size(); ++i) {
-        DriveComboBox1->addItem(volumes[i].name);
+        DriveComboBox1->addItem(captionOf(volumes[i]));
         if (volumes[i].root == chosenRoot)
             logic_->chooseVolume(i);
     }
@@ -167,12 +180,12 @@ void TFormRestore::listVolumes() {
 
 void TFormRestore::FormActivate() {
     logic_->activate();
-    Label1->setText(logic_->driveBackupFile());
+    Label1->setText(leftToRight(logic_->driveBackupFile()));
 }
 
 void TFormRestore::DriveComboBox1Change() {
     logic_->chooseVolume(DriveComboBox1->currentIndex());
-    Label1->setText(logic_->driveBackupFile());
+    Label1->setText(leftToRight(logic_->driveBackupFile()));
 }
 
 void TFormRestore::BitBtn1Click() {

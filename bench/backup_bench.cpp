@@ -1,4 +1,5 @@
-// Times a backup of a large archive-like file against `gzip -1` on the same file, in the same run.
+// Times the backup window's backup of a large archive against `gzip -1` on the same file, in the same
+// run. The archive is a real one: the backup copies it through SQLite before compressing.
 // usage: backup_bench [megabytes]   (default 1024)
 
 #include <sys/resource.h>
@@ -18,6 +19,9 @@
 #include "backup/BackupFile.h"
 #include "backup/BackupRestore.h"
 #include "backup/Volumes.h"
+#include "bench/support/SyntheticArchive.h"
+#include "database/ArchiveFile.h"
+#include "session/SystemSettings.h"
 #include "ui/Dialogs.h"
 #include "ui/Progress.h"
 
@@ -54,22 +58,23 @@ void fillPage(std::mt19937_64& random, char* page) {
     }
 }
 
-void writeArchiveLikeFile(const QString& path, qint64 megabytes) {
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
+// An archive of 20,000 customers whose pictures fill it to about the size asked for; each picture is
+// a 256 KiB blob of such pages.
+void writeArchive(const QString& path, qint64 megabytes) {
+    createArchive(path, SystemSettings().databasePassword);
+    fillCustomers(path, 20000);
+    constexpr int kBlobPages = 64;
+    QByteArray blob(kBlobPages * kPage, '\0');
     std::mt19937_64 random(1400);
-    std::vector<char> chunk(256 * kPage);
-    for (qint64 written = 0; written < megabytes * 1024 * 1024; written += qint64(chunk.size())) {
-        for (size_t page = 0; page < chunk.size(); page += kPage)
-            fillPage(random, chunk.data() + page);
-        file.write(chunk.data(), qint64(chunk.size()));
-    }
+    for (int page = 0; page < kBlobPages; ++page)
+        fillPage(random, blob.data() + page * kPage);
+    fillPictures(path, 1, int(megabytes * 1024 * 1024 / blob.size()), blob);
 }
 
 class OneVolume : public Volumes {
 public:
     explicit OneVolume(QString root) : root_(std::move(root)) {}
-    QList<Volume> list() const override { return {{root_, root_}}; }
+    QList<Volume> list() const override { return {{QStringLiteral("drive"), root_, true, true}}; }
     qint64 freeBytes(const QString&) const override { return qint64(1) << 50; }
 
 private:
@@ -136,7 +141,7 @@ Timing zipTiming(const QString& file, const QString& output) {
 Timing backupTiming(const QString& program, const Volumes& volumes, CountedProgress& progress) {
     NoConnection connection;
     YesDialogs dialogs;
-    BackupRestore logic(program, volumes, connection, dialogs, progress);
+    BackupRestore logic(program, SystemSettings().databasePassword, volumes, connection, dialogs, progress);
     return timed(RUSAGE_SELF, [&] {
         if (!logic.confirm(BackupChoice::Backup))
             std::printf("backup failed: %s\n", qPrintable(dialogs.last));
@@ -155,7 +160,7 @@ Timing median(std::vector<Timing> timings) {
 }
 
 void printRow(const char* what, const Timing& t, const Timing& gzip, qint64 size, qint64 fileSize) {
-    std::printf("%-26s wall %7.2f s  cpu %7.2f s", what, t.wall, t.cpu);
+    std::printf("%-36s wall %7.2f s  cpu %7.2f s", what, t.wall, t.cpu);
     if (size > 0)
         std::printf("  size %5.1f %%", 100.0 * double(size) / double(fileSize));
     if (&t != &gzip)
@@ -172,7 +177,7 @@ int main(int argc, char** argv) {
     QTemporaryDir drive;
     QDir(program.path()).mkpath(QStringLiteral("DataBase"));
     const QString database = program.filePath(QStringLiteral("DataBase/database.mdb"));
-    writeArchiveLikeFile(database, megabytes);
+    writeArchive(database, megabytes);
     const OneVolume volumes(drive.path());
 
     std::vector<Timing> gzip, zip, backup;
@@ -182,14 +187,14 @@ int main(int argc, char** argv) {
         zip.push_back(zipTiming(database, drive.filePath(QStringLiteral("zip.Zip"))));
         backup.push_back(backupTiming(program.path(), volumes, progress));
     }
-    const qint64 fileSize = megabytes << 20;
+    const qint64 fileSize = QFile(database).size();
     const Timing gzipMedian = median(gzip);
-    std::printf("file %lld MB; median of %d rounds\n", megabytes, kRounds);
+    std::printf("archive %lld MB; median of %d rounds\n", fileSize >> 20, kRounds);
     printRow("gzip -1", gzipMedian, gzipMedian, QFile(drive.filePath(QStringLiteral("gzip.gz"))).size(),
              fileSize);
     printRow("Zip (compress, synced)", median(zip), gzipMedian,
              QFile(drive.filePath(QStringLiteral("zip.Zip"))).size(), fileSize);
-    printRow("whole backup (Zip + copy)", median(backup), gzipMedian, 0, fileSize);
+    printRow("whole backup (snapshot, Zip, copy)", median(backup), gzipMedian, 0, fileSize);
     std::printf("progress calls per backup: %lld\n", progress.calls / kRounds);
     return 0;
 }

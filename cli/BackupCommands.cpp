@@ -1,11 +1,14 @@
 #include "cli/BackupCommands.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
 
-#include "backup/BackupFile.h"
-#include "backup/LiveArchive.h"
+#include "backup/ArchiveRestore.h"
+#include "backup/ArchiveSnapshot.h"
+#include "backup/Volumes.h"
 #include "cli/Console.h"
+#include "session/SystemSettings.h"
 
 namespace {
 
@@ -29,7 +32,7 @@ int runBackupCommand(const QStringList& args) {
     const QString& target = args[1];
     try {
         compressSnapshot(archive, target, printedProgress(QStringLiteral("backing up")));
-    } catch (const BackupError& error) {
+    } catch (const std::exception& error) {
         return failure(QStringLiteral("backup"), QString::fromUtf8(error.what()));
     }
     out() << "backed up " << archive << " to " << target << Qt::endl;
@@ -42,8 +45,11 @@ int runRestoreCommand(const QStringList& args) {
     const QString& backup = args[0];
     const QString& archive = args[1];
     try {
-        restoreArchive(backup, archive, printedProgress(QStringLiteral("restoring")));
-    } catch (const BackupError& error) {
+        restoreArchive(
+            backup, archive,
+            SystemSettings::load(QCoreApplication::applicationDirPath() + QLatin1Char('/')).databasePassword,
+            SystemVolumes(), printedProgress(QStringLiteral("restoring")));
+    } catch (const std::exception& error) {
         return failure(QStringLiteral("restore"), QString::fromUtf8(error.what()));
     }
     out() << "restored " << archive << " from " << backup << Qt::endl;

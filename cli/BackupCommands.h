@@ -7,6 +7,7 @@
 // Returns the exit status: 0 on success.
 int runBackupCommand(const QStringList& args);
 
-// morvalen-cli restore BACKUP ARCHIVE: replaces the archive with the content of the backup file, and
-// leaves it untouched when the backup is damaged or the archive is open elsewhere.
+// morvalen-cli restore BACKUP ARCHIVE: replaces the archive with the archive in the backup file, keeping
+// the replaced one beside it, and leaves it untouched when the backup holds no archive of this
+// installation, the archive is open elsewhere or its volume lacks room.
 int runRestoreCommand(const QStringList& args);

@@ -1,9 +1,9 @@
 #include "database/ArchiveFile.h"
 
 #include <sqlite3.h>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include "database/DatabaseError.h"
 #include "database/LetterForms.h"
@@ -12,6 +12,9 @@
 #include "session/PasswordHash.h"
 
 namespace {
+
+// SQLite calls back after this many steps of its virtual machine: a few times a second.
+constexpr int kStepsBetweenCalls = 100000;
 
 // Searched columns collate without regard to ASCII case, as the legacy engine compared texts. Each
 // searched text column has a folded twin (see LetterForms.h), and a customer's number its decimal
@@ -22,7 +25,6 @@ QStringList schema() {
                foldedColumnSql(column) + QStringLiteral(") stored");
     };
     QStringList statements = {
-        QStringLiteral("pragma journal_mode=wal"),
         QStringLiteral("create table Customer(id integer primary key autoincrement, name text collate nocase,"
                        " family text collate nocase, nf text, phone text collate nocase,"
                        " mobail text collate nocase, melicode text collate nocase,"
@@ -51,18 +53,78 @@ QStringList schema() {
     return statements;
 }
 
+void createTables(SqliteFile& file) {
+    for (const QString& sql : schema())
+        file.execute(sql);
+}
+
 // The journal mode first (it cannot change inside a transaction), then the rest in one transaction.
 void writeSchema(const QString& path, const QString& databasePassword) {
-    SqliteFile file(path, SqliteFile::Access::Create);
-    const QStringList statements = schema();
-    file.execute(statements.first());
+    SqliteFile file(path, SqliteFile::Access::ReadWrite);
+    file.execute(QStringLiteral("pragma journal_mode=wal"));
     file.execute(QStringLiteral("begin"));
-    for (const QString& sql : statements.mid(1))
-        file.execute(sql);
+    createTables(file);
     Statement verifier(file.handle(), QStringLiteral("insert into database_password(verifier) values(:P1)"));
     verifier.bind({{QStringLiteral("P1"), hashPassword(databasePassword, HashCost::Minimal)}});
     verifier.step();
     file.execute(QStringLiteral("commit"));
+}
+
+[[noreturn]] void refuse(const QString& path, const QString& why) {
+    throw DatabaseError((path + QStringLiteral(": ") + why).toStdString());
+}
+
+// Calls `working` while SQLite runs long statements on db.
+class WorkingCalls {
+public:
+    WorkingCalls(sqlite3* db, const std::function<void()>& working) : db_(db), working_(working) {
+        sqlite3_progress_handler(db_, kStepsBetweenCalls, &WorkingCalls::call, this);
+    }
+    ~WorkingCalls() { sqlite3_progress_handler(db_, 0, nullptr, nullptr); }
+    WorkingCalls(const WorkingCalls&) = delete;
+    WorkingCalls& operator=(const WorkingCalls&) = delete;
+
+private:
+    static int call(void* self) {
+        static_cast<WorkingCalls*>(self)->working_();
+        return 0;
+    }
+
+    sqlite3* db_;
+    const std::function<void()>& working_;
+};
+
+void checkIntegrity(const QString& path, sqlite3* db, const std::function<void()>& working) {
+    const WorkingCalls calls(db, working);
+    Statement check(db, QStringLiteral("pragma integrity_check(1)"));
+    const QString verdict = check.step() ? check.value(0).toString() : QString();
+    if (verdict != u"ok")
+        refuse(path, QStringLiteral("the integrity check finds: ") + verdict);
+}
+
+QStringList columnsOf(sqlite3* db, const QString& table) {
+    Statement columns(db, QStringLiteral("select name from pragma_table_xinfo(:P1)"));
+    columns.bind({{QStringLiteral("P1"), table}});
+    QStringList names;
+    while (columns.step())
+        names << columns.value(0).toString();
+    return names;
+}
+
+// Compared with the schema of a new archive, made in memory.
+void checkSchema(const QString& path, sqlite3* db) {
+    SqliteFile model(QStringLiteral(":memory:"), SqliteFile::Access::Create);
+    createTables(model);
+    Statement tables(model.handle(),
+                     QStringLiteral("select name from sqlite_master where type = 'table' and name not like "
+                                    "'sqlite%'"));
+    while (tables.step()) {
+        const QString table = tables.value(0).toString();
+        const QStringList present = columnsOf(db, table);
+        for (const QString& column : columnsOf(model.handle(), table))
+            if (!present.contains(column, Qt::CaseInsensitive))
+                refuse(path, QStringLiteral("no column %1 in table %2").arg(column, table));
+    }
 }
 
 }  // namespace
@@ -82,17 +144,30 @@ ArchiveKind archiveKindOf(const QString& path) {
 void createArchive(const QString& path, const QString& databasePassword) {
     if (QFileInfo::exists(path))
         throw DatabaseError(("will not replace the existing file " + path).toStdString());
-    // Built under a temporary name, so that a failure never leaves a half-made archive at path.
-    const QString partial = path + QStringLiteral(".partial");
-    QFile::remove(partial);
-    try {
-        writeSchema(partial, databasePassword);
-    } catch (...) {
-        QFile::remove(partial);
-        throw;
-    }
-    if (!QFile::rename(partial, path)) {
-        QFile::remove(partial);
+    // Built under a temporary name, which is its owner's alone, so that a failure never leaves a
+    // half-made archive at path; SQLite gives its journal files the same mode.
+    QTemporaryFile partial(path + QStringLiteral(".partial-XXXXXX"));
+    if (!partial.open())
+        throw DatabaseError(("cannot create " + path + ": " + partial.errorString()).toStdString());
+    partial.close();
+    writeSchema(partial.fileName(), databasePassword);
+    if (!QFile::rename(partial.fileName(), path))
         throw DatabaseError(("cannot create " + path).toStdString());
-    }
+}
+
+bool databasePasswordMatches(sqlite3* db, const QString& databasePassword) {
+    Statement verifier(db, QStringLiteral("select verifier from database_password"));
+    return verifier.step() && verifyPassword(verifier.value(0).toString(), databasePassword);
+}
+
+void checkArchiveOfOurs(const QString& path, const QString& databasePassword,
+                        const std::function<void()>& working) {
+    if (archiveKindOf(path) != ArchiveKind::Sqlite)
+        refuse(path, QStringLiteral("not an SQLite file"));
+    // Opened for writing, though nothing is written, so that SQLite removes its log files again.
+    const SqliteFile file(path, SqliteFile::Access::ReadWrite);
+    checkIntegrity(path, file.handle(), working);
+    checkSchema(path, file.handle());
+    if (!databasePasswordMatches(file.handle(), databasePassword))
+        refuse(path, QStringLiteral("made for another database password"));
 }

@@ -13,7 +13,6 @@
 #include "database/ConnectionText.h"
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
-#include "session/PasswordHash.h"
 
 namespace {
 
@@ -68,8 +67,7 @@ void DatabaseConnection::Open() {
 }
 
 void DatabaseConnection::checkDatabasePassword(const QString& databasePassword) {
-    Statement verifier(handle_, QStringLiteral("select verifier from database_password"));
-    if (!verifier.step() || !verifyPassword(verifier.value(0).toString(), databasePassword))
+    if (!databasePasswordMatches(handle_, databasePassword))
         throw DatabaseError("the database password does not match");
 }
 

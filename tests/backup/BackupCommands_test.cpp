@@ -40,6 +40,8 @@ TEST_F(BackupCommandsTest, BackupOfAnOpenArchiveHoldsItsLogAndRestores) {
 TEST_F(BackupCommandsTest, FailuresExitWithAnErrorAndLeaveTheArchiveAlone) {
     ASSERT_EQ(cli({QStringLiteral("backup"), archive, path("good.Zip")}).status, 0);
     writeFile(path("cut.Zip"), readAll(path("good.Zip")).chopped(3));
+    createArchive(path("other installation.mdb"), QStringLiteral("another database password"));
+    ASSERT_EQ(cli({QStringLiteral("backup"), path("other installation.mdb"), path("other.Zip")}).status, 0);
     const QByteArray before = readAll(archive);
     struct Case {
         QStringList args;
@@ -47,6 +49,7 @@ TEST_F(BackupCommandsTest, FailuresExitWithAnErrorAndLeaveTheArchiveAlone) {
     };
     const std::vector<Case> cases = {
         {{QStringLiteral("restore"), path("cut.Zip"), archive}, 1},
+        {{QStringLiteral("restore"), path("other.Zip"), archive}, 1},
         {{QStringLiteral("restore"), path("missing.Zip"), archive}, 1},
         {{QStringLiteral("backup"), path("missing.mdb"), path("new.Zip")}, 1},
         {{QStringLiteral("backup"), archive, path("no folder/new.Zip")}, 1},

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include "backup/ArchiveConnection.h"
+#include "backup/ArchiveSnapshot.h"
 #include "backup/BackupFile.h"
 #include "backup/BackupTestSupport.h"
+#include "support/Cli.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempVolumes.h"
 
@@ -37,6 +40,27 @@ private:
     std::unique_ptr<SqliteConnection> connection_;
 };
 
+// A photograph's worth of noise: its blob spans many pages.
+QString noisePicture(const QString& path) {
+    QImage picture(160, 160, QImage::Format_RGB32);
+    QRandomGenerator random(1400);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, 0xff000000u | (random.generate() & 0xffffffu));
+    picture.save(path);
+    return path;
+}
+
+// Files a picture of customer 1 the way a second program or a script does.
+CliRun filePicture(const QString& archive, const QString& picture, const QString& description) {
+    return cli({QStringLiteral("add-picture"), archive, QStringLiteral("1"), picture, description});
+}
+
+QStringList pictureDescriptions(const QString& archive) {
+    SqliteConnection db(archive);
+    return db.column("SELECT Description FROM Image_info ORDER BY ID");
+}
+
 class BackupRestoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,10 +74,17 @@ protected:
 
     BackupRestore& window() {
         if (!logic)
-            logic = std::make_unique<BackupRestore>(program.path(), volumes, connection, dialogs, progress);
+            logic = std::make_unique<BackupRestore>(program.path(), SystemSettings().databasePassword,
+                                                    volumes, connection, dialogs, progress);
         return *logic;
     }
     QString driveBackup() const { return QDir(stick).filePath(QStringLiteral("Backup_Morvalen.Zip")); }
+    QString keptGeneration() const {
+        return program.filePath(QStringLiteral("DataBase/database-before-restore.mdb"));
+    }
+    QStringList databaseFolder() const {
+        return QDir(program.filePath(QStringLiteral("DataBase"))).entryList(QDir::Files);
+    }
     // A backup file of another archive, at the root of the stick.
     void putBackupOnStick() {
         makeArchive(program.filePath(QStringLiteral("other.mdb")), QStringLiteral("restored"));
@@ -66,18 +97,16 @@ protected:
     QByteArray original;
     TempVolumes volumes;
     QString disk = volumes.add(QStringLiteral("disk"));
-    QString stick = volumes.add(QStringLiteral("stick"));
+    QString stick = volumes.add(QStringLiteral("stick"), TempVolumes::Kind::Removable);
     OpenArchive connection{database};
     ScriptedDialogs dialogs;
     RecordedProgress progress;
     std::unique_ptr<BackupRestore> logic;
 };
 
+// The stick is chosen at first.
 TEST_F(BackupRestoreTest, TheChosenVolumeNamesTheDriveBackupFile) {
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(stick);
     EXPECT_EQ(window().chosenVolume(), 1);
-    QDir::setCurrent(previous);
     EXPECT_EQ(window().driveBackupFile(), QDir::toNativeSeparators(driveBackup()));
     window().chooseVolume(0);
     EXPECT_EQ(window().driveBackupFile(),
@@ -96,7 +125,10 @@ TEST_F(BackupRestoreTest, BackupLeavesTwoIdenticalZlibCopiesOfTheArchive) {
     const QByteArray local = readAll(localBackup);
     EXPECT_EQ(readAll(driveBackup()), local);
     EXPECT_EQ(local.left(2), QByteArray("\x78\x01"));
-    EXPECT_EQ(pythonInflate(driveBackup()), original);
+    const QString check = program.filePath(QStringLiteral("check.mdb"));
+    writeFile(check, pythonInflate(driveBackup()));
+    EXPECT_EQ(SqliteConnection(check).column("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(customerNames(check), customerNames(database));
 
     // 0..10 while compressing, then 10..size while copying.
     EXPECT_EQ(progress.ranges, (std::vector<std::pair<qint64, qint64>>{{0, 100}, {10, local.size()}}));
@@ -109,7 +141,7 @@ TEST_F(BackupRestoreTest, BackupLeavesTwoIdenticalZlibCopiesOfTheArchive) {
 
 // Equal free space is enough; one byte less, or a volume that cannot be read, is refused.
 TEST_F(BackupRestoreTest, BackupNeedsAsManyFreeBytesAsTheBackupFileHas) {
-    Zip(database, program.filePath(QStringLiteral("sized.Zip")), [](qint64, qint64) {});
+    compressSnapshot(database, program.filePath(QStringLiteral("sized.Zip")), [](qint64, qint64) {});
     const qint64 size = QFileInfo(program.filePath(QStringLiteral("sized.Zip"))).size();
     struct Case {
         qint64 freeBytes;
@@ -166,7 +198,7 @@ TEST_F(BackupRestoreTest, RestoreReplacesTheArchiveWithTheBackupOnTheVolume) {
 
     EXPECT_TRUE(window().confirm(BackupChoice::Restore));
     EXPECT_EQ(dialogs.shown, (QStringList{kAskRestore, kRestored}));
-    EXPECT_EQ(readAll(database), readAll(program.filePath(QStringLiteral("other.mdb"))));
+    EXPECT_EQ(customerNames(database), customerNames(program.filePath(QStringLiteral("other.mdb"))));
     EXPECT_EQ(progress.ranges, (std::vector<std::pair<qint64, qint64>>{{0, 100}}));
     EXPECT_EQ(progress.positions.front(), 0);
     EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
@@ -231,6 +263,179 @@ TEST_F(BackupRestoreTest, BackupOfAnArchiveInUseHoldsWhatIsStillInTheLog) {
     writeFile(program.filePath(QStringLiteral("check.mdb")), pythonInflate(driveBackup()));
     EXPECT_EQ(customerNames(program.filePath(QStringLiteral("check.mdb"))).last(),
               QStringLiteral("only in the log"));
+}
+
+// A second program files pictures throughout a backup: the backup is of one moment, so it passes the
+// integrity check and holds the pictures filed up to some point, in order, and no others.
+TEST_F(BackupRestoreTest, APictureWriterThroughoutTheBackupLeavesAConsistentBackup) {
+    // Free pages, and the list of them, at the end of the file: a new picture changes pages far apart,
+    // which a copy of the bare file would take at two moments.
+    {
+        SqliteConnection db(database);
+        db.exec("INSERT INTO \"1400\" (radif_info, fldfile) SELECT ID, randomblob(20000) FROM Customer");
+        db.exec("DELETE FROM \"1400\" WHERE ID > 20");
+    }
+    const QString picture = noisePicture(program.filePath(QStringLiteral("noise.png")));
+    int filed = 0;
+    progress.onPosition = [&] {
+        if (filed == 6)
+            return;
+        const CliRun writer = filePicture(database, picture, QStringLiteral("writer %1").arg(filed + 1));
+        EXPECT_EQ(writer.status, 0) << writer.errors.toStdString();
+        ++filed;
+    };
+    window().chooseVolume(1);
+    dialogs.answerNext(true);
+
+    EXPECT_TRUE(window().confirm(BackupChoice::Backup));
+    progress.onPosition = nullptr;
+    EXPECT_EQ(filed, 6);
+    const QString restored = program.filePath(QStringLiteral("restored.mdb"));
+    writeFile(restored, pythonInflate(driveBackup()));
+    SqliteConnection backup(restored);
+    EXPECT_EQ(backup.column("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+    const QStringList pictures = backup.column("SELECT Description FROM Image_info ORDER BY ID");
+    ASSERT_FALSE(pictures.isEmpty());
+    for (int i = 0; i < pictures.size(); ++i)
+        EXPECT_EQ(pictures[i], QStringLiteral("writer %1").arg(i + 1));
+}
+
+// A program that starts filing a picture while a restore runs never reports a picture filed that the
+// restore then takes away: it gives up with "database is locked", or files into the restored archive.
+TEST_F(BackupRestoreTest, AWriterDuringARestoreFailsClearlyOrFilesIntoTheRestoredArchive) {
+    putBackupOnStick();
+    const QString picture = noisePicture(program.filePath(QStringLiteral("noise.png")));
+    CliRun during{-1, {}, {}};
+    QProcess after;
+    bool started = false;
+    progress.onPosition = [&] {
+        // Once the bar is past 10 the restore is under way.
+        if (progress.position <= 10 || std::exchange(started, true))
+            return;
+        // Runs to its end while the restore goes on.
+        during = filePicture(database, picture, QStringLiteral("during"));
+        // Ends after the restore.
+        after.start(builtTool(), {QStringLiteral("add-picture"), database, QStringLiteral("1"), picture,
+                                  QStringLiteral("after")});
+        ASSERT_TRUE(after.waitForStarted());
+    };
+    window().chooseVolume(1);
+    dialogs.answerNext(true);
+
+    EXPECT_TRUE(window().confirm(BackupChoice::Restore));
+    progress.onPosition = nullptr;
+    ASSERT_TRUE(after.waitForFinished(60000));
+    const CliRun afterRun{after.exitCode(), QString::fromUtf8(after.readAllStandardOutput()),
+                          QString::fromUtf8(after.readAllStandardError())};
+    const QStringList pictures = pictureDescriptions(database);
+    EXPECT_EQ(customerNames(database).first(), QStringLiteral("restored 0"));
+    EXPECT_NE(during.status, 0) << "filed into an archive that the restore then replaced";
+    EXPECT_TRUE(during.errors.contains(QStringLiteral("database is locked"))) << during.errors.toStdString();
+    EXPECT_FALSE(pictures.contains(QStringLiteral("during")));
+    if (afterRun.status == 0)
+        EXPECT_EQ(pictures, QStringList{QStringLiteral("after")});
+    else
+        EXPECT_TRUE(afterRun.errors.contains(QStringLiteral("database is locked")))
+            << afterRun.errors.toStdString();
+}
+
+// Only an archive of this installation replaces the archive; anything else is refused with the
+// failure message before anything is written.
+TEST_F(BackupRestoreTest, ARestoreRefusesAnythingButAnArchiveOfThisInstallation) {
+    const QString text = program.filePath(QStringLiteral("text.mdb"));
+    writeFile(text, "Customers: Sara Rad 09121234567\n");
+    const QString foreign = program.filePath(QStringLiteral("foreign.mdb"));
+    {
+        SqliteConnection db(foreign);
+        db.exec("CREATE TABLE Customer (ID INTEGER PRIMARY KEY, name TEXT)");
+        db.exec("INSERT INTO Customer (name) VALUES ('Sara')");
+    }
+    const QString otherInstallation = program.filePath(QStringLiteral("other installation.mdb"));
+    createArchive(otherInstallation, QStringLiteral("another database password"));
+    // A page of an index torn by a write during a raw copy.
+    const QString torn = program.filePath(QStringLiteral("torn.mdb"));
+    makeArchive(torn, QStringLiteral("torn"));
+    const int indexPage = SqliteConnection(torn)
+                              .column("SELECT rootpage FROM sqlite_master WHERE name = 'Customer_mobail'")
+                              .first()
+                              .toInt();
+    QByteArray tornBytes = readAll(torn);
+    tornBytes.replace((indexPage - 1) * 4096, 4096, QByteArray(4096, '\0'));
+    writeFile(torn, tornBytes);
+
+    window().chooseVolume(1);
+    for (const QString& content : {text, foreign, otherInstallation, torn}) {
+        Zip(content, driveBackup(), [](qint64, qint64) {});
+        dialogs.shown.clear();
+        dialogs.answerNext(true);
+        EXPECT_FALSE(window().confirm(BackupChoice::Restore)) << content.toStdString();
+        EXPECT_EQ(dialogs.shown.last(), kFailed);
+        EXPECT_EQ(readAll(database), original);
+        // Beside the archive only the log files of the program's connection, open again.
+        EXPECT_EQ(databaseFolder(),
+                  (QStringList{QStringLiteral("database.mdb"), QStringLiteral("database.mdb-shm"),
+                               QStringLiteral("database.mdb-wal")}));
+    }
+}
+
+// The archive a restore replaces stays beside it as one older generation, so that restoring the wrong
+// backup is not the end of the day's work.
+TEST_F(BackupRestoreTest, RestoreKeepsTheReplacedArchiveAsOneGenerationBesideIt) {
+    const QStringList before = customerNames(database);
+    putBackupOnStick();
+    window().chooseVolume(1);
+    dialogs.answerNext(true);
+    ASSERT_TRUE(window().confirm(BackupChoice::Restore));
+    EXPECT_EQ(customerNames(keptGeneration()), before);
+
+    const QString third = program.filePath(QStringLiteral("third.mdb"));
+    makeArchive(third, QStringLiteral("third"));
+    Zip(third, driveBackup(), [](qint64, qint64) {});
+    dialogs.answerNext(true);
+    ASSERT_TRUE(window().confirm(BackupChoice::Restore));
+    EXPECT_EQ(customerNames(database), customerNames(third));
+    EXPECT_EQ(customerNames(keptGeneration()), customerNames(program.filePath(QStringLiteral("other.mdb"))));
+    EXPECT_EQ(databaseFolder(),
+              (QStringList{QStringLiteral("database-before-restore.mdb"), QStringLiteral("database.mdb")}));
+}
+
+// The archive's volume needs room for the kept generation and for the journal of the write, which
+// is as large as the restored archive; equal room is enough.
+TEST_F(BackupRestoreTest, RestoreNeedsRoomForTheKeptGenerationAndTheWrite) {
+    putBackupOnStick();
+    const qint64 needed =
+        QFileInfo(database).size() + QFileInfo(program.filePath(QStringLiteral("other.mdb"))).size();
+    window().chooseVolume(1);
+    struct Case {
+        qint64 freeBytes;
+        bool proceeds;
+    };
+    for (const Case& c : {Case{needed - 1, false}, Case{needed, true}}) {
+        volumes.setFreeBytes(program.filePath(QStringLiteral("DataBase")), c.freeBytes);
+        dialogs.shown.clear();
+        dialogs.answerNext(true);
+        EXPECT_EQ(window().confirm(BackupChoice::Restore), c.proceeds) << c.freeBytes;
+        EXPECT_EQ(dialogs.shown.last(), c.proceeds ? kRestored : kNoRoom);
+        EXPECT_EQ(readAll(database) == original, !c.proceeds);
+    }
+}
+
+// Backups hold every customer, so they are for their owner's eyes only; a restore leaves the archive
+// with the mode it had.
+TEST_F(BackupRestoreTest, BackupsAreTheOwnersAloneAndARestoreKeepsTheArchiveMode) {
+    window().chooseVolume(1);
+    dialogs.answerNext(true);
+    ASSERT_TRUE(window().confirm(BackupChoice::Backup));
+    EXPECT_EQ(fileMode(localBackup), 0600);
+    EXPECT_EQ(fileMode(driveBackup()), 0600);
+
+    QFile::setPermissions(database,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    putBackupOnStick();
+    dialogs.answerNext(true);
+    ASSERT_TRUE(window().confirm(BackupChoice::Restore));
+    EXPECT_EQ(fileMode(database), 0640);
+    EXPECT_EQ(fileMode(keptGeneration()), 0600);
 }
 
 }  // namespace

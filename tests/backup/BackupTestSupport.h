@@ -9,9 +9,13 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <ostream>
+#include <utility>
 #include <vector>
 
+#include "database/ArchiveFile.h"
+#include "session/SystemSettings.h"
 #include "ui/Progress.h"
 
 // Helpers shared by the backup tests: real SQLite files, a device that fails, a recorded bar.
@@ -65,17 +69,21 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// Writes a WAL-mode archive at path with customers named after the tag and a few blob rows of
-// incompressible bytes, the way stored pictures are; all of it in the file itself.
+// Writes an archive of this installation at path with customers named after the tag and a yearly
+// table with a few blob rows of incompressible bytes, the way stored pictures are; all of it in the
+// file itself.
 inline void makeArchive(const QString& path, const QString& tag, int customers = 40) {
+    createArchive(path, SystemSettings().databasePassword);
     SqliteConnection db(path);
-    db.exec("PRAGMA journal_mode=WAL");
     db.exec("BEGIN");
-    db.exec("CREATE TABLE Customer (ID INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT)");
-    db.exec("CREATE TABLE \"1400\" (radif_info INTEGER, fldFile BLOB)");
+    db.exec(
+        "CREATE TABLE \"1400\" (ID INTEGER PRIMARY KEY AUTOINCREMENT, radif_info NUMBER, sizefile NUMBER,"
+        " fldfile BLOB)");
     for (int i = 0; i < customers; ++i)
         db.exec(QStringLiteral("INSERT INTO Customer (name) VALUES ('%1 %2')").arg(tag).arg(i).toUtf8());
-    db.exec("INSERT INTO \"1400\" SELECT ID, randomblob(3000) FROM Customer WHERE ID % 8 = 0");
+    db.exec(
+        "INSERT INTO \"1400\" (radif_info, fldfile) SELECT ID, randomblob(3000) FROM Customer WHERE ID % 8 = "
+        "0");
     db.exec("COMMIT");
 }
 
@@ -95,6 +103,20 @@ inline void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         ADD_FAILURE() << "cannot write " << path.toStdString();
+}
+
+// The permission bits of a file as an octal mode: 0600 is read and write for its owner alone.
+inline int fileMode(const QString& path) {
+    const QFileDevice::Permissions permissions = QFile::permissions(path);
+    const std::pair<QFileDevice::Permission, int> bits[] = {
+        {QFileDevice::ReadOwner, 0400}, {QFileDevice::WriteOwner, 0200}, {QFileDevice::ExeOwner, 0100},
+        {QFileDevice::ReadGroup, 0040}, {QFileDevice::WriteGroup, 0020}, {QFileDevice::ExeGroup, 0010},
+        {QFileDevice::ReadOther, 0004}, {QFileDevice::WriteOther, 0002}, {QFileDevice::ExeOther, 0001}};
+    int mode = 0;
+    for (const auto& [permission, bit] : bits)
+        if (permissions & permission)
+            mode |= bit;
+    return mode;
 }
 
 // What Python's zlib makes of the file: an independent reader of the backup format.
@@ -144,6 +166,8 @@ public:
     void setPosition(qint64 at) override {
         position = at;
         positions.push_back(at);
+        if (onPosition)
+            onPosition();
     }
 
     qint64 minimum = 0;
@@ -151,4 +175,6 @@ public:
     qint64 position = -1;
     std::vector<std::pair<qint64, qint64>> ranges;
     std::vector<qint64> positions;
+    // Runs after every move of the bar: what happens meanwhile, at a known point of the work.
+    std::function<void()> onPosition;
 };

@@ -11,10 +11,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextLayout>
 #include <QThread>
 #include <QTimer>
 #include <functional>
 
+#include "backup/ArchiveSnapshot.h"
 #include "backup/BackupTestSupport.h"
 #include "backup/UnitRestore.h"
 #include "database/UnitDM.h"
@@ -25,8 +27,8 @@ namespace {
 const QString kBackupName = QStringLiteral("Backup_Morvalen.Zip");
 
 // zlib's own reader and writer, independent of the program's backup routines.
-QByteArray inflated(const QByteArray& stream, qsizetype expectedSize) {
-    QByteArray out(expectedSize + 1, '\0');
+QByteArray inflated(const QByteArray& stream, qsizetype largestSize) {
+    QByteArray out(largestSize, '\0');
     uLongf size = static_cast<uLongf>(out.size());
     if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
                    reinterpret_cast<const Bytef*>(stream.constData()),
@@ -56,6 +58,36 @@ QMap<QString, QByteArray> filesUnder(const QStringList& folders) {
         }
     }
     return files;
+}
+
+// Whether the path inside text is drawn left to right, as paths read, when the text is laid out in a
+// right-to-left paragraph as the window's lists and labels lay it out.
+bool pathReadsLeftToRight(const QString& text, const QString& path) {
+    const qsizetype start = text.indexOf(path);
+    if (start < 0)
+        return false;
+    QTextLayout layout(text);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    // Cursor places between the path's characters; at its ends a place belongs to two runs.
+    for (qsizetype i = start + 1; i + 1 < start + path.size(); ++i)
+        if (line.cursorToX(int(i)) >= line.cursorToX(int(i + 1)))
+            return false;
+    return true;
+}
+
+// An archive's verifier of the database password, which tells one new archive from another.
+QStringList verifierOf(const QString& archive) {
+    return SqliteConnection(archive).column("SELECT verifier FROM database_password");
+}
+
+// The path a label shows, without the marks that keep its order.
+QString shownPath(QString text) {
+    return text.remove(QChar(0x2066)).remove(QChar(0x2069));
 }
 
 // Calls drive once the window's modal loop runs: opening it already processes events, and a window
@@ -100,11 +132,7 @@ protected:
 };
 
 TEST_F(RestoreWindow, LooksAsTheOperatorExpects) {
-    // The volume of the current folder is chosen at first.
-    const QString startFolder = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(stick));
     TFormRestore& form = open();
-    QDir::setCurrent(startFolder);
 
     EXPECT_EQ(form.windowTitle(), QStringLiteral("بازيابي و پشتيبانگيري اطلاعات"));
     EXPECT_EQ(form.size(), QSize(715, 233));
@@ -141,12 +169,11 @@ TEST_F(RestoreWindow, LooksAsTheOperatorExpects) {
     EXPECT_TRUE(form.RadioButton1->isChecked());
     EXPECT_EQ(form.Gauge1->value(), 0);
     ASSERT_EQ(form.DriveComboBox1->count(), 2);
-    EXPECT_EQ(form.DriveComboBox1->itemText(0), QStringLiteral("disk"));
-    EXPECT_EQ(form.DriveComboBox1->currentIndex(), 1);
-    EXPECT_EQ(form.Label1->text(), onStick());
+    EXPECT_EQ(form.DriveComboBox1->currentIndex(), 0);
+    EXPECT_EQ(shownPath(form.Label1->text()), disk + QLatin1Char('/') + kBackupName);
 
-    form.DriveComboBox1->setCurrentIndex(0);
-    EXPECT_EQ(form.Label1->text(), disk + QLatin1Char('/') + kBackupName);
+    form.DriveComboBox1->setCurrentIndex(1);
+    EXPECT_EQ(shownPath(form.Label1->text()), onStick());
 
     // Enter in a choice moves on to the drive list.
     for (QRadioButton* choice : {form.RadioButton1, form.RadioButton2}) {
@@ -157,16 +184,18 @@ TEST_F(RestoreWindow, LooksAsTheOperatorExpects) {
 
     // Reopened, the window offers a volume plugged in meanwhile and keeps the one chosen.
     form.hide();
-    run.volumes.add(QStringLiteral("plugged in"));
+    run.volumes.add(QStringLiteral("plugged in"), TempVolumes::Kind::Removable);
     form.show();
     EXPECT_EQ(form.DriveComboBox1->count(), 3);
-    EXPECT_EQ(form.DriveComboBox1->itemText(2), QStringLiteral("plugged in"));
-    EXPECT_EQ(form.DriveComboBox1->currentIndex(), 0);
+    EXPECT_TRUE(form.DriveComboBox1->itemText(2).startsWith(QStringLiteral("plugged in")));
+    EXPECT_EQ(form.DriveComboBox1->currentIndex(), 1);
     EXPECT_TRUE(run.dialogs.shown.isEmpty());
 }
 
 TEST_F(RestoreWindow, BackupNeedsRoomForTheWholeFileAndLeavesTwoIdenticalCopies) {
-    const qint64 size = deflated(original).size();
+    const QString sized = run.folder.path() + QStringLiteral("sized.Zip");
+    compressSnapshot(run.folder.localArchive(), sized, [](qint64, qint64) {});
+    const qint64 size = fileBytes(sized).size();
     TFormRestore& form = open();
     form.DriveComboBox1->setCurrentIndex(1);
 
@@ -188,7 +217,9 @@ TEST_F(RestoreWindow, BackupNeedsRoomForTheWholeFileAndLeavesTwoIdenticalCopies)
     const QByteArray backup = fileBytes(onStick());
     EXPECT_EQ(backup, fileBytes(localBackup()));
     EXPECT_EQ(backup.left(2), QByteArray("\x78\x01"));
-    EXPECT_EQ(inflated(backup, original.size()), original);
+    const QString inflatedBackup = run.folder.path() + QStringLiteral("inflated.mdb");
+    writeFile(inflatedBackup, inflated(backup, 2 * original.size()));
+    EXPECT_EQ(verifierOf(inflatedBackup), verifierOf(run.folder.localArchive()));
 }
 
 TEST_F(RestoreWindow, RestoreNeedsABackupFileAtTheRootAndThenReplacesTheArchive) {
@@ -207,16 +238,16 @@ TEST_F(RestoreWindow, RestoreNeedsABackupFileAtTheRootAndThenReplacesTheArchive)
     EXPECT_TRUE(connected());
     EXPECT_EQ(fileBytes(run.folder.localArchive()), original);
 
-    const QByteArray other = fileBytes(run.folder.makeArchive(QStringLiteral("other.mdb")));
-    ASSERT_NE(other, original);
-    writeFile(onStick(), deflated(other));
+    const QString other = run.folder.makeArchive(QStringLiteral("other.mdb"));
+    ASSERT_NE(verifierOf(other), verifierOf(run.folder.localArchive()));
+    writeFile(onStick(), deflated(fileBytes(other)));
     run.dialogs.shown.clear();
     run.dialogs.answerNext(true);
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(run.dialogs.shown, (QStringList{kAskRestore, kRestored}));
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(connected());
-    EXPECT_EQ(fileBytes(run.folder.localArchive()), other);
+    EXPECT_EQ(verifierOf(run.folder.localArchive()), verifierOf(other));
 }
 
 TEST_F(RestoreWindow, EnterInTheDriveListConfirmsAndNoLeavesTheBarAtZero) {
@@ -255,6 +286,26 @@ TEST_F(RestoreWindow, CancelTouchesNoFile) {
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(run.dialogs.shown.isEmpty());
     EXPECT_EQ(filesUnder(folders), before);
+}
+
+// The drive list offers the volumes this user can write to, each by its name and where it is mounted,
+// a stick first; every path keeps its left-to-right order in the right-to-left window.
+TEST_F(RestoreWindow, TheDriveListOffersWritableVolumesByNameAndMountPoint) {
+    const QString usb = run.volumes.add(QStringLiteral("KINGSTON"), TempVolumes::Kind::Removable);
+    run.volumes.add(QStringLiteral("DVD"), TempVolumes::Kind::ReadOnly);
+    const QString persian = run.volumes.add(QStringLiteral("فلش سارا"), TempVolumes::Kind::Removable);
+    TFormRestore& form = open();
+
+    ASSERT_EQ(form.DriveComboBox1->count(), 4);
+    const QStringList roots{disk, stick, usb, persian};
+    for (int i = 0; i < roots.size(); ++i) {
+        const QString caption = form.DriveComboBox1->itemText(i);
+        EXPECT_TRUE(caption.startsWith(run.volumes.list()[i < 3 ? i : 4].label)) << caption.toStdString();
+        EXPECT_TRUE(pathReadsLeftToRight(caption, roots[i])) << caption.toStdString();
+    }
+    EXPECT_EQ(form.DriveComboBox1->currentIndex(), 2);
+    EXPECT_EQ(shownPath(form.Label1->text()), usb + QLatin1Char('/') + kBackupName);
+    EXPECT_TRUE(pathReadsLeftToRight(form.Label1->text(), usb + QLatin1Char('/') + kBackupName));
 }
 
 }  // namespace

@@ -11,17 +11,19 @@
 // Volumes that are temporary folders, with a free space the test sets; by default plenty.
 class TempVolumes : public Volumes {
 public:
-    // Adds a volume and returns its root folder.
-    QString add(const QString& name) {
+    enum class Kind { Fixed, Removable, ReadOnly };
+
+    // Adds a volume with the label and returns its root folder.
+    QString add(const QString& label, Kind kind = Kind::Fixed) {
         folders_.push_back(std::make_unique<QTemporaryDir>());
         const QString root = folders_.back()->path();
-        volumes_.append({name, root});
+        volumes_.append({label, root, kind == Kind::Removable, kind != Kind::ReadOnly});
         return root;
     }
-    void setFreeBytes(const QString& root, qint64 bytes) { free_[root] = bytes; }
+    void setFreeBytes(const QString& path, qint64 bytes) { free_[path] = bytes; }
 
     QList<Volume> list() const override { return volumes_; }
-    qint64 freeBytes(const QString& root) const override { return free_.value(root, qint64(1) << 40); }
+    qint64 freeBytes(const QString& path) const override { return free_.value(path, qint64(1) << 40); }
 
 private:
     std::vector<std::unique_ptr<QTemporaryDir>> folders_;

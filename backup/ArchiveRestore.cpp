@@ -1,0 +1,142 @@
+#include "backup/ArchiveRestore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <filesystem>
+
+#include "backup/SqliteCopy.h"
+#include "backup/Volumes.h"
+#include "database/ArchiveFile.h"
+#include "database/DatabaseError.h"
+#include "database/SqliteFile.h"
+#include "database/Statement.h"
+
+namespace {
+
+// The steps of a restore share one scale, on which each runs the report from its start to its end.
+constexpr qint64 kScale = 1000;
+constexpr qint64 kUnpacked = 400;
+constexpr qint64 kChecked = 500;
+constexpr qint64 kKept = 700;
+
+ByteProgress stepOf(const ByteProgress& report, qint64 from, qint64 to) {
+    return [&report, from, to](qint64 done, qint64 total) {
+        report(from + (total > 0 ? (to - from) * done / total : to - from), kScale);
+    };
+}
+
+QString keptGenerationOf(const QString& archive) {
+    const QFileInfo info(archive);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("-before-restore.mdb"));
+}
+
+// Owner only, as every temporary file is made.
+void createTemporary(QTemporaryFile& file) {
+    if (!file.open())
+        throw BackupError(
+            QStringLiteral("cannot create %1: %2").arg(file.fileTemplate(), file.errorString()));
+    file.close();
+}
+
+void replaceFile(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(QFileInfo(from).filesystemFilePath(), QFileInfo(to).filesystemFilePath(), error);
+    if (error)
+        throw BackupError(
+            QStringLiteral("cannot replace %1: %2").arg(to, QString::fromStdString(error.message())));
+}
+
+// A program that opens the archive meanwhile waits for the end of the restore, then works on the
+// restored archive, or gives up with "database is locked". A lock held in exclusive locking mode
+// outlasts the transaction that took it and keeps the log's index out of shared memory.
+void lockAgainstOthers(SqliteFile& live, const QString& archive) {
+    live.execute(QStringLiteral("pragma locking_mode=exclusive"));
+    try {
+        live.execute(QStringLiteral("begin exclusive"));
+        live.execute(QStringLiteral("commit"));
+    } catch (const DatabaseError& e) {
+        throw BackupError(QStringLiteral("%1 is open in another program (%2)").arg(archive, e.what()));
+    }
+}
+
+// Unpacks the backup into the file restored, and refuses it unless it is an archive of ours.
+void unpackChecked(const QString& backup, const QString& restored, const QString& databasePassword,
+                   const ByteProgress& report) {
+    Unzip(backup, restored, stepOf(report, 0, kUnpacked));
+    try {
+        checkArchiveOfOurs(restored, databasePassword, [&report] { report(kUnpacked, kScale); });
+    } catch (const DatabaseError& e) {
+        throw BackupError(
+            QStringLiteral("%1 holds no archive of this installation: %2").arg(backup, e.what()));
+    }
+    report(kChecked, kScale);
+}
+
+qint64 sizeOf(SqliteFile& file) {
+    Statement size(file.handle(), QStringLiteral("select page_count * page_size from pragma_page_count, "
+                                                 "pragma_page_size"));
+    size.step();
+    return size.int64(0);
+}
+
+// The kept generation takes as much room as the archive, and the journal of the write up to as much as
+// the restored archive; equal room is enough.
+void requireRoom(const Volumes& volumes, const QString& archive, qint64 bytes) {
+    const qint64 freeBytes = volumes.freeBytes(QFileInfo(archive).absolutePath());
+    if (bytes > std::max<qint64>(freeBytes, 0))
+        throw NotEnoughRoom(QStringLiteral("the restore of %1 needs %2 bytes free beside it, and %3 are")
+                                .arg(archive)
+                                .arg(bytes)
+                                .arg(std::max<qint64>(freeBytes, 0)));
+}
+
+// A copy of the archive as it is, beside it, in place of the generation before.
+void keepGeneration(SqliteFile& live, const QString& kept, const ByteProgress& report) {
+    QTemporaryFile copy(kept + QStringLiteral(".partial-XXXXXX"));
+    createTemporary(copy);
+    {
+        SqliteFile target(copy.fileName(), SqliteFile::Access::ReadWrite);
+        target.execute(QStringLiteral("pragma journal_mode=off"));
+        copyDatabase(live, target, report);
+    }
+    replaceFile(copy.fileName(), kept);
+}
+
+// With a rollback journal, unlike the log, the restored archive may have another page size, and the
+// file holds it all once the lock goes.
+void writeInto(SqliteFile& live, const QString& restored, const ByteProgress& report) {
+    live.execute(QStringLiteral("pragma journal_mode=delete"));
+    SqliteFile source(restored, SqliteFile::Access::ReadWrite);
+    copyDatabase(source, live, report);
+}
+
+// A missing archive, or a file that is no SQLite file at all, is open in no program: the restored
+// archive takes its place in one rename, with its mode, and what was there is kept beside it.
+void putInPlace(const QString& restored, const QString& archive) {
+    if (QFileInfo::exists(archive)) {
+        QFile::setPermissions(restored, QFile::permissions(archive));
+        replaceFile(archive, keptGenerationOf(archive));
+    }
+    replaceFile(restored, archive);
+}
+
+}  // namespace
+
+void restoreArchive(const QString& backup, const QString& archive, const QString& databasePassword,
+                    const Volumes& volumes, const ByteProgress& report) {
+    QTemporaryFile restored(archive + QStringLiteral(".restore-XXXXXX"));
+    createTemporary(restored);
+    if (archiveKindOf(archive) != ArchiveKind::Sqlite) {
+        unpackChecked(backup, restored.fileName(), databasePassword, report);
+        putInPlace(restored.fileName(), archive);
+        return;
+    }
+    SqliteFile live(archive, SqliteFile::Access::ReadWrite);
+    lockAgainstOthers(live, archive);
+    unpackChecked(backup, restored.fileName(), databasePassword, report);
+    requireRoom(volumes, archive, sizeOf(live) + QFileInfo(restored.fileName()).size());
+    keepGeneration(live, keptGenerationOf(archive), stepOf(report, kChecked, kKept));
+    writeInto(live, restored.fileName(), stepOf(report, kKept, kScale));
+}

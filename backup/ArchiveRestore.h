@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include "backup/BackupFile.h"
+
+class Volumes;
+
+// The archive's volume has less room than the restore needs.
+class NotEnoughRoom : public BackupError {
+public:
+    using BackupError::BackupError;
+};
+
+// Replaces the archive with the archive in the backup file, once that has been checked to be an
+// archive of this installation (see checkArchiveOfOurs). The archive is locked against every other
+// connection from the start to the end, and refused while one holds it; the restored content is
+// written into the same file through SQLite, in one transaction, so the archive keeps its mode and a
+// program that waited on it meanwhile works on the restored archive. The replaced archive is kept
+// beside it as one older generation, "<name>-before-restore.mdb", which needs room on the archive's
+// volume together with the journal of the write. On failure the archive is as it was. Throws
+// BackupError (NotEnoughRoom when the volume is too full) or DatabaseError.
+void restoreArchive(const QString& backup, const QString& archive, const QString& databasePassword,
+                    const Volumes& volumes, const ByteProgress& report);

@@ -1,0 +1,101 @@
+#include "backup/ArchiveRestore.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "backup/BackupTestSupport.h"
+#include "support/TempVolumes.h"
+
+namespace {
+
+const ByteProgress ignoreProgress = [](qint64, qint64) {};
+
+class ArchiveRestoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        makeArchive(archive, QStringLiteral("old"));
+        makeArchive(path("new.mdb"), QStringLiteral("new"));
+        Zip(path("new.mdb"), path("backup.Zip"), ignoreProgress);
+    }
+
+    QString path(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
+    void restore() {
+        restoreArchive(path("backup.Zip"), archive, SystemSettings().databasePassword, volumes,
+                       ignoreProgress);
+    }
+
+    QTemporaryDir folder;
+    QString archive = folder.filePath(QStringLiteral("database.mdb"));
+    QString kept = folder.filePath(QStringLiteral("database-before-restore.mdb"));
+    TempVolumes volumes;
+};
+
+// What a connection that ended without closing left in the log is part of the replaced archive; the
+// restored archive has no journal that could be replayed onto it.
+TEST_F(ArchiveRestoreTest, RestoreKeepsWhatTheLogHeldAndLeavesNoJournal) {
+    {
+        SqliteConnection crashed(archive);
+        crashed.exec("PRAGMA wal_autocheckpoint=0");
+        crashed.exec("UPDATE Customer SET name = 'in the log'");
+        QFile::copy(archive + "-wal", path("saved-wal"));
+        QFile::copy(archive + "-shm", path("saved-shm"));
+    }
+    QFile::copy(path("saved-wal"), archive + "-wal");
+    QFile::copy(path("saved-shm"), archive + "-shm");
+
+    restore();
+    EXPECT_EQ(customerNames(archive), customerNames(path("new.mdb")));
+    EXPECT_EQ(customerNames(kept).first(), QStringLiteral("in the log"));
+    EXPECT_FALSE(QFile::exists(archive + "-wal"));
+    EXPECT_FALSE(QFile::exists(archive + "-journal"));
+}
+
+TEST_F(ArchiveRestoreTest, RestoreRefusesAnArchiveThatIsInUseAndLeavesItUntouched) {
+    const QByteArray before = readAll(archive);
+    SqliteConnection other(archive);
+    other.exec("SELECT count(*) FROM Customer");
+
+    EXPECT_THROW(restore(), BackupError);
+    EXPECT_EQ(readAll(archive), before);
+    EXPECT_FALSE(QFile::exists(kept));
+}
+
+// Nothing can be open on a missing archive, or on a file that is no archive at all, such as the text a
+// careless restore once put there: the restored archive takes its place, and the text is kept.
+TEST_F(ArchiveRestoreTest, RestorePutsTheArchiveWhereThereIsNoneOrNoSqliteFile) {
+    QFile::remove(archive);
+    restore();
+    EXPECT_EQ(customerNames(archive), customerNames(path("new.mdb")));
+    EXPECT_EQ(fileMode(archive), 0600);
+    EXPECT_FALSE(QFile::exists(kept));
+
+    writeFile(archive, "not an archive");
+    QFile::setPermissions(archive, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    restore();
+    EXPECT_EQ(customerNames(archive), customerNames(path("new.mdb")));
+    EXPECT_EQ(fileMode(archive), 0640);
+    EXPECT_EQ(readAll(kept), QByteArray("not an archive"));
+}
+
+// A rollback journal, unlike the log, lets the restored archive bring its own page size.
+TEST_F(ArchiveRestoreTest, TheRestoredArchiveMayHaveAnotherPageSize) {
+    {
+        SqliteConnection bigger(path("new.mdb"));
+        bigger.exec("PRAGMA journal_mode=DELETE");
+        bigger.exec("PRAGMA page_size=8192");
+        bigger.exec("VACUUM");
+        bigger.exec("PRAGMA journal_mode=WAL");
+    }
+    Zip(path("new.mdb"), path("backup.Zip"), ignoreProgress);
+
+    restore();
+    SqliteConnection restored(archive);
+    EXPECT_EQ(restored.column("PRAGMA page_size"), QStringList{QStringLiteral("8192")});
+    EXPECT_EQ(restored.column("PRAGMA journal_mode"), QStringList{QStringLiteral("wal")});
+    EXPECT_EQ(restored.column("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(restored.column("SELECT name FROM Customer ORDER BY ID"), customerNames(path("new.mdb")));
+}
+
+}  // namespace
