@@ -8,10 +8,16 @@
 
 namespace {
 
-// The columns of the search cascade, in order, each as the column its prefix is matched against: the
-// decimal text of the number, or the folded twin of a text column.
-const char* const searchedColumns[] = {"id_text",    "name_fold",   "family_fold",
-                                       "phone_fold", "mobail_fold", "melicode_fold"};
+// The search cascade, in order: each column as the one its prefix is matched against (the decimal text
+// of the number, or the folded twin of a text column), and the order of its rows. Ids come in numeric
+// order (1, 10, 11, ..., 100), not in the order of their text.
+struct SearchedColumn {
+    const char* column;
+    const char* order;
+};
+const SearchedColumn searchedColumns[] = {{"id_text", " order by id"}, {"name_fold", ""},
+                                          {"family_fold", ""},         {"phone_fold", ""},
+                                          {"mobail_fold", ""},         {"melicode_fold", ""}};
 
 }  // namespace
 
@@ -29,11 +35,11 @@ void CustomerList::View() {
 void CustomerList::Search(const QString& typed) {
     const QString pattern = foldedLetterForms(trimmedText(typed)) + QLatin1Char('%');
     Query& customers = dm_.Query_Customer;
-    for (const char* column : searchedColumns) {
+    for (const SearchedColumn& searched : searchedColumns) {
         customers.Close();
         customers.SQL.clear();
-        customers.SQL << QStringLiteral("select * from Customer where ") + QLatin1String(column) +
-                             QStringLiteral(" like :P1");
+        customers.SQL << QStringLiteral("select * from Customer where ") + QLatin1String(searched.column) +
+                             QStringLiteral(" like :P1") + QLatin1String(searched.order);
         customers.setParameter(QStringLiteral("P1"), pattern);
         customers.Open();
         if (!customers.IsEmpty())

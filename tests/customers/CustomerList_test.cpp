@@ -25,13 +25,34 @@ protected:
         dm.ADOConnection1.Execute(QStringLiteral("update Customer set id=120 where id=11"));
     }
 
-    QStringList listedNames() {
+    // Makes the customer of that id the selected row of the default listing.
+    void selectCustomer(qint64 id) {
+        list.View();
+        Query& customers = dm.Query_Customer;
+        for (int row = 0; row < customers.RecordCount(); ++row)
+            if (customers.valueAt(row, customers.FieldIndex(QStringLiteral("id"))).toLongLong() == id)
+                customers.setRecNo(row + 1);
+    }
+
+    QString nameOf(qint64 id) {
+        Query& query = dm.Query_temp1;
+        query.Close();
+        query.SQL.clear();
+        query.SQL << QStringLiteral("select * from Customer where id=:P1");
+        query.setParameter(QStringLiteral("P1"), id);
+        query.Open();
+        return query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("name")).toString();
+    }
+
+    QStringList listedNames() { return listed("name", true); }
+
+    QStringList listed(const char* column, bool sorted) {
         QStringList names;
         Query& customers = dm.Query_Customer;
         for (int row = 0; row < customers.RecordCount(); ++row)
-            names
-                << customers.valueAt(row, customers.FieldIndex(QStringLiteral("name"))).toString().trimmed();
-        names.sort();
+            names << customers.valueAt(row, customers.FieldIndex(QLatin1String(column))).toString().trimmed();
+        if (sorted)
+            names.sort();
         return names;
     }
 
@@ -46,13 +67,28 @@ protected:
 }  // namespace
 
 TEST_F(CustomerListTest, SearchStopsAtTheFirstColumnThatFindsAPrefix) {
+    // Each text begins one column of a customer and every later column of others, so that only the
+    // order id, name, family, phone, mobail, melicode lists the first of them alone.
+    addCustomer(dm, QStringLiteral("991"), {}, {}, {});
+    addCustomer(dm, QStringLiteral("by family"), QStringLiteral("992"), {}, {});
+    addCustomer(dm, QStringLiteral("by phone"), {}, QStringLiteral("9923"), {});
+    addCustomer(dm, QStringLiteral("by mobail"), {}, {}, QStringLiteral("99234"));
+    addCustomer(dm, QStringLiteral("by melicode"), {}, {}, {}, QStringLiteral("992345"));
+    addCustomer(dm, QStringLiteral("mobail 12"), {}, {}, QStringLiteral("12000000000"));
+    dm.ADOConnection1.Execute(QStringLiteral("update Customer set id=id+700 where id>120"));
     struct Case {
         QString typed;
         QStringList names;
     };
     const Case cases[] = {
         {QStringLiteral("12"),
-         {QStringLiteral("c11"), QStringLiteral("علي")}},  // ids 120 and 12, not the mobile
+         {QStringLiteral("c11"), QStringLiteral("علي")}},  // ids 120 and 12, not the mobiles
+        {QStringLiteral("9"), {QStringLiteral("c9")}},
+        {QStringLiteral("99"), {QStringLiteral("991")}},
+        {QStringLiteral("992"), {QStringLiteral("by family")}},
+        {QStringLiteral("9923"), {QStringLiteral("by phone")}},
+        {QStringLiteral("99234"), {QStringLiteral("by mobail")}},
+        {QStringLiteral("992345"), {QStringLiteral("by melicode")}},
         {QStringLiteral("  عل "), {QStringLiteral("علي")}},
         {QStringLiteral("علی"), {QStringLiteral("علي")}},  // Persian Yeh finds Arabic Yeh
         {QStringLiteral("رضا"), {QStringLiteral("علي")}},  // by family
@@ -70,8 +106,15 @@ TEST_F(CustomerListTest, SearchStopsAtTheFirstColumnThatFindsAPrefix) {
         EXPECT_EQ(listedNames(), c.names) << c.typed.toStdString();
     }
     list.Search(QStringLiteral("   "));
-    EXPECT_EQ(dm.Query_Customer.RecordCount(), 13);
+    EXPECT_EQ(dm.Query_Customer.RecordCount(), 19);
     EXPECT_EQ(dm.Query_Customer.RecNo(), 1);
+}
+
+TEST_F(CustomerListTest, IdSearchListsInNumericOrder) {
+    list.Search(QStringLiteral("1"));
+    EXPECT_EQ(listed("id", false),
+              (QStringList{QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("12"),
+                           QStringLiteral("13"), QStringLiteral("120")}));
 }
 
 TEST_F(CustomerListTest, DeleteAsksRefusesCustomersWithPicturesAndSelectsTheRowBefore) {
