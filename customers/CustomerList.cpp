@@ -55,27 +55,36 @@ void CustomerList::Delete() {
         return;
     const int position = customers.RecNo();
     const qint64 id = customers.FieldByName(QStringLiteral("id")).toLongLong();
+    if (!deleteUnlessItHasPictures(id)) {
+        dialogs_.inform(QStringLiteral("اين مشتري داراي اطلاعات مي باشد شما قادر به حذف آن نمي باشيد"));
+        return;
+    }
+    View();
+    // The row before the deleted one; after deleting the first row the first stays current.
+    customers.setRecNo(position - 1);
+}
 
+// The check and the deletion in one write transaction, so that no other program can file a picture for
+// the customer in between.
+bool CustomerList::deleteUnlessItHasPictures(qint64 id) {
+    Transaction transaction(dm_.ADOConnection1);
     Query& scratch = dm_.Query_temp2;
     scratch.Close();
     scratch.SQL.clear();
     scratch.SQL << QStringLiteral("select * from Image_Info where radif_customer=:P1");
     scratch.setParameter(QStringLiteral("P1"), id);
     scratch.Open();
-    if (!scratch.IsEmpty()) {
-        scratch.Close();
-        dialogs_.inform(QStringLiteral("اين مشتري داراي اطلاعات مي باشد شما قادر به حذف آن نمي باشيد"));
-        return;
-    }
+    const bool hasPictures = !scratch.IsEmpty();
     scratch.Close();
+    if (hasPictures)
+        return false;
     scratch.SQL.clear();
     scratch.SQL << QStringLiteral("delete from Customer where id=:P1");
     scratch.setParameter(QStringLiteral("P1"), id);
     scratch.ExecSQL();
     scratch.Close();
-    View();
-    // The row before the deleted one; after deleting the first row the first stays current.
-    customers.setRecNo(position - 1);
+    transaction.commit();
+    return true;
 }
 
 QString CustomerList::trimmedField(const char* name) const {
@@ -94,6 +103,7 @@ std::optional<CustomerFields> CustomerList::Loadedit() {
     if (dm_.Query_Customer.IsEmpty())
         return std::nullopt;
     session_.old_mobail = trimmedField("mobail");
+    session_.editedCustomerId = dm_.Query_Customer.FieldByName(QStringLiteral("id")).toLongLong();
     session_.Flag = 2;
     return CustomerFields{trimmedField("name"), trimmedField("family"), trimmedField("phone"),
                           trimmedField("mobail")};

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QFile>
 
 #include "customers/CustomerEditor.h"
 #include "customers/CustomerList.h"
@@ -193,53 +196,49 @@ TEST_F(CustomerListTest, EditorChecksTheMobileNumberAndItsUniqueness) {
     const QString wrong = QStringLiteral("شماره موبايلي که وارد کرده ايد اشتباه مي باشد");
     const QString duplicate = QStringLiteral("اين اطلاعات قبلا ثبت شده است لطفا بيشتر دقت نماييد");
     struct Case {
-        int flag;
-        QString oldMobile;
+        qint64 opened;  // 0: a new customer
         CustomerFields typed;
         CustomerEditor::Refusal refusal;
         QString message;
     };
     const Case cases[] = {
-        {1,
-         {},
+        {0,
          {QStringLiteral("x"), {}, {}, QStringLiteral("   ")},
          CustomerEditor::Refusal::MobileField,
          empty},
-        {1,
-         {},
+        {0,
          {QStringLiteral("x"), {}, {}, QStringLiteral("0912345678")},
          CustomerEditor::Refusal::MobileField,
          wrong},
-        {1,
-         {},
-         {QStringLiteral("x"), {}, {}, QStringLiteral("09131112233")},
-         CustomerEditor::Refusal::NameFieldSelected,
-         duplicate},
-        {2,
-         QStringLiteral("09000001"),
+        {0,
          {QStringLiteral("x"), {}, {}, QStringLiteral("09131112233")},
          CustomerEditor::Refusal::NameFieldSelected,
          duplicate},
         {1,
-         {},
+         {QStringLiteral("x"), {}, {}, QStringLiteral("09131112233")},
+         CustomerEditor::Refusal::NameFieldSelected,
+         duplicate},
+        {0,
          {{}, {}, QStringLiteral("1"), QStringLiteral(" 0912.5%'000 ")},
          CustomerEditor::Refusal::None,
          {}},
-        {2,
-         QStringLiteral("09131112233"),
+        {13,
          {QStringLiteral("سارا"), QStringLiteral("نو"), {}, QStringLiteral("09131112233")},
          CustomerEditor::Refusal::None,
          {}},
-        {2,
-         QStringLiteral("12345678901"),
+        {12,
          {QStringLiteral("علی"), {}, {}, QStringLiteral("09990000000")},
          CustomerEditor::Refusal::None,
          {}},
     };
     for (const Case& c : cases) {
         dialogs.shown.clear();
-        session.Flag = c.flag;
-        session.old_mobail = c.oldMobile;
+        if (c.opened == 0) {
+            list.New();
+        } else {
+            selectCustomer(c.opened);
+            list.Loadedit();
+        }
         EXPECT_EQ(editor.Save(c.typed), c.refusal) << c.typed.mobail.toStdString();
         EXPECT_EQ(dialogs.shown, c.message.isEmpty() ? QStringList() : QStringList{c.message});
     }
@@ -254,4 +253,77 @@ TEST_F(CustomerListTest, EditorChecksTheMobileNumberAndItsUniqueness) {
     EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("nf")).toString(), QStringLiteral("علی "));
     list.Search(QStringLiteral("09131112233"));
     EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("family")).toString(), QStringLiteral("نو"));
+}
+
+TEST_F(CustomerListTest, EditorChangesOnlyTheCustomerOpened) {
+    const qint64 first = addCustomer(dm, QStringLiteral("a"), {}, {}, QStringLiteral("09121111111"));
+    const qint64 sameMobile = addCustomer(dm, QStringLiteral("b"), {}, {}, QStringLiteral("09121111111"));
+    const qint64 noMobile = addCustomer(dm, QStringLiteral("c"), {}, {}, {});
+    const qint64 alsoNoMobile = addCustomer(dm, QStringLiteral("d"), {}, {}, {});
+    const qint64 blanks = addCustomer(dm, QStringLiteral("e"), {}, {}, QStringLiteral(" 09123333333 "));
+    struct Case {
+        qint64 opened;
+        CustomerFields typed;
+    };
+    const Case cases[] = {
+        {first, {QStringLiteral("a2"), {}, {}, QStringLiteral("09121111111")}},
+        {noMobile, {QStringLiteral("c2"), {}, {}, QStringLiteral("09122222222")}},
+        {blanks, {QStringLiteral("e2"), {}, {}, QStringLiteral("09123333333")}},
+    };
+    CustomerEditor editor(dm, session, dialogs);
+    for (const Case& c : cases) {
+        selectCustomer(c.opened);
+        ASSERT_TRUE(list.Loadedit());
+        EXPECT_EQ(editor.Save(c.typed), CustomerEditor::Refusal::None) << c.opened;
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(nameOf(first), QStringLiteral("a2"));
+    EXPECT_EQ(nameOf(sameMobile), QStringLiteral("b"));
+    EXPECT_EQ(nameOf(noMobile), QStringLiteral("c2"));
+    EXPECT_EQ(nameOf(alsoNoMobile), QStringLiteral("d"));
+    EXPECT_EQ(nameOf(blanks), QStringLiteral("e2"));
+}
+
+namespace {
+
+// Another program that files a picture for a customer just as the deletion of that customer starts.
+struct PictureFiledMeanwhile {
+    QByteArray archive;
+    qint64 customer = 0;
+    int result = -1;  // of its insert
+};
+
+int fileAPictureAsTheDeletionStarts(unsigned, void* context, void* statement, void*) {
+    auto* other = static_cast<PictureFiledMeanwhile*>(context);
+    if (other->result != -1 ||
+        !QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).startsWith("delete from Customer"))
+        return 0;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(other->archive.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const QByteArray insert = "insert into Image_info(Radif_Customer, DDate, TableName) values(" +
+                              QByteArray::number(other->customer) + ", '1400/08/06', '1400')";
+    other->result = sqlite3_exec(db, insert.constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(CustomerListTest, NoPictureIsFiledForACustomerBeingDeleted) {
+    selectCustomer(13);
+    PictureFiledMeanwhile other{QFile::encodeName(folder.localArchive()), 13};
+    sqlite3_trace_v2(dm.ADOConnection1.handle(), SQLITE_TRACE_STMT, fileAPictureAsTheDeletionStarts, &other);
+    dialogs.answerNext(true);
+    list.Delete();
+    sqlite3_trace_v2(dm.ADOConnection1.handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(other.result, SQLITE_BUSY);
+    EXPECT_TRUE(nameOf(13).isEmpty());
+
+    Query& orphans = dm.Query_temp1;
+    orphans.Close();
+    orphans.SQL.clear();
+    orphans.SQL << QStringLiteral(
+        "select * from Image_info where Radif_Customer not in (select id from Customer)");
+    orphans.Open();
+    EXPECT_TRUE(orphans.IsEmpty());
 }
