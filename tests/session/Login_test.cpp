@@ -101,9 +101,14 @@ TEST_F(LoginTest, ChosenArchiveIsRememberedAndChecked) {
     EXPECT_EQ(remembered.index(), 0);
 }
 
-TEST_F(LoginTest, LegacyScrambledPasswordStillLogsIn) {
+TEST_F(LoginTest, ScrambledPasswordLogsInAndIsThenStoredAsAHash) {
     storePassword(folder.localArchive(), Code(QStringLiteral("sara1400"), 21));
     EXPECT_EQ(logIn({0, QString()}, QStringLiteral("sara1400")), Login::Result::LoggedIn);
+    EXPECT_TRUE(dm.Table_account.Active());
+    EXPECT_TRUE(isPasswordHash(dm.Table_account.FieldByName(QStringLiteral("password")).toString()));
+    dm.CloseDataBase();
+    EXPECT_EQ(logIn({0, QString()}, QStringLiteral("SARA1400")), Login::Result::WrongPassword);
+    EXPECT_EQ(logIn({0, QString()}, QStringLiteral(" sara1400 ")), Login::Result::LoggedIn);
 }
 
 TEST_F(LoginTest, ArchiveThatCannotBeOpenedEndsTheProgramAfterRemembering) {
