@@ -7,6 +7,7 @@
 #include "cli/ArchiveCommands.h"
 #include "cli/BackupCommands.h"
 #include "cli/LegacyCommands.h"
+#include "cli/PasswordCommands.h"
 #include "cli/PictureCommands.h"
 #include "cli/UpdateCommands.h"
 
@@ -29,6 +30,7 @@ const std::map<QString, Command>& commands() {
          {"import LEGACY.mdb NEW.mdb (--password TEXT | --password-stdin)", runImportCommand}},
         {QStringLiteral("legacy-password"),
          {"legacy-password LEGACY.mdb (--password TEXT | --password-stdin)", runLegacyPasswordCommand}},
+        {QStringLiteral("set-password"), {"set-password ARCHIVE --password-stdin", runSetPasswordCommand}},
         {QStringLiteral("check"), {"check ARCHIVE", runCheckCommand}},
         {QStringLiteral("update-keygen"), {"update-keygen SECRET_KEY_FILE", runUpdateKeygenCommand}},
         {QStringLiteral("update-sign"), {"update-sign PACKAGE SECRET_KEY_FILE", runUpdateSignCommand}},
