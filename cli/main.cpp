@@ -6,10 +6,12 @@
 
 #include "cli/ArchiveCommands.h"
 #include "cli/BackupCommands.h"
+#include "cli/Console.h"
 #include "cli/LegacyCommands.h"
 #include "cli/PasswordCommands.h"
 #include "cli/PictureCommands.h"
 #include "cli/UpdateCommands.h"
+#include "session/SystemSettings.h"
 
 namespace {
 
@@ -56,5 +58,9 @@ int main(int argc, char** argv) {
     const auto found = commands().find(args.takeFirst());
     if (found == commands().end())
         return usage();
-    return found->second.run(args);
+    try {
+        return found->second.run(args);
+    } catch (const SettingsRefused& refused) {
+        return failure(found->first, QString::fromUtf8(refused.what()));
+    }
 }
