@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <optional>
 
 #include "app/Application.h"
 #include "app/PlatformSeams.h"
@@ -8,8 +9,14 @@
 int main(int argc, char** argv) {
     Application application(argc, argv);
     PlatformSeams seams;
-    Program program(
-        seams.environment(QCoreApplication::applicationDirPath() + QLatin1Char('/'), QDate::currentDate()));
-    program.FormLogin->show();
+    std::optional<Program> program;
+    try {
+        program.emplace(seams.environment(QCoreApplication::applicationDirPath() + QLatin1Char('/'),
+                                          QDate::currentDate()));
+    } catch (const SettingsRefused& refused) {
+        seams.dialogs.inform(settingsRefusedMessage + u'\n' + QString::fromUtf8(refused.what()));
+        return 1;
+    }
+    program->FormLogin->show();
     return application.exec();
 }

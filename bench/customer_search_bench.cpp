@@ -1,7 +1,7 @@
 // One key release in the main window's search box over an archive of 100,000 customers, from the key
-// event to the grid's model updated, against the same SQLite statements stepped bare in the same run.
+// event to the grid's model updated, against the same SQLite statements, prepared once beforehand, stepped
+// bare in the same run.
 // Cases: a text that matches on id, on name, on nothing (all six columns), and the empty box.
-#include <sqlite3.h>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,8 +51,13 @@ int main(int argc, char** argv) {
     program.FormLogin->BitBtn1Click();
     TFormMain& form = *program.FormMain;
 
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(archive.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // The program's own statements: the id in numeric order, the other columns as the index gives them.
+    BareCascade bareSearch(archive, {"select rowid from Customer where id_text like ? order by id",
+                                     "select rowid from Customer where name_fold like ?",
+                                     "select rowid from Customer where family_fold like ?",
+                                     "select rowid from Customer where phone_fold like ?",
+                                     "select rowid from Customer where mobail_fold like ?",
+                                     "select rowid from Customer where melicode_fold like ?"});
 
     struct Case {
         const char* what;
@@ -68,15 +73,11 @@ int main(int argc, char** argv) {
         std::vector<double> bare;
         for (int i = 0; i < repetitions; ++i) {
             ours.push_back(keyReleaseMs(form, c.typed));
-            bare.push_back(bareCascadeMs(
-                db, "Customer",
-                {"id_text", "name_fold", "family_fold", "phone_fold", "mobail_fold", "melicode_fold"},
-                c.typed));
+            bare.push_back(bareSearch.searchMs(c.typed));
         }
         std::printf("%-10s rows %6d  key release %7.2f ms  bare statements %7.2f ms  ratio %.2f\n", c.what,
                     form.DBGrid1->model()->rowCount(), median(ours), median(bare),
                     median(ours) / median(bare));
     }
-    sqlite3_close(db);
     return 0;
 }

@@ -114,8 +114,6 @@ void searchOverAMillionRecords() {
     ArchiveRun run(
         [&](const QString& archive) { fillPictureRecords(archive, records, PictureBlob::write(tiny)); });
     TFormImages& form = *run.program->FormImages;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(run.archive.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
 
     struct Case {
         const char* what;
@@ -124,6 +122,8 @@ void searchOverAMillionRecords() {
     const Case cases[] = {{"year prefix", QStringLiteral("1402/0")},
                           {"description", QStringLiteral("قرارداد 12")},
                           {"empty box", QString()}};
+    BareCascade bareSearch(run.archive, {"select rowid from Image_info where DDate_fold like ?",
+                                         "select rowid from Image_info where Description_fold like ?"});
     std::printf("%d picture records; median of %d key releases\n", records, repetitions);
     for (const Case& c : cases) {
         std::vector<double> ours;
@@ -132,7 +132,7 @@ void searchOverAMillionRecords() {
             form.Edit1->setText(c.typed);
             ours.push_back(milliseconds(
                 [&] { sendKey(form.Edit1, QEvent::KeyRelease, Qt::Key_unknown, c.typed.right(1)); }));
-            bare.push_back(bareCascadeMs(db, "Image_info", {"DDate_fold", "Description_fold"}, c.typed));
+            bare.push_back(bareSearch.searchMs(c.typed));
         }
         std::printf("%-12s rows %7d  key release %8.2f ms  bare statements %8.2f ms  ratio %.2f\n", c.what,
                     form.DBGrid1->model()->rowCount(), median(ours), median(bare),
@@ -150,7 +150,6 @@ void searchOverAMillionRecords() {
     const size_t after = mallinfo2().uordblks;
     std::printf("listing every record (%d rows) holds %.1f MB of heap\n", list.RecordCount(),
                 static_cast<double>(after - before) / 1e6);
-    sqlite3_close(db);
 }
 
 }  // namespace

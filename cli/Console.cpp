@@ -1,5 +1,8 @@
 #include "cli/Console.h"
 
+#include <QFile>
+#include <cstdio>
+
 QTextStream& out() {
     static QTextStream stream(stdout);
     return stream;
@@ -8,6 +11,16 @@ QTextStream& out() {
 QTextStream& err() {
     static QTextStream stream(stderr);
     return stream;
+}
+
+QString passwordFromStandardInput() {
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return {};
+    QByteArray line = input.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
 }
 
 int usage(const QString& synopsis) {

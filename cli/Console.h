@@ -7,6 +7,10 @@
 QTextStream& out();
 QTextStream& err();
 
+// The first line of standard input, without its line end: how a password reaches the tool unseen by
+// other users of the machine.
+QString passwordFromStandardInput();
+
 // "usage: morvalen-cli <synopsis>" on standard error; the exit status of a wrong use.
 int usage(const QString& synopsis);
 // "morvalen-cli <command>: <why>" on standard error; the exit status of a failure.

@@ -2,9 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 #include <optional>
 
 #include "cli/Console.h"
@@ -28,16 +26,6 @@ struct PasswordArguments {
     QStringList files;
     QString password;
 };
-
-QString passwordFromStandardInput() {
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly))
-        return {};
-    QByteArray line = input.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
-}
 
 // fileCount files, then --password TEXT or --password-stdin.
 std::optional<PasswordArguments> passwordArguments(const QStringList& args, int fileCount) {

@@ -1,7 +1,6 @@
 #include "cli/PictureCommands.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,34 +8,17 @@
 #include <QTextStream>
 
 #include "cli/Console.h"
+#include "cli/OpenArchive.h"
 #include "database/DatabaseError.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureFile.h"
-#include "session/InputLanguage.h"
 #include "session/StartUp.h"
-#include "session/SystemSettings.h"
 #include "session/TrimmedText.h"
 #include "solar/SolarDate.h"
 
 namespace {
-
-// The tool types nothing, so it has no keyboard layout to switch.
-class NoInputLanguage final : public InputLanguage {
-public:
-    void activate(const QString&) override {}
-};
-
-// The data module connected to an archive, with the database password of the settings beside the
-// program; throws ConnectionFailed.
-struct OpenArchive {
-    explicit OpenArchive(const QString& path) { dm.OpenDataBase({1, path}, QString()); }
-
-    NoInputLanguage language;
-    TDM dm{SystemSettings::load(QCoreApplication::applicationDirPath() + QLatin1Char('/')).databasePassword,
-           language};
-};
 
 QString today() {
     Tsolardatetype now;

@@ -6,9 +6,12 @@
 
 #include "cli/ArchiveCommands.h"
 #include "cli/BackupCommands.h"
+#include "cli/Console.h"
 #include "cli/LegacyCommands.h"
+#include "cli/PasswordCommands.h"
 #include "cli/PictureCommands.h"
 #include "cli/UpdateCommands.h"
+#include "session/SystemSettings.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ const std::map<QString, Command>& commands() {
          {"import LEGACY.mdb NEW.mdb (--password TEXT | --password-stdin)", runImportCommand}},
         {QStringLiteral("legacy-password"),
          {"legacy-password LEGACY.mdb (--password TEXT | --password-stdin)", runLegacyPasswordCommand}},
+        {QStringLiteral("set-password"), {"set-password ARCHIVE --password-stdin", runSetPasswordCommand}},
         {QStringLiteral("check"), {"check ARCHIVE", runCheckCommand}},
         {QStringLiteral("update-keygen"), {"update-keygen SECRET_KEY_FILE", runUpdateKeygenCommand}},
         {QStringLiteral("update-sign"), {"update-sign PACKAGE SECRET_KEY_FILE", runUpdateSignCommand}},
@@ -54,5 +58,9 @@ int main(int argc, char** argv) {
     const auto found = commands().find(args.takeFirst());
     if (found == commands().end())
         return usage();
-    return found->second.run(args);
+    try {
+        return found->second.run(args);
+    } catch (const SettingsRefused& refused) {
+        return failure(found->first, QString::fromUtf8(refused.what()));
+    }
 }

@@ -76,12 +76,13 @@ void CustomerEditor::update(const CustomerFields& fields) {
     scratch.Close();
     scratch.SQL.clear();
     scratch.SQL << QStringLiteral(
-        "update Customer set nf=:P1, name=:P2, family=:P3, phone=:P4, mobail=:P5 where mobail=:P6");
+        "update Customer set nf=:P1, name=:P2, family=:P3, phone=:P4, mobail=:P5 where id=:P6");
     scratch.setParameter(QStringLiteral("P1"), nameAndFamily(fields));
     scratch.setParameter(QStringLiteral("P2"), fields.name);
     scratch.setParameter(QStringLiteral("P3"), fields.family);
     scratch.setParameter(QStringLiteral("P4"), fields.phone);
     scratch.setParameter(QStringLiteral("P5"), fields.mobail);
-    scratch.setParameter(QStringLiteral("P6"), trimmedText(session_.old_mobail));
+    // By id: mobile numbers of older archives may repeat, be empty or carry stray blanks.
+    scratch.setParameter(QStringLiteral("P6"), session_.editedCustomerId);
     scratch.ExecSQL();
 }

@@ -8,10 +8,16 @@
 
 namespace {
 
-// The columns of the search cascade, in order, each as the column its prefix is matched against: the
-// decimal text of the number, or the folded twin of a text column.
-const char* const searchedColumns[] = {"id_text",    "name_fold",   "family_fold",
-                                       "phone_fold", "mobail_fold", "melicode_fold"};
+// The search cascade, in order: each column as the one its prefix is matched against (the decimal text
+// of the number, or the folded twin of a text column), and the order of its rows. Ids come in numeric
+// order (1, 10, 11, ..., 100), not in the order of their text.
+struct SearchedColumn {
+    const char* column;
+    const char* order;
+};
+const SearchedColumn searchedColumns[] = {{"id_text", " order by id"}, {"name_fold", ""},
+                                          {"family_fold", ""},         {"phone_fold", ""},
+                                          {"mobail_fold", ""},         {"melicode_fold", ""}};
 
 }  // namespace
 
@@ -29,11 +35,11 @@ void CustomerList::View() {
 void CustomerList::Search(const QString& typed) {
     const QString pattern = foldedLetterForms(trimmedText(typed)) + QLatin1Char('%');
     Query& customers = dm_.Query_Customer;
-    for (const char* column : searchedColumns) {
+    for (const SearchedColumn& searched : searchedColumns) {
         customers.Close();
         customers.SQL.clear();
-        customers.SQL << QStringLiteral("select * from Customer where ") + QLatin1String(column) +
-                             QStringLiteral(" like :P1");
+        customers.SQL << QStringLiteral("select * from Customer where ") + QLatin1String(searched.column) +
+                             QStringLiteral(" like :P1") + QLatin1String(searched.order);
         customers.setParameter(QStringLiteral("P1"), pattern);
         customers.Open();
         if (!customers.IsEmpty())
@@ -49,27 +55,36 @@ void CustomerList::Delete() {
         return;
     const int position = customers.RecNo();
     const qint64 id = customers.FieldByName(QStringLiteral("id")).toLongLong();
+    if (!deleteUnlessItHasPictures(id)) {
+        dialogs_.inform(QStringLiteral("اين مشتري داراي اطلاعات مي باشد شما قادر به حذف آن نمي باشيد"));
+        return;
+    }
+    View();
+    // The row before the deleted one; after deleting the first row the first stays current.
+    customers.setRecNo(position - 1);
+}
 
+// The check and the deletion in one write transaction, so that no other program can file a picture for
+// the customer in between.
+bool CustomerList::deleteUnlessItHasPictures(qint64 id) {
+    Transaction transaction(dm_.ADOConnection1);
     Query& scratch = dm_.Query_temp2;
     scratch.Close();
     scratch.SQL.clear();
     scratch.SQL << QStringLiteral("select * from Image_Info where radif_customer=:P1");
     scratch.setParameter(QStringLiteral("P1"), id);
     scratch.Open();
-    if (!scratch.IsEmpty()) {
-        scratch.Close();
-        dialogs_.inform(QStringLiteral("اين مشتري داراي اطلاعات مي باشد شما قادر به حذف آن نمي باشيد"));
-        return;
-    }
+    const bool hasPictures = !scratch.IsEmpty();
     scratch.Close();
+    if (hasPictures)
+        return false;
     scratch.SQL.clear();
     scratch.SQL << QStringLiteral("delete from Customer where id=:P1");
     scratch.setParameter(QStringLiteral("P1"), id);
     scratch.ExecSQL();
     scratch.Close();
-    View();
-    // The row before the deleted one; after deleting the first row the first stays current.
-    customers.setRecNo(position - 1);
+    transaction.commit();
+    return true;
 }
 
 QString CustomerList::trimmedField(const char* name) const {
@@ -88,6 +103,7 @@ std::optional<CustomerFields> CustomerList::Loadedit() {
     if (dm_.Query_Customer.IsEmpty())
         return std::nullopt;
     session_.old_mobail = trimmedField("mobail");
+    session_.editedCustomerId = dm_.Query_Customer.FieldByName(QStringLiteral("id")).toLongLong();
     session_.Flag = 2;
     return CustomerFields{trimmedField("name"), trimmedField("family"), trimmedField("phone"),
                           trimmedField("mobail")};

@@ -32,7 +32,8 @@ public:
     // The selected customer's pictures: sets `ID_Customer` and gives the pictures window's caption;
     // nothing when the list is empty.
     std::optional<QString> Loadimg();
-    // The selected customer for modification: sets `old_mobail` and `Flag` = 2; nothing when empty.
+    // The selected customer for modification: sets `old_mobail`, the customer's id and `Flag` = 2;
+    // nothing when empty.
     std::optional<CustomerFields> Loadedit();
     // A new customer: `Flag` = 1 and empty fields.
     CustomerFields New();
@@ -42,6 +43,7 @@ public:
     Exit AskExit();
 
 private:
+    bool deleteUnlessItHasPictures(qint64 id);
     QString trimmedField(const char* name) const;
 
     TDM& dm_;

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int cachedRows = 1024;
+constexpr int keptKeyStatements = 16;
 
 // Splits "select * from <table> <rest>" into the table and the rest.
 struct ResultShape {
@@ -28,7 +29,7 @@ ResultShape shapeOf(const QString& sql) {
 }  // namespace
 
 Query::Query(DatabaseConnection& connection, QObject* parent)
-    : QObject(parent), connection_(connection), rows_(cachedRows) {
+    : QObject(parent), connection_(connection), keyStatements_(keptKeyStatements), rows_(cachedRows) {
     connection_.attach(this);
 }
 
@@ -51,10 +52,11 @@ QString Query::text() const {
 void Query::Open() {
     releaseResult();
     const ResultShape shape = shapeOf(text());
-    Statement keys(connection_.handle(), QStringLiteral("select rowid from ") + shape.table + shape.rest);
+    Statement& keys = keyStatement(QStringLiteral("select rowid from ") + shape.table + shape.rest);
     keys.bind(parameters_);
     while (keys.step())
         keys_.push_back(keys.int64(0));
+    keys.reset();
     // The statement that reads a row serves every result of the same table, as in a search cascade.
     if (!rowStatement_ || rowTable_ != shape.table) {
         rowStatement_ =
@@ -68,6 +70,17 @@ void Query::Open() {
     current_ = keys_.empty() ? -1 : 0;
     eof_ = keys_.empty();
     emit resultChanged();
+}
+
+Statement& Query::keyStatement(const QString& sql) {
+    if (Statement* kept = keyStatements_.object(sql)) {
+        kept->reset();
+        return *kept;
+    }
+    auto prepared = std::make_unique<Statement>(connection_.handle(), sql);
+    Statement& kept = *prepared;
+    keyStatements_.insert(sql, prepared.release());
+    return kept;
 }
 
 void Query::ExecSQL() {
@@ -98,6 +111,7 @@ void Query::releaseResult() {
 
 void Query::connectionClosing() {
     releaseResult();
+    keyStatements_.clear();
     rowStatement_.reset();
 }
 

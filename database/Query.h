@@ -66,6 +66,7 @@ private:
     void connectionClosing() override;
     void releaseResult();
     QString text() const;
+    Statement& keyStatement(const QString& sql);
     const std::vector<QVariant>& rowAt(int row) const;
     void moveTo(int row);
 
@@ -76,6 +77,9 @@ private:
     QStringList fieldNames_;
     int current_ = -1;
     bool eof_ = true;
+    // The statements that list keys, kept prepared by their text: a search runs the same few statements
+    // on every key typed.
+    QCache<QString, Statement> keyStatements_;
     std::unique_ptr<Statement> rowStatement_;
     QString rowTable_;
     mutable QCache<int, std::vector<QVariant>> rows_;

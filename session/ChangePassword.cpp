@@ -1,7 +1,6 @@
 #include "session/ChangePassword.h"
 
-#include "database/UnitDM.h"
-#include "session/PasswordHash.h"
+#include "session/LoginPassword.h"
 #include "session/TrimmedText.h"
 #include "ui/Dialogs.h"
 
@@ -28,20 +27,7 @@ ChangePassword::Outcome ChangePassword::Save(const QString& oldPassword, const Q
         return Outcome::WrongOldPassword;
     if (!newPasswordsMatch(newPassword, repeated))
         return Outcome::NewPasswordsDiffer;
-    store(trimmedText(newPassword));
+    storeLoginPassword(dm_, newPassword);
     dialogs_.inform(QStringLiteral("كلمه عبور به درستي تغيير كرد"));
     return Outcome::Saved;
-}
-
-void ChangePassword::store(const QString& newPassword) {
-    Table& account = dm_.Table_account;
-    account.Close();
-    account.Open();
-    if (account.IsEmpty())
-        account.Append();
-    else
-        account.Edit();
-    account.setField(QStringLiteral("password"), hashPassword(newPassword));
-    account.Post();
-    account.Close();
 }

@@ -20,8 +20,6 @@ public:
     bool newPasswordsMatch(const QString& newPassword, const QString& repeated);
 
 private:
-    void store(const QString& newPassword);
-
     TDM& dm_;
     Dialogs& dialogs_;
     QString loginPassword_;

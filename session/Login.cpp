@@ -4,6 +4,7 @@
 #include "database/UnitDM.h"
 #include "legacy/ArchiveConversion.h"
 #include "legacy/LegacyConversion.h"
+#include "session/LoginPassword.h"
 #include "session/PasswordHash.h"
 #include "session/PasswordScrambler.h"
 #include "session/RememberedLocation.h"
@@ -67,10 +68,22 @@ Login::Result Login::takeOver(const QString& legacyPath, const LocationChoice& l
 Login::Result Login::comparePasswords(const QString& typedPassword) {
     dm_.Table_account.Close();
     dm_.Table_account.Open();
-    const QString stored = dm_.Table_account.FieldByName(QStringLiteral("password")).toString();
-    if (storedPasswordMatches(stored, typedPassword, scrambleOffset_))
-        return Result::LoggedIn;
-    return wrongPassword();
+    const QString stored = trimmedText(dm_.Table_account.FieldByName(QStringLiteral("password")).toString());
+    if (!storedPasswordMatches(stored, typedPassword, scrambleOffset_))
+        return wrongPassword();
+    if (!stored.isEmpty() && !isPasswordHash(stored))
+        replaceScrambledPassword(typedPassword);
+    return Result::LoggedIn;
+}
+
+// A password that an older version left scrambled, and so readable by anyone holding the file, is
+// stored as a hash instead. Should the archive not take the write now, the next login tries again.
+void Login::replaceScrambledPassword(const QString& typedPassword) {
+    try {
+        storeLoginPassword(dm_, typedPassword);
+    } catch (const DatabaseError&) {
+    }
+    dm_.Table_account.Open();
 }
 
 Login::Result Login::wrongPassword() {

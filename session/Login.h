@@ -26,6 +26,7 @@ public:
 
     // Remembers the choice, opens the archive and compares the passwords. After a wrong password the
     // connection is closed and the message shown; when the archive cannot be opened the program ends.
+    // A password still stored scrambled is stored as a hash once it has let the operator in.
     // A legacy archive is converted first, once its own password accepts the typed one and the operator
     // agrees; the login then goes on with the converted archive.
     Result logIn(const LocationChoice& location, const QString& typedPassword, const QString& Path_DB);
@@ -41,6 +42,7 @@ private:
     Result takeOver(const QString& legacyPath, const LocationChoice& location, const QString& typedPassword,
                     const QString& Path_DB);
     Result comparePasswords(const QString& typedPassword);
+    void replaceScrambledPassword(const QString& typedPassword);
     Result wrongPassword();
 
     TDM& dm_;

@@ -1,5 +1,6 @@
 #include "session/SystemSettings.h"
 
+#include <QFile>
 #include <QSettings>
 
 #include "update/PackageSignature.h"
@@ -21,10 +22,45 @@ QByteArray publicKeyOrNone(const QString& text) {
     }
 }
 
+// Whether an INI value holds a comma or a semicolon outside double quotes, where QSettings would read a
+// list (its text then empty) or cut the value short.
+bool splitOutsideQuotes(QStringView value) {
+    bool quoted = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (quoted && value[i] == u'\\')
+            ++i;
+        else if (value[i] == u'"')
+            quoted = !quoted;
+        else if (!quoted && (value[i] == u',' || value[i] == u';'))
+            return true;
+    }
+    return false;
+}
+
+// A value that QSettings would read other than as written is refused rather than taken silently.
+void refuseSplitValues(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    for (int line = 1; !file.atEnd(); ++line) {
+        const QString text = QString::fromUtf8(file.readLine()).trimmed();
+        const qsizetype equals = text.indexOf(u'=');
+        if (text.startsWith(u';') || text.startsWith(u'#') || text.startsWith(u'[') || equals < 0)
+            continue;
+        if (splitOutsideQuotes(QStringView(text).mid(equals + 1)))
+            throw SettingsRefused(
+                QStringLiteral("%1, line %2: the value of %3 holds \",\" or \";\"; write it in double quotes")
+                    .arg(path)
+                    .arg(line)
+                    .arg(text.left(equals).trimmed()));
+    }
+}
+
 }  // namespace
 
 SystemSettings SystemSettings::load(const QString& programFolder) {
     SystemSettings settings;
+    refuseSplitValues(programFolder + fileName());
     const QSettings file(programFolder + fileName(), QSettings::IniFormat);
     settings.databasePassword = file.value("database/password", settings.databasePassword).toString();
     settings.namedScrambleOffset = optionalInt(file, QStringLiteral("login/scramble_offset"));

@@ -3,8 +3,18 @@
 #include <QString>
 #include <QUrl>
 #include <optional>
+#include <stdexcept>
 
 #include "update/UpdateSettings.h"
+
+// What the operator is told when the settings file is refused at start, before the reason.
+inline const QString settingsRefusedMessage = QStringLiteral("فايل تنظيمات برنامه قابل استفاده نيست.");
+
+// A settings file that cannot be read as written; the text says where and why.
+class SettingsRefused : public std::runtime_error {
+public:
+    explicit SettingsRefused(const QString& why) : std::runtime_error(why.toStdString()) {}
+};
 
 // Settings of the system, read from "morvalen.ini" beside the program. Every value has a built-in
 // default, so a missing file or a missing key means the default; nothing is hard-wired elsewhere.
@@ -27,5 +37,7 @@ struct SystemSettings {
     int scrambleOffset() const { return namedScrambleOffset.value_or(defaultScrambleOffset); }
 
     static QString fileName() { return QStringLiteral("morvalen.ini"); }
+    // Throws SettingsRefused when a value holds "," or ";" outside double quotes, which QSettings
+    // would read as a list or cut short.
     static SystemSettings load(const QString& programFolder);
 };

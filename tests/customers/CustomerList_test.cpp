@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QFile>
 
 #include "customers/CustomerEditor.h"
 #include "customers/CustomerList.h"
@@ -25,13 +28,34 @@ protected:
         dm.ADOConnection1.Execute(QStringLiteral("update Customer set id=120 where id=11"));
     }
 
-    QStringList listedNames() {
+    // Makes the customer of that id the selected row of the default listing.
+    void selectCustomer(qint64 id) {
+        list.View();
+        Query& customers = dm.Query_Customer;
+        for (int row = 0; row < customers.RecordCount(); ++row)
+            if (customers.valueAt(row, customers.FieldIndex(QStringLiteral("id"))).toLongLong() == id)
+                customers.setRecNo(row + 1);
+    }
+
+    QString nameOf(qint64 id) {
+        Query& query = dm.Query_temp1;
+        query.Close();
+        query.SQL.clear();
+        query.SQL << QStringLiteral("select * from Customer where id=:P1");
+        query.setParameter(QStringLiteral("P1"), id);
+        query.Open();
+        return query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("name")).toString();
+    }
+
+    QStringList listedNames() { return listed("name", true); }
+
+    QStringList listed(const char* column, bool sorted) {
         QStringList names;
         Query& customers = dm.Query_Customer;
         for (int row = 0; row < customers.RecordCount(); ++row)
-            names
-                << customers.valueAt(row, customers.FieldIndex(QStringLiteral("name"))).toString().trimmed();
-        names.sort();
+            names << customers.valueAt(row, customers.FieldIndex(QLatin1String(column))).toString().trimmed();
+        if (sorted)
+            names.sort();
         return names;
     }
 
@@ -46,13 +70,28 @@ protected:
 }  // namespace
 
 TEST_F(CustomerListTest, SearchStopsAtTheFirstColumnThatFindsAPrefix) {
+    // Each text begins one column of a customer and every later column of others, so that only the
+    // order id, name, family, phone, mobail, melicode lists the first of them alone.
+    addCustomer(dm, QStringLiteral("991"), {}, {}, {});
+    addCustomer(dm, QStringLiteral("by family"), QStringLiteral("992"), {}, {});
+    addCustomer(dm, QStringLiteral("by phone"), {}, QStringLiteral("9923"), {});
+    addCustomer(dm, QStringLiteral("by mobail"), {}, {}, QStringLiteral("99234"));
+    addCustomer(dm, QStringLiteral("by melicode"), {}, {}, {}, QStringLiteral("992345"));
+    addCustomer(dm, QStringLiteral("mobail 12"), {}, {}, QStringLiteral("12000000000"));
+    dm.ADOConnection1.Execute(QStringLiteral("update Customer set id=id+700 where id>120"));
     struct Case {
         QString typed;
         QStringList names;
     };
     const Case cases[] = {
         {QStringLiteral("12"),
-         {QStringLiteral("c11"), QStringLiteral("علي")}},  // ids 120 and 12, not the mobile
+         {QStringLiteral("c11"), QStringLiteral("علي")}},  // ids 120 and 12, not the mobiles
+        {QStringLiteral("9"), {QStringLiteral("c9")}},
+        {QStringLiteral("99"), {QStringLiteral("991")}},
+        {QStringLiteral("992"), {QStringLiteral("by family")}},
+        {QStringLiteral("9923"), {QStringLiteral("by phone")}},
+        {QStringLiteral("99234"), {QStringLiteral("by mobail")}},
+        {QStringLiteral("992345"), {QStringLiteral("by melicode")}},
         {QStringLiteral("  عل "), {QStringLiteral("علي")}},
         {QStringLiteral("علی"), {QStringLiteral("علي")}},  // Persian Yeh finds Arabic Yeh
         {QStringLiteral("رضا"), {QStringLiteral("علي")}},  // by family
@@ -70,8 +109,15 @@ TEST_F(CustomerListTest, SearchStopsAtTheFirstColumnThatFindsAPrefix) {
         EXPECT_EQ(listedNames(), c.names) << c.typed.toStdString();
     }
     list.Search(QStringLiteral("   "));
-    EXPECT_EQ(dm.Query_Customer.RecordCount(), 13);
+    EXPECT_EQ(dm.Query_Customer.RecordCount(), 19);
     EXPECT_EQ(dm.Query_Customer.RecNo(), 1);
+}
+
+TEST_F(CustomerListTest, IdSearchListsInNumericOrder) {
+    list.Search(QStringLiteral("1"));
+    EXPECT_EQ(listed("id", false),
+              (QStringList{QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("12"),
+                           QStringLiteral("13"), QStringLiteral("120")}));
 }
 
 TEST_F(CustomerListTest, DeleteAsksRefusesCustomersWithPicturesAndSelectsTheRowBefore) {
@@ -150,53 +196,49 @@ TEST_F(CustomerListTest, EditorChecksTheMobileNumberAndItsUniqueness) {
     const QString wrong = QStringLiteral("شماره موبايلي که وارد کرده ايد اشتباه مي باشد");
     const QString duplicate = QStringLiteral("اين اطلاعات قبلا ثبت شده است لطفا بيشتر دقت نماييد");
     struct Case {
-        int flag;
-        QString oldMobile;
+        qint64 opened;  // 0: a new customer
         CustomerFields typed;
         CustomerEditor::Refusal refusal;
         QString message;
     };
     const Case cases[] = {
-        {1,
-         {},
+        {0,
          {QStringLiteral("x"), {}, {}, QStringLiteral("   ")},
          CustomerEditor::Refusal::MobileField,
          empty},
-        {1,
-         {},
+        {0,
          {QStringLiteral("x"), {}, {}, QStringLiteral("0912345678")},
          CustomerEditor::Refusal::MobileField,
          wrong},
-        {1,
-         {},
-         {QStringLiteral("x"), {}, {}, QStringLiteral("09131112233")},
-         CustomerEditor::Refusal::NameFieldSelected,
-         duplicate},
-        {2,
-         QStringLiteral("09000001"),
+        {0,
          {QStringLiteral("x"), {}, {}, QStringLiteral("09131112233")},
          CustomerEditor::Refusal::NameFieldSelected,
          duplicate},
         {1,
-         {},
+         {QStringLiteral("x"), {}, {}, QStringLiteral("09131112233")},
+         CustomerEditor::Refusal::NameFieldSelected,
+         duplicate},
+        {0,
          {{}, {}, QStringLiteral("1"), QStringLiteral(" 0912.5%'000 ")},
          CustomerEditor::Refusal::None,
          {}},
-        {2,
-         QStringLiteral("09131112233"),
+        {13,
          {QStringLiteral("سارا"), QStringLiteral("نو"), {}, QStringLiteral("09131112233")},
          CustomerEditor::Refusal::None,
          {}},
-        {2,
-         QStringLiteral("12345678901"),
+        {12,
          {QStringLiteral("علی"), {}, {}, QStringLiteral("09990000000")},
          CustomerEditor::Refusal::None,
          {}},
     };
     for (const Case& c : cases) {
         dialogs.shown.clear();
-        session.Flag = c.flag;
-        session.old_mobail = c.oldMobile;
+        if (c.opened == 0) {
+            list.New();
+        } else {
+            selectCustomer(c.opened);
+            list.Loadedit();
+        }
         EXPECT_EQ(editor.Save(c.typed), c.refusal) << c.typed.mobail.toStdString();
         EXPECT_EQ(dialogs.shown, c.message.isEmpty() ? QStringList() : QStringList{c.message});
     }
@@ -211,4 +253,77 @@ TEST_F(CustomerListTest, EditorChecksTheMobileNumberAndItsUniqueness) {
     EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("nf")).toString(), QStringLiteral("علی "));
     list.Search(QStringLiteral("09131112233"));
     EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("family")).toString(), QStringLiteral("نو"));
+}
+
+TEST_F(CustomerListTest, EditorChangesOnlyTheCustomerOpened) {
+    const qint64 first = addCustomer(dm, QStringLiteral("a"), {}, {}, QStringLiteral("09121111111"));
+    const qint64 sameMobile = addCustomer(dm, QStringLiteral("b"), {}, {}, QStringLiteral("09121111111"));
+    const qint64 noMobile = addCustomer(dm, QStringLiteral("c"), {}, {}, {});
+    const qint64 alsoNoMobile = addCustomer(dm, QStringLiteral("d"), {}, {}, {});
+    const qint64 blanks = addCustomer(dm, QStringLiteral("e"), {}, {}, QStringLiteral(" 09123333333 "));
+    struct Case {
+        qint64 opened;
+        CustomerFields typed;
+    };
+    const Case cases[] = {
+        {first, {QStringLiteral("a2"), {}, {}, QStringLiteral("09121111111")}},
+        {noMobile, {QStringLiteral("c2"), {}, {}, QStringLiteral("09122222222")}},
+        {blanks, {QStringLiteral("e2"), {}, {}, QStringLiteral("09123333333")}},
+    };
+    CustomerEditor editor(dm, session, dialogs);
+    for (const Case& c : cases) {
+        selectCustomer(c.opened);
+        ASSERT_TRUE(list.Loadedit());
+        EXPECT_EQ(editor.Save(c.typed), CustomerEditor::Refusal::None) << c.opened;
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(nameOf(first), QStringLiteral("a2"));
+    EXPECT_EQ(nameOf(sameMobile), QStringLiteral("b"));
+    EXPECT_EQ(nameOf(noMobile), QStringLiteral("c2"));
+    EXPECT_EQ(nameOf(alsoNoMobile), QStringLiteral("d"));
+    EXPECT_EQ(nameOf(blanks), QStringLiteral("e2"));
+}
+
+namespace {
+
+// Another program that files a picture for a customer just as the deletion of that customer starts.
+struct PictureFiledMeanwhile {
+    QByteArray archive;
+    qint64 customer = 0;
+    int result = -1;  // of its insert
+};
+
+int fileAPictureAsTheDeletionStarts(unsigned, void* context, void* statement, void*) {
+    auto* other = static_cast<PictureFiledMeanwhile*>(context);
+    if (other->result != -1 ||
+        !QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).startsWith("delete from Customer"))
+        return 0;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(other->archive.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const QByteArray insert = "insert into Image_info(Radif_Customer, DDate, TableName) values(" +
+                              QByteArray::number(other->customer) + ", '1400/08/06', '1400')";
+    other->result = sqlite3_exec(db, insert.constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(CustomerListTest, NoPictureIsFiledForACustomerBeingDeleted) {
+    selectCustomer(13);
+    PictureFiledMeanwhile other{QFile::encodeName(folder.localArchive()), 13};
+    sqlite3_trace_v2(dm.ADOConnection1.handle(), SQLITE_TRACE_STMT, fileAPictureAsTheDeletionStarts, &other);
+    dialogs.answerNext(true);
+    list.Delete();
+    sqlite3_trace_v2(dm.ADOConnection1.handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(other.result, SQLITE_BUSY);
+    EXPECT_TRUE(nameOf(13).isEmpty());
+
+    Query& orphans = dm.Query_temp1;
+    orphans.Close();
+    orphans.SQL.clear();
+    orphans.SQL << QStringLiteral(
+        "select * from Image_info where Radif_Customer not in (select id from Customer)");
+    orphans.Open();
+    EXPECT_TRUE(orphans.IsEmpty());
 }

@@ -84,25 +84,31 @@ TEST_F(PictureListTest, ListsTheCustomersRecordsAndPreviewsTheCurrentOne) {
 }
 
 TEST_F(PictureListTest, SearchesDatesThenDescriptionsOfEveryCustomer) {
+    // A description that begins like another record's date: only the date is found.
+    file(other, QStringLiteral("1400/04/04"), QStringLiteral("1400"), QStringLiteral("1399 تولد"),
+         qRgb(1, 1, 1));
     PictureList list(dm, session, dialogs);
     struct Case {
         QString typed;
         QStringList descriptions;
     };
     const Case cases[] = {
-        {QStringLiteral("1400/"), {QStringLiteral("it's a receipt"), QStringLiteral("قبض"), QStringLiteral("کارت ملی")}},
+        {QStringLiteral("1400/"),
+         {QStringLiteral("1399 تولد"), QStringLiteral("it's a receipt"), QStringLiteral("قبض"),
+          QStringLiteral("کارت ملی")}},
         {QStringLiteral(" ۱۳۹۹ "), {QStringLiteral("عکس يادگاري")}},
         {QStringLiteral("عکس یادگاری"), {QStringLiteral("عکس يادگاري")}},
         {QStringLiteral("كارت"), {QStringLiteral("کارت ملی")}},
         {QStringLiteral("it's"), {QStringLiteral("it's a receipt")}},
         {QStringLiteral("ملی"), {}},
+        {QStringLiteral("1399 ت"), {QStringLiteral("1399 تولد")}},
     };
     for (const Case& c : cases) {
         list.Search(c.typed);
         EXPECT_EQ(listedDescriptions(), c.descriptions) << c.typed.toStdString();
     }
     list.Search(QString());
-    EXPECT_EQ(dm.Query_imageinfo.RecordCount(), 4);
+    EXPECT_EQ(dm.Query_imageinfo.RecordCount(), 5);
 }
 
 TEST_F(PictureListTest, ModifyFromASearchComesBackToTheCustomersListAtTheSameRow) {

@@ -53,6 +53,23 @@ QByteArray putLegacyArchive(const QString& path, qsizetype size = -1) {
     return bytes;
 }
 
+QByteArray scrambledBytes(const QString& password, int offset) {
+    QByteArray bytes;
+    for (const QChar c : password)
+        bytes += char(c.unicode() + offset);
+    return bytes;
+}
+
+// The fixture with another login password of eight characters: scrambled with the offset in place of its
+// own, each code below 256, as Jet's compressed text holds it.
+void putLegacyArchive(const QString& path, const QString& password, int offset) {
+    QByteArray bytes = putLegacyArchive(path);
+    const QByteArray own = scrambledBytes(QStringLiteral("sara1400"), 21);
+    ASSERT_EQ(bytes.count(own), 1);
+    bytes.replace(own, scrambledBytes(password, offset));
+    writeFile(path, bytes);
+}
+
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.mdb*")}, QDir::Files, QDir::Name);
 }
@@ -84,9 +101,14 @@ TEST_F(LoginTest, ChosenArchiveIsRememberedAndChecked) {
     EXPECT_EQ(remembered.index(), 0);
 }
 
-TEST_F(LoginTest, LegacyScrambledPasswordStillLogsIn) {
+TEST_F(LoginTest, ScrambledPasswordLogsInAndIsThenStoredAsAHash) {
     storePassword(folder.localArchive(), Code(QStringLiteral("sara1400"), 21));
     EXPECT_EQ(logIn({0, QString()}, QStringLiteral("sara1400")), Login::Result::LoggedIn);
+    EXPECT_TRUE(dm.Table_account.Active());
+    EXPECT_TRUE(isPasswordHash(dm.Table_account.FieldByName(QStringLiteral("password")).toString()));
+    dm.CloseDataBase();
+    EXPECT_EQ(logIn({0, QString()}, QStringLiteral("SARA1400")), Login::Result::WrongPassword);
+    EXPECT_EQ(logIn({0, QString()}, QStringLiteral(" sara1400 ")), Login::Result::LoggedIn);
 }
 
 TEST_F(LoginTest, ArchiveThatCannotBeOpenedEndsTheProgramAfterRemembering) {
@@ -164,4 +186,39 @@ TEST_F(LoginTest, DamagedLegacyArchiveIsReportedAndLeftAsItWas) {
     EXPECT_EQ(fileBytes(folder.localArchive()), damaged);
     EXPECT_EQ(filesIn(folder.Path_DB()), QStringList{QStringLiteral("database.mdb")});
     EXPECT_FALSE(dm.ADOConnection1.Connected());
+}
+
+TEST_F(LoginTest, LegacyArchiveConvertsWithItsRealPasswordOnly) {
+    struct Case {
+        const char* name;
+        QString real;
+        int offset;
+        QString typed;
+        bool converts;
+    };
+    const Case cases[] = {
+        {"all letters, typed as set", QStringLiteral("saraabcd"), 21, QStringLiteral("saraabcd"), true},
+        {"Caps Lock on a lower-case password", QStringLiteral("saraabcd"), 21, QStringLiteral("SARAABCD"),
+         false},
+        {"Caps Lock on an upper-case password", QStringLiteral("SARAABCD"), 21, QStringLiteral("saraabcd"),
+         false},
+        {"archive of another offset", QStringLiteral("Sara1400"), 40, QStringLiteral("Sara1400"), true},
+    };
+    for (const Case& c : cases) {
+        putLegacyArchive(folder.localArchive(), c.real, c.offset);
+        if (c.converts)
+            dialogs.answerNext(true);
+        EXPECT_EQ(logIn({0, QString()}, c.typed),
+                  c.converts ? Login::Result::LoggedIn : Login::Result::WrongPassword)
+            << c.name;
+        if (!c.converts)
+            continue;
+        dm.CloseDataBase();
+        QString otherCase = c.real;
+        for (QChar& letter : otherCase)
+            letter = letter.isUpper() ? letter.toLower() : letter.toUpper();
+        EXPECT_EQ(logIn({0, QString()}, otherCase), Login::Result::WrongPassword) << c.name;
+        EXPECT_EQ(logIn({0, QString()}, c.real), Login::Result::LoggedIn) << c.name;
+        dm.CloseDataBase();
+    }
 }

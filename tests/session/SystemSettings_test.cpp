@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -40,4 +41,38 @@ TEST(SystemSettings, FileOverridesWhatItNames) {
     QSettings(programFolder + SystemSettings::fileName(), QSettings::IniFormat)
         .setValue("update/public_key", "not a key");
     EXPECT_TRUE(SystemSettings::load(programFolder).update.publicKey.isEmpty());
+}
+
+TEST(SystemSettings, ValuesThatWouldBeSplitAreRefusedAndQuotedOnesReadWhole) {
+    QTemporaryDir folder;
+    const QString programFolder = folder.path() + QLatin1Char('/');
+    struct Case {
+        const char* file;
+        const char* refusedKey;  // nullptr: read
+    };
+    const Case cases[] = {
+        {"[database]\npassword=Qw7#kLm9,pZx2$Rt5^Yb\n", "password"},
+        {"[database]\npassword = Qw7#kLm9;pZx2$Rt5^Yb\n", "password"},
+        {"[about]\ncredit=one, two\n", "credit"},
+        {"; a comment, with a comma; and a semicolon\n[database]\npassword=\"Qw7#k,m9;pZx2\\\"Rt5^Yb\"\n",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        QFile file(programFolder + SystemSettings::fileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.file);
+        file.close();
+        if (!c.refusedKey) {
+            EXPECT_EQ(SystemSettings::load(programFolder).databasePassword,
+                      QStringLiteral("Qw7#k,m9;pZx2\"Rt5^Yb"));
+            continue;
+        }
+        try {
+            SystemSettings::load(programFolder);
+            ADD_FAILURE() << c.file;
+        } catch (const SettingsRefused& refused) {
+            EXPECT_TRUE(QString::fromUtf8(refused.what()).contains(QLatin1String(c.refusedKey)))
+                << refused.what();
+        }
+    }
 }
