@@ -45,6 +45,8 @@ HttpFetch::HttpFetch(HttpTimeouts limits) : timeouts(limits) {}
 QByteArray HttpFetch::get(const QUrl& url, qint64 maxBytes, Progress* progress) {
     QNetworkRequest request(url);
     request.setTransferTimeout(timeouts.stallMs);
+    // The body as sent, so that its length can be held against the announced one.
+    request.setRawHeader("Accept-Encoding", "identity");
     const std::unique_ptr<QNetworkReply> reply(manager.get(request));
 
     bool timedOut = false;
@@ -75,5 +77,10 @@ QByteArray HttpFetch::get(const QUrl& url, qint64 maxBytes, Progress* progress) 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 200)
         fail(url, QStringLiteral("status %1").arg(status));
-    return reply->readAll();
+    const QByteArray body = reply->readAll();
+    // A body cut short never passes for a whole one, whatever the connection reported.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && announced.toLongLong() != body.size())
+        fail(url, QStringLiteral("%1 of %2 bytes").arg(body.size()).arg(announced.toLongLong()));
+    return body;
 }
