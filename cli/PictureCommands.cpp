@@ -14,6 +14,7 @@
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureFile.h"
+#include "pictures/PicturePreview.h"
 #include "session/StartUp.h"
 #include "session/TrimmedText.h"
 #include "solar/SolarDate.h"
@@ -155,7 +156,8 @@ int runAddPictureCommand(const QStringList& args) {
             return failure(command, QStringLiteral("no customer has the id %1").arg(customerId));
         const QString DDate = today();
         const QString Sal = DDate.left(4);
-        const qint32 ID = addPicture(archive.dm, {customerId, DDate, Sal, description, blob});
+        const qint32 ID = addPicture(
+            archive.dm, {customerId, DDate, Sal, description, blob, PicturePreview::make(*picture)});
         out() << "filed picture " << ID << " of customer " << customerId << " on " << DDate << " in table "
               << Sal << Qt::endl;
     } catch (const DatabaseError& e) {

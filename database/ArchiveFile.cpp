@@ -38,6 +38,8 @@ QStringList schema() {
                        " DDate text collate nocase, TableName text, Description text collate nocase, ") +
             folded(QStringLiteral("DDate")) + QStringLiteral(", ") + folded(QStringLiteral("Description")) +
             QLatin1Char(')'),
+        QStringLiteral("create table Picture_preview(ID integer primary key, preview blob not null,"
+                       " width integer not null, height integer not null)"),
         QStringLiteral("create table account(password text)"),
         QStringLiteral("create table database_password(verifier text not null)"),
         QStringLiteral("create index Customer_mobail on Customer(mobail)"),

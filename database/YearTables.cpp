@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "database/DatabaseError.h"
+#include "database/Statement.h"
 #include "database/UnitDM.h"
 #include "database/YearlyTable.h"
 #include "session/TrimmedText.h"
@@ -39,6 +40,11 @@ void execute(Query& query, const QString& sql, const QVariantMap& parameters = {
 // Rows that the last statement on the connection inserted, changed or deleted.
 int changedRows(TDM& dm) {
     return sqlite3_changes(dm.ADOConnection1.handle());
+}
+
+void deletePreview(TDM& dm, qint32 ID) {
+    execute(dm.Query_temp2, QStringLiteral("delete from Picture_preview where ID=:p1"),
+            {{QStringLiteral("p1"), ID}});
 }
 
 }  // namespace
@@ -90,12 +96,32 @@ QByteArray ReadPictureBlob(TDM& dm, const QString& tableName, qint32 ID) {
     return blob;
 }
 
+std::optional<StoredPreview> ReadPreview(TDM& dm, qint32 ID) {
+    Statement query(dm.ADOConnection1.handle(),
+                    QStringLiteral("select preview, width, height from Picture_preview where ID=:P1"));
+    query.bind({{QStringLiteral("P1"), ID}});
+    if (!query.step())
+        return std::nullopt;
+    return StoredPreview{query.value(0).toByteArray(), QSize(query.value(1).toInt(), query.value(2).toInt())};
+}
+
+void StorePreview(TDM& dm, qint32 ID, const StoredPreview& preview) {
+    execute(dm.Query_temp2,
+            QStringLiteral("insert or replace into Picture_preview(ID, preview, width, height)"
+                           " select ID, :p1, :p2, :p3 from Image_info where ID=:p4"),
+            {{QStringLiteral("p1"), preview.bytes},
+             {QStringLiteral("p2"), preview.pictureSize.width()},
+             {QStringLiteral("p3"), preview.pictureSize.height()},
+             {QStringLiteral("p4"), ID}});
+}
+
 void DeletePicture(TDM& dm, qint32 ID, const QString& tableName) {
     const QString table = quotedIdentifier(yearTable(tableName));
     Transaction transaction(dm.ADOConnection1);
     execute(dm.Query_temp2, QStringLiteral("delete from Image_Info where ID=") + QString::number(ID));
     execute(dm.Query_sal, QStringLiteral("delete from ") + table + QStringLiteral(" where radif_info=") +
                               QString::number(ID));
+    deletePreview(dm, ID);
     transaction.commit();
 }
 
@@ -114,6 +140,8 @@ qint32 addPicture(TDM& dm, const NewPicture& picture) {
     const auto ID = static_cast<qint32>(records.lastInsertedKey());
     records.Close();
     InsertPictureBlob(dm, Sal, ID, picture.blob);
+    if (!picture.preview.bytes.isEmpty())
+        StorePreview(dm, ID, picture.preview);
     transaction.commit();
     return ID;
 }
@@ -130,5 +158,8 @@ void modifyPicture(TDM& dm, const PictureChange& change) {
     chk_db(dm, table);
     if (ReplacePictureBlob(dm, table, change.ID, change.blob) == 0)
         InsertPictureBlob(dm, table, change.ID, change.blob);
+    deletePreview(dm, change.ID);
+    if (!change.preview.bytes.isEmpty())
+        StorePreview(dm, change.ID, change.preview);
     transaction.commit();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 class TDM;
 
@@ -21,8 +23,20 @@ void InsertPictureBlob(TDM& dm, const QString& Sal, qint32 ID, const QByteArray&
 int ReplacePictureBlob(TDM& dm, const QString& tableName, qint32 ID, const QByteArray& blob);
 // The blob of the record's row with the lowest row ID; empty when the record has no row.
 QByteArray ReadPictureBlob(TDM& dm, const QString& tableName, qint32 ID);
-// Deletes the record and every blob row of it, both or neither.
+// Deletes the record, every blob row of it and its preview, all or nothing.
 void DeletePicture(TDM& dm, qint32 ID, const QString& tableName);
+
+// A record's preview, kept in a table of its own so that reading it never walks a blob's pages: a small
+// encoded picture and the size of the full picture in the blob. Empty bytes: no preview.
+struct StoredPreview {
+    QByteArray bytes;
+    QSize pictureSize;
+};
+
+// The record's preview; nothing when it has none.
+std::optional<StoredPreview> ReadPreview(TDM& dm, qint32 ID);
+// Gives an existing record the preview, replacing any it had; a record that no longer exists gets none.
+void StorePreview(TDM& dm, qint32 ID, const StoredPreview& preview);
 
 struct NewPicture {
     qint32 customerId = 0;
@@ -30,10 +44,11 @@ struct NewPicture {
     QString Sal;
     QString description;
     QByteArray blob;
+    StoredPreview preview = {};
 };
 
-// Files a new record dated DDate with its blob in the table of Sal (created when missing), both or
-// neither; returns the record's ID.
+// Files a new record dated DDate with its blob in the table of Sal (created when missing) and its
+// preview, all or nothing; returns the record's ID.
 qint32 addPicture(TDM& dm, const NewPicture& picture);
 
 struct PictureChange {
@@ -42,9 +57,11 @@ struct PictureChange {
     QString DDate;
     QString description;
     QByteArray blob;
+    StoredPreview preview = {};  // of this blob; empty bytes leave the record without one
 };
 
-// Re-dates and re-describes the record and replaces its blob in its own table, all or nothing. A
+// Re-dates and re-describes the record and replaces its blob in its own table and its preview, all or
+// nothing. A
 // record that has no blob row gets one, so the picture is never dropped; a record that no longer
 // exists is an error.
 void modifyPicture(TDM& dm, const PictureChange& change);

@@ -5,6 +5,7 @@
 #include "database/YearTables.h"
 #include "pictures/FileSize.h"
 #include "pictures/PictureBlob.h"
+#include "pictures/PicturePreview.h"
 #include "session/SessionValues.h"
 #include "session/TrimmedText.h"
 #include "ui/Dialogs.h"
@@ -54,7 +55,7 @@ PictureEditor::Next PictureEditor::Store(const EditorContents& contents) {
     // only, and an older blob may hold more depth or other channels.
     const QByteArray blob =
         contents.storedBlob.isEmpty() ? PictureBlob::write(contents.picture) : contents.storedBlob;
-    if (!file(description, blob)) {
+    if (!file(description, blob, PicturePreview::make(contents.picture))) {
         dialogs_.inform(QStringLiteral("خطا در ذخيره سازي"));
         return Next::StayOpen;
     }
@@ -72,17 +73,17 @@ bool PictureEditor::sizeAccepted(const QString& path) {
         DialogIcon::Warning);
 }
 
-// A new record with its blob, or the record's new description, date and blob: each all or nothing. An
-// empty blob, of a picture no blob can hold, is never filed.
-bool PictureEditor::file(const QString& description, const QByteArray& blob) {
+// A new record with its blob and preview, or the record's new description, date, blob and preview: each
+// all or nothing. An empty blob, of a picture no blob can hold, is never filed.
+bool PictureEditor::file(const QString& description, const QByteArray& blob, const StoredPreview& preview) {
     if (blob.isEmpty())
         return false;
     try {
         if (session_.Flag2 == 1)
-            addPicture(dm_, {session_.ID_Customer, session_.DDate, session_.Sal, description, blob});
+            addPicture(dm_, {session_.ID_Customer, session_.DDate, session_.Sal, description, blob, preview});
         else
             modifyPicture(dm_, {session_.ID_info, tableNameOf(dm_, session_.ID_info), session_.DDate,
-                                description, blob});
+                                description, blob, preview});
     } catch (const DatabaseError&) {
         return false;
     }

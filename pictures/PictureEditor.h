@@ -5,6 +5,7 @@
 #include <QString>
 
 class Dialogs;
+struct StoredPreview;
 class TDM;
 struct SessionValues;
 
@@ -32,7 +33,7 @@ public:
 
 private:
     bool sizeAccepted(const QString& path);
-    bool file(const QString& description, const QByteArray& blob);
+    bool file(const QString& description, const QByteArray& blob, const StoredPreview& preview);
     void listNewRecord();
 
     TDM& dm_;

@@ -224,3 +224,47 @@ TEST_F(YearTablesTest, ANameThatIsNotAYearIsRefusedBeforeAnythingRuns) {
     EXPECT_EQ(recordField(ID, "DDate"), QStringLiteral("1400/02/03"));
     EXPECT_EQ(blobRows(QStringLiteral("1400"), ID), QStringList{hex(red)});
 }
+
+TEST_F(YearTablesTest, APreviewIsWrittenReplacedAndDeletedWithItsRecord) {
+    const StoredPreview first{QByteArray("first"), QSize(4000, 3000)};
+    const StoredPreview second{QByteArray("second"), QSize(3000, 4000)};
+    const qint32 ID = addPicture(
+        dm, {7, QStringLiteral("1400/02/03"), QStringLiteral("1400"), QStringLiteral("عکس"), red, first});
+    ASSERT_TRUE(ReadPreview(dm, ID));
+    EXPECT_EQ(ReadPreview(dm, ID)->bytes, first.bytes);
+    EXPECT_EQ(ReadPreview(dm, ID)->pictureSize, first.pictureSize);
+
+    modifyPicture(
+        dm, {ID, QStringLiteral("1400"), QStringLiteral("1400/02/04"), QStringLiteral("x"), blue, second});
+    EXPECT_EQ(ReadPreview(dm, ID)->bytes, second.bytes);
+    EXPECT_EQ(ReadPreview(dm, ID)->pictureSize, second.pictureSize);
+    // A new blob without a preview leaves none behind that would show the old picture.
+    modifyPicture(dm, {ID, QStringLiteral("1400"), QStringLiteral("1400/02/04"), QStringLiteral("x"), green});
+    EXPECT_FALSE(ReadPreview(dm, ID));
+
+    StorePreview(dm, ID, first);
+    EXPECT_EQ(ReadPreview(dm, ID)->bytes, first.bytes);
+    DeletePicture(dm, ID, QStringLiteral("1400"));
+    EXPECT_EQ(count(QStringLiteral("Picture_preview")), 0);
+    // A record deleted meanwhile gets no orphan preview.
+    StorePreview(dm, ID, first);
+    EXPECT_EQ(count(QStringLiteral("Picture_preview")), 0);
+}
+
+TEST_F(YearTablesTest, AFailedPreviewWriteLeavesNoRecordAndNoBlob) {
+    const StoredPreview preview{QByteArray("preview"), QSize(3, 2)};
+    const qint32 kept = addPicture(
+        dm, {7, QStringLiteral("1400/02/03"), QStringLiteral("1400"), QStringLiteral("عکس"), red, preview});
+    dm.ADOConnection1.Execute(QStringLiteral(
+        "create trigger refuse before insert on Picture_preview begin select raise(abort, 'refused'); end"));
+    EXPECT_THROW(addPicture(dm, {7, QStringLiteral("1400/02/03"), QStringLiteral("1400"),
+                                 QStringLiteral("عکس"), blue, preview}),
+                 DatabaseError);
+    EXPECT_EQ(count(QStringLiteral("Image_info")), 1);
+    EXPECT_EQ(count(QStringLiteral("\"1400\"")), 1);
+    EXPECT_THROW(modifyPicture(dm, {kept, QStringLiteral("1400"), QStringLiteral("1401/01/01"),
+                                    QStringLiteral("x"), blue, preview}),
+                 DatabaseError);
+    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1400"), kept), red);
+    EXPECT_EQ(ReadPreview(dm, kept)->bytes, preview.bytes);
+}
