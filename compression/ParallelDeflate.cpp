@@ -1,8 +1,8 @@
 #include "compression/ParallelDeflate.h"
 
+#include <QThread>
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <utility>
 
 #include "compression/DeflateWorkers.h"
@@ -30,8 +30,9 @@ QByteArray bigEndian(uLong value) {
 
 }  // namespace
 
+// The cores this process may run on, which a container or an affinity mask may make fewer than the machine's.
 int ParallelDeflate::everyCore() {
-    return int(std::max(1U, std::thread::hardware_concurrency()));
+    return std::max(1, QThread::idealThreadCount());
 }
 
 ParallelDeflate::ParallelDeflate(int level, Sink sink, int threads)
