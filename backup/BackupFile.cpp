@@ -6,13 +6,13 @@
 #include <array>
 #include <vector>
 
+#include "compression/ParallelDeflate.h"
 #include "ui/Progress.h"
 
 namespace {
 
 constexpr int kCompressionLevel = 1;
 constexpr int kWindowBits = 15;
-constexpr int kMemoryLevel = 8;
 constexpr qint64 kCompressBlock = 256 * 1024;
 constexpr qint64 kInflatePiece = 1024;
 constexpr qint64 kReadBlock = 64 * 1024;
@@ -60,21 +60,6 @@ void commit(QSaveFile& file) {
         throw BackupError(QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
 }
 
-class Deflater {
-public:
-    Deflater() {
-        if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, kWindowBits, kMemoryLevel,
-                         Z_DEFAULT_STRATEGY) != Z_OK)
-            throw BackupError(QStringLiteral("cannot start compression"));
-    }
-    ~Deflater() { deflateEnd(&stream); }
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
-
-    z_stream stream{};
-    std::vector<char> output = std::vector<char>(kCompressBlock);
-};
-
 class Inflater {
 public:
     Inflater() {
@@ -88,37 +73,25 @@ public:
     z_stream stream{};
 };
 
-// Feeds the input now in the stream to deflate and writes all the output it gives.
-void deflateInput(Deflater& deflater, int flush, QIODevice& target) {
-    z_stream& stream = deflater.stream;
-    int result = Z_OK;
-    do {
-        stream.next_out = reinterpret_cast<Bytef*>(deflater.output.data());
-        stream.avail_out = uInt(deflater.output.size());
-        result = deflate(&stream, flush);
-        if (result == Z_STREAM_ERROR)
-            throw BackupError(QStringLiteral("compression failed"));
-        writeAll(target, deflater.output.data(), qint64(deflater.output.size()) - stream.avail_out);
-    } while (stream.avail_out == 0);
-    if (flush == Z_FINISH && result != Z_STREAM_END)
-        throw BackupError(QStringLiteral("compression did not finish"));
-}
-
 }  // namespace
 
 void CompressStream(QIODevice& aSource, QIODevice& aTarget, const ByteProgress& report) {
-    Deflater deflater;
     std::vector<char> input(kCompressBlock);
     const qint64 total = bytesLeft(aSource);
     qint64 done = 0;
-    while (const qint64 read = readSome(aSource, input.data(), kCompressBlock)) {
-        deflater.stream.next_in = reinterpret_cast<Bytef*>(input.data());
-        deflater.stream.avail_in = uInt(read);
-        deflateInput(deflater, Z_NO_FLUSH, aTarget);
-        done += read;
-        report(done, total);
+    try {
+        ParallelDeflate deflate(kCompressionLevel, [&aTarget](QByteArrayView compressed) {
+            writeAll(aTarget, compressed.data(), compressed.size());
+        });
+        while (const qint64 read = readSome(aSource, input.data(), kCompressBlock)) {
+            deflate.write(QByteArrayView(input.data(), read));
+            done += read;
+            report(done, total);
+        }
+        deflate.finish();
+    } catch (const DeflateError& error) {
+        throw BackupError(QString::fromStdString(error.what()));
     }
-    deflateInput(deflater, Z_FINISH, aTarget);
 }
 
 void DecompressStream(QIODevice& aSource, QIODevice& aTarget, const ByteProgress& report) {

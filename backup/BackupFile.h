@@ -19,8 +19,8 @@ public:
 // Told after every block how many of the total bytes have been handled.
 using ByteProgress = std::function<void(qint64 done, qint64 total)>;
 
-// Compresses what aSource holds from its current position into aTarget as one complete zlib stream:
-// level 1, window bits 15, memory level 8, default strategy.
+// Compresses what aSource holds from its current position into aTarget as one complete zlib stream
+// (level 1, window bits 15, memory level 8, default strategy), on every core.
 void CompressStream(QIODevice& aSource, QIODevice& aTarget, const ByteProgress& report);
 
 // Writes the data of the zlib stream in aSource to aTarget in pieces of at most 1024 bytes. Throws

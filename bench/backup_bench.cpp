@@ -1,5 +1,6 @@
-// Times the backup window's backup of a large archive against `gzip -1` on the same file, in the same
-// run. The archive is a real one: the backup copies it through SQLite before compressing.
+// Times the backup window's backup of a large archive against `gzip -1` and `pigz -1` (parallel gzip,
+// on every core) on the same file, in the same run. The archive is a real one: the backup copies it
+// through SQLite before compressing. Targets for Zip: wall time at most 0.6 x gzip -1 and at most pigz -1.
 // usage: backup_bench [megabytes]   (default 1024)
 
 #include <sys/resource.h>
@@ -125,11 +126,12 @@ Timing timed(int who, Work work) {
     return {double(timer.nsecsElapsed()) / 1e9, cpuSeconds(who) - cpuBefore};
 }
 
-Timing gzipTiming(const QString& file, const QString& output) {
+// gzip or pigz at level 1, writing to output.
+Timing gzipTiming(const QString& program, const QString& file, const QString& output) {
     return timed(RUSAGE_CHILDREN, [&] {
         QProcess gzip;
         gzip.setStandardOutputFile(output);
-        gzip.start(QStringLiteral("gzip"), {QStringLiteral("-1"), QStringLiteral("-c"), file});
+        gzip.start(program, {QStringLiteral("-1"), QStringLiteral("-c"), file});
         gzip.waitForFinished(-1);
     });
 }
@@ -180,10 +182,13 @@ int main(int argc, char** argv) {
     writeArchive(database, megabytes);
     const OneVolume volumes(drive.path());
 
-    std::vector<Timing> gzip, zip, backup;
+    std::vector<Timing> gzip, pigz, zip, backup;
     CountedProgress progress;
     for (int round = 0; round < kRounds; ++round) {
-        gzip.push_back(gzipTiming(database, drive.filePath(QStringLiteral("gzip.gz"))));
+        gzip.push_back(
+            gzipTiming(QStringLiteral("gzip"), database, drive.filePath(QStringLiteral("gzip.gz"))));
+        pigz.push_back(
+            gzipTiming(QStringLiteral("pigz"), database, drive.filePath(QStringLiteral("pigz.gz"))));
         zip.push_back(zipTiming(database, drive.filePath(QStringLiteral("zip.Zip"))));
         backup.push_back(backupTiming(program.path(), volumes, progress));
     }
@@ -192,9 +197,15 @@ int main(int argc, char** argv) {
     std::printf("archive %lld MB; median of %d rounds\n", fileSize >> 20, kRounds);
     printRow("gzip -1", gzipMedian, gzipMedian, QFile(drive.filePath(QStringLiteral("gzip.gz"))).size(),
              fileSize);
-    printRow("Zip (compress, synced)", median(zip), gzipMedian,
+    const Timing pigzMedian = median(pigz);
+    printRow("pigz -1", pigzMedian, gzipMedian, QFile(drive.filePath(QStringLiteral("pigz.gz"))).size(),
+             fileSize);
+    const Timing zipMedian = median(zip);
+    printRow("Zip (compress, synced)", zipMedian, gzipMedian,
              QFile(drive.filePath(QStringLiteral("zip.Zip"))).size(), fileSize);
     printRow("whole backup (snapshot, Zip, copy)", median(backup), gzipMedian, 0, fileSize);
+    std::printf("Zip against gzip -1: wall %.2f (target <= 0.6); against pigz -1: wall %.2f (target <= 1)\n",
+                zipMedian.wall / gzipMedian.wall, zipMedian.wall / pigzMedian.wall);
     std::printf("progress calls per backup: %lld\n", progress.calls / kRounds);
     return 0;
 }

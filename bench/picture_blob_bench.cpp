@@ -4,13 +4,16 @@
 //   preview: zlib inflating the same raw rows into new memory
 // and the peak heap each path allocates, against the raw pixel size (24 bits a pixel).
 // Targets: time at most 1.25 x the bare work, memory at most 3 x the raw pixels.
+// Then the blob write alone of a 12 MP and a 48 MP photo, its pixels compressed on one thread against
+// every core, with the peak heap of each. Target: every core at most 0.65 x one thread.
+// Times are wall time, the best of a few runs: the compression runs on threads of its own.
 // Run: build/bench/picture_blob_bench
 
 #include <dlfcn.h>
 #include <malloc.h>
-#include <time.h>
 #include <zlib.h>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QImageWriter>
 #include <QTemporaryDir>
@@ -28,6 +31,7 @@
 #endif
 
 #include "bench/support/SyntheticPhoto.h"
+#include "compression/ParallelDeflate.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureFile.h"
 
@@ -166,20 +170,14 @@ struct LibJpeg {
     }
 };
 
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + now.tv_nsec / 1e9;
-}
-
-// The best of a few runs, in processor time of this thread: the machine is shared, and wall time
-// would count other programs' work.
+// The best of a few runs in wall time: the best run is the one other programs disturbed least.
 double seconds(const std::function<void()>& work) {
     double best = 1e9;
     for (int i = 0; i < kRepeats; ++i) {
-        double start = threadSeconds();
+        QElapsedTimer timer;
+        timer.start();
         work();
-        best = std::min(best, threadSeconds() - start);
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
     }
     return best;
 }
@@ -195,6 +193,28 @@ long long peakHeap(const std::function<void()>& work) {
     work();
     return -1;
 #endif
+}
+
+// The blob write of a photo-like picture of this size, its pixels compressed on one thread and on
+// every core.
+void compareCompressionThreads(int width, int height) {
+    const QImage picture = photoLikePicture(width, height);
+    const double raw = double(width) * height * 3;
+    const int cores = ParallelDeflate::everyCore();
+    QByteArray blob;
+    const double single = seconds([&] { blob = PictureBlob::write(picture, 1); });
+    blob.clear();
+    const long long singlePeak = peakHeap([&] { blob = PictureBlob::write(picture, 1); });
+    blob.clear();
+    const double parallel = seconds([&] { blob = PictureBlob::write(picture, cores); });
+    blob.clear();
+    const long long parallelPeak = peakHeap([&] { blob = PictureBlob::write(picture, cores); });
+    std::printf("blob write %d x %d: 1 thread %.3f s, %d threads %.3f s, ratio %.2f (target <= 0.65)", width,
+                height, single, cores, parallel, parallel / single);
+    if (parallelPeak >= 0)
+        std::printf("; peak heap beyond the picture: 1 thread %.2f x, %d threads %.2f x raw pixels",
+                    double(singlePeak) / raw, cores, double(parallelPeak) / raw);
+    std::printf("\n");
 }
 
 void report(const char* path, double pathSeconds, double bareSeconds, long long peak) {
@@ -251,6 +271,9 @@ int main(int argc, char** argv) {
                 kRawBytes / 1e6, QFileInfo(photo).size() / 1e6, blob.size() / 1e6);
     report("store", store, bareStore, storePeak);
     report("preview", preview, barePreview, previewPeak);
+
+    compareCompressionThreads(4000, 3000);
+    compareCompressionThreads(8000, 6000);
 
 #ifdef MORVALEN_HAVE_LIBDEFLATE
     // libdeflate compresses whole buffers only: the store path would need the raw rows in one piece

@@ -4,6 +4,7 @@
 #include <QUuid>
 #include <string_view>
 
+#include "compression/ParallelDeflate.h"
 #include "pictures/LittleEndian.h"
 #include "pictures/RawBitmapRows.h"
 #include "pictures/ZlibStreams.h"
@@ -48,6 +49,10 @@ bool withinPictureLimits(int width, int height) {
 }
 
 // ---- writing ----
+
+ParallelDeflate::Sink appendingTo(QByteArray& bytes) {
+    return [&bytes](QByteArrayView data) { bytes.append(data); };
+}
 
 void writeLayersHeader(LittleEndianWriter& out, QSize size) {
     out.bytes(kLayersMagic);
@@ -130,7 +135,7 @@ void writeLayerDisplayFields(LittleEndianWriter& out, QSize size) {
     out.u8(0);            // not used
 }
 
-void writeRawBitmapHeader(ZlibWriter& zlib, QSize size) {
+void writeRawBitmapHeader(ParallelDeflate& zlib, QSize size) {
     QByteArray header;
     LittleEndianWriter out(header);
     out.bytes(kRawBitmapMagic);
@@ -174,13 +179,13 @@ bool hasTransparency(const QImage& picture) {
     return false;
 }
 
-void writeByte(ZlibWriter& zlib, char value) {
+void writeByte(ParallelDeflate& zlib, char value) {
     zlib.write(QByteArrayView(&value, 1));
 }
 
 // Writes the first `count` scanlines, each as its first `used` bytes and zeros up to the stored row
 // length, so that padding never carries stray memory into the blob.
-void writeRows(ZlibWriter& zlib, const QImage& rows, int count, qsizetype used, qsizetype rowLength) {
+void writeRows(ParallelDeflate& zlib, const QImage& rows, int count, qsizetype used, qsizetype rowLength) {
     static const char zeros[4] = {};
     for (int y = 0; y < count; ++y) {
         zlib.write(QByteArrayView(rows.constScanLine(y), used));
@@ -193,7 +198,7 @@ qsizetype alignedRowLength(int width, int bytesPerPixel) {
     return (qsizetype(width) * bytesPerPixel + 3) / 4 * 4;
 }
 
-void writeOpaqueRows(ZlibWriter& zlib, const QImage& picture) {
+void writeOpaqueRows(ParallelDeflate& zlib, const QImage& picture) {
     const qsizetype used = qsizetype(picture.width()) * 3;
     for (int top = 0; top < picture.height(); top += kStripRows) {
         QImage strip = stripOf(picture, top, std::min(kStripRows, picture.height() - top))
@@ -204,7 +209,7 @@ void writeOpaqueRows(ZlibWriter& zlib, const QImage& picture) {
 
 // Splits each strip into blue-green-red rows and alpha rows by hand: converting through Qt would
 // premultiply and lose the colour of translucent pixels.
-void writeTransparentRows(ZlibWriter& zlib, const QImage& picture) {
+void writeTransparentRows(ParallelDeflate& zlib, const QImage& picture) {
     const int width = picture.width();
     QImage colour(width, kStripRows, QImage::Format_BGR888);
     QImage alpha(width, picture.height(), QImage::Format_Alpha8);
@@ -229,7 +234,7 @@ void writeTransparentRows(ZlibWriter& zlib, const QImage& picture) {
     writeByte(zlib, 1);  // its full flag, as the older blobs hold it
 }
 
-void writeRawBitmap(ZlibWriter& zlib, const QImage& picture) {
+void writeRawBitmap(ParallelDeflate& zlib, const QImage& picture) {
     writeRawBitmapHeader(zlib, picture.size());
     if (hasTransparency(picture)) {
         writeTransparentRows(zlib, picture);
@@ -239,7 +244,7 @@ void writeRawBitmap(ZlibWriter& zlib, const QImage& picture) {
     }
 }
 
-void writeLayerRecord(QByteArray& blob, const QImage& picture) {
+void writeLayerRecord(QByteArray& blob, const QImage& picture, int compressionThreads) {
     LittleEndianWriter out(blob);
     const qsizetype start = out.position();
     out.i32(0);  // the record's length, known at the end
@@ -252,7 +257,7 @@ void writeLayerRecord(QByteArray& blob, const QImage& picture) {
     out.i32(kRawPixelStorage);
     const qsizetype lengthAt = out.position();
     out.i32(0);  // the zlib stream's length, known at the end
-    ZlibWriter zlib(blob);
+    ParallelDeflate zlib(Z_DEFAULT_COMPRESSION, appendingTo(blob), compressionThreads);
     writeRawBitmap(zlib, picture);
     zlib.finish();
     out.patchI32(lengthAt, qint32(blob.size() - lengthAt - 4));
@@ -263,7 +268,7 @@ void writeVectorObjects(QByteArray& blob) {
     QByteArray objectCount;
     LittleEndianWriter(objectCount).i32(0);  // no objects
     QByteArray objects;
-    ZlibWriter zlib(objects);
+    ParallelDeflate zlib(Z_DEFAULT_COMPRESSION, appendingTo(objects));
     zlib.write(objectCount);
     zlib.finish();
 
@@ -452,13 +457,17 @@ bool canHold(QSize size) {
 }
 
 QByteArray write(const QImage& picture) {
+    return write(picture, ParallelDeflate::everyCore());
+}
+
+QByteArray write(const QImage& picture, int compressionThreads) {
     if (picture.isNull() || !canHold(picture.size()))
         return {};
     QByteArray blob;
     LittleEndianWriter out(blob);
     out.i32(0);  // where the vector objects start, known once the layer is written
     writeLayersHeader(out, picture.size());
-    writeLayerRecord(blob, picture);
+    writeLayerRecord(blob, picture, compressionThreads);
     out.patchI32(0, qint32(blob.size()));
     writeVectorObjects(blob);
     return blob;

@@ -16,8 +16,11 @@ namespace PictureBlob {
 bool canHold(QSize size);
 
 // The blob of a picture: 24-bit colour, plus an 8-bit alpha channel when the picture has
-// transparency. A null picture, or one the blob cannot hold, gives an empty array.
+// transparency. A null picture, or one the blob cannot hold, gives an empty array. The pixels are
+// compressed on every core.
 QByteArray write(const QImage& picture);
+// The same blob, its pixels compressed on this many threads (one: all on the calling thread).
+QByteArray write(const QImage& picture, int compressionThreads);
 // Writes the blob at the device's position; false for a null picture or when the device fails.
 bool write(const QImage& picture, QIODevice& device);
 

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <new>
-#include <stdexcept>
 
 namespace {
 
-// Output grows by this much at a time; the byte array's own growth keeps reallocation rare.
-constexpr qsizetype kOutputStep = 256 * 1024;
 // zlib counts in 32-bit units; larger amounts are fed in pieces of this size.
 constexpr qint64 kMaxPiece = 1 << 30;
 
@@ -16,44 +13,6 @@ Bytef* asBytes(const char* data) {
 }
 
 }  // namespace
-
-ZlibWriter::ZlibWriter(QByteArray& out) : out_(out) {
-    if (deflateInit(&stream_, Z_DEFAULT_COMPRESSION) != Z_OK)
-        throw std::bad_alloc();
-}
-
-ZlibWriter::~ZlibWriter() {
-    deflateEnd(&stream_);
-}
-
-void ZlibWriter::write(QByteArrayView data) {
-    while (!data.isEmpty()) {
-        qint64 piece = std::min<qint64>(data.size(), kMaxPiece);
-        stream_.next_in = asBytes(data.data());
-        stream_.avail_in = uInt(piece);
-        deflateInto(Z_NO_FLUSH);
-        data = data.sliced(piece);
-    }
-}
-
-void ZlibWriter::finish() {
-    deflateInto(Z_FINISH);
-}
-
-// Runs deflate until it has taken all input (and, when finishing, written the end of the stream).
-void ZlibWriter::deflateInto(int flush) {
-    int result = Z_OK;
-    do {
-        qsizetype used = out_.size();
-        out_.resize(used + kOutputStep);
-        stream_.next_out = asBytes(out_.data() + used);
-        stream_.avail_out = uInt(kOutputStep);
-        result = deflate(&stream_, flush);
-        out_.resize(out_.size() - stream_.avail_out);
-        if (result == Z_STREAM_ERROR)
-            throw std::logic_error("deflate used after the end of its stream");
-    } while (stream_.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
-}
 
 ZlibReader::ZlibReader(QByteArrayView compressed) : input_(compressed) {
     if (inflateInit(&stream_) != Z_OK)

@@ -4,26 +4,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-// Compresses what is written into one zlib stream (default level, window bits 15) appended to a
-// byte array, so that large pictures are compressed strip by strip without a second full copy.
-class ZlibWriter {
-public:
-    explicit ZlibWriter(QByteArray& out);
-    ~ZlibWriter();
-    ZlibWriter(const ZlibWriter&) = delete;
-    ZlibWriter& operator=(const ZlibWriter&) = delete;
-
-    void write(QByteArrayView data);
-    // Ends the stream; nothing may be written afterwards.
-    void finish();
-
-private:
-    void deflateInto(int flush);
-
-    QByteArray& out_;
-    z_stream stream_{};
-};
-
 // Inflates a zlib stream in exact amounts, straight into the caller's memory. Damaged or truncated
 // input, or a stream that ends early, makes a read fail; nothing is ever written past the amount asked.
 class ZlibReader {

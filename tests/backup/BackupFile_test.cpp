@@ -50,6 +50,36 @@ TEST_F(BackupFileTest, ZipWritesOneZlibStreamThatAnyReaderTurnsBackIntoTheFile) 
     EXPECT_EQ(readAll(restored), original);
 }
 
+// A file of several megabytes is compressed in many pieces at once: still one zlib stream that any
+// reader turns back into the file, and a target that fills up midway still fails the backup.
+TEST_F(BackupFileTest, ALargeFileZipsToOneStreamAndBack) {
+    QByteArray content;
+    while (content.size() < 3 * 1024 * 1024 + 12345)
+        content += original;
+    const QString large = folder.filePath(QStringLiteral("large.mdb"));
+    writeFile(large, content);
+    const QString backup = folder.filePath(QStringLiteral("Backup_Morvalen.Zip"));
+    std::vector<std::pair<qint64, qint64>> reports;
+    Zip(large, backup, [&](qint64 done, qint64 total) { reports.push_back({done, total}); });
+
+    const QByteArray zipped = readAll(backup);
+    EXPECT_EQ(zipped.left(2), QByteArray("\x78\x01"));
+    EXPECT_EQ(pythonInflate(backup), content);
+    EXPECT_GT(reports.size(), 10U);
+    EXPECT_EQ(reports.back(), std::make_pair(qint64(content.size()), qint64(content.size())));
+    const QString restored = folder.filePath(QStringLiteral("restored.mdb"));
+    Unzip(backup, restored, ignoreProgress);
+    EXPECT_EQ(readAll(restored), content);
+
+    for (qint64 capacity : {qint64(0), zipped.size() / 2, qint64(zipped.size() - 1)}) {
+        QBuffer source;
+        source.setData(content);
+        source.open(QIODevice::ReadOnly);
+        FailDevice target(capacity);
+        EXPECT_THROW(CompressStream(source, target, ignoreProgress), BackupError) << capacity;
+    }
+}
+
 TEST_F(BackupFileTest, DecompressStreamWritesPiecesOfAtMost1024Bytes) {
     QBuffer source;
     source.setData(compressed(original));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
 
 #include "HandBuiltBlob.h"
 #include "pictures/PictureBlob.h"
@@ -26,6 +28,45 @@ constexpr int kWrittenPixelStreamAt = kPixelStreamAt + kNameBytes;
 
 QByteArray at(const QByteArray& data, qsizetype position, qsizetype count) {
     return data.mid(position, count);
+}
+
+// A gradient with grain, so that it compresses as a photo does; translucent when asked.
+QImage grainyPicture(QSize size, bool transparent) {
+    QRandomGenerator random(1400);
+    QImage picture(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* pixels = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int grain = int(random.bounded(12));
+            pixels[x] = qRgba((x / 7 + grain) % 256, (y / 5 + grain) % 256, (x + y) / 11 % 256,
+                              transparent ? (x + 3 * y) % 256 : 255);
+        }
+    }
+    return transparent ? picture : picture.convertToFormat(QImage::Format_RGB32);
+}
+
+QByteArray pixelStream(const QByteArray& blob) {
+    return blob.mid(kWrittenPixelStreamAt, i32At(blob, kWrittenPixelStreamLengthAt));
+}
+
+// The picture a blob holds, in the given format; null when the blob does not read.
+QImage readAs(const QByteArray& blob, QImage::Format format) {
+    std::optional<QImage> back = PictureBlob::read(blob);
+    return back ? back->convertToFormat(format) : QImage();
+}
+
+// What Python's zlib makes of a stream: a reader independent of ours.
+QByteArray pythonInflate(const QByteArray& stream) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zlib; "
+                                 "sys.stdout.buffer.write(zlib.decompress(sys.stdin.buffer.read()))")});
+    python.write(stream);
+    python.closeWriteChannel();
+    python.waitForFinished(60000);
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return python.readAllStandardOutput();
 }
 
 }  // namespace
@@ -149,4 +190,23 @@ TEST(PictureBlobWriter, WritesToADeviceAndRefusesNullPictures) {
     const QImage picture = gradient(4, 4, QImage::Format_RGB32);
     ASSERT_TRUE(PictureBlob::write(picture, device));
     EXPECT_EQ(PictureBlob::read(stored)->convertToFormat(QImage::Format_RGB32), picture);
+}
+
+// Photo-sized pictures span several of the compressor's chunks; the small one lies within one.
+TEST(PictureBlobWriter, PixelsCompressedOnSeveralThreadsInflateToTheSingleThreadedRows) {
+    const std::pair<QSize, bool> cases[] = {{{801, 500}, false}, {{400, 400}, true}, {{40, 30}, false}};
+    for (const auto& [size, transparent] : cases) {
+        const QImage picture = grainyPicture(size, transparent);
+        const QByteArray singleThreaded = PictureBlob::write(picture, 1);
+        const QByteArray parallel = PictureBlob::write(picture, 4);
+        const QByteArray rows = pythonInflate(pixelStream(singleThreaded));
+        const qsizetype alphaRows = transparent ? size.height() * ((size.width() + 3) / 4 * 4) + 1 : 0;
+        ASSERT_EQ(rows.size(),
+                  kRawRecordHeaderSize + size.height() * ((size.width() * 3 + 3) / 4 * 4) + 1 + alphaRows)
+            << size.width();
+        EXPECT_EQ(pythonInflate(pixelStream(parallel)), rows) << size.width();
+        EXPECT_EQ(readAs(parallel, picture.format()), picture) << size.width();
+        // The same rows as one plain zlib stream, the way older blobs hold them, read as the same picture.
+        EXPECT_EQ(readAs(blobAround(zlibCompress(rows), size), picture.format()), picture) << size.width();
+    }
 }

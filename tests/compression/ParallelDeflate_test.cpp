@@ -1,0 +1,98 @@
+#include "compression/ParallelDeflate.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+#include <QRandomGenerator>
+#include <stdexcept>
+
+namespace {
+
+constexpr qsizetype kChunk = ParallelDeflate::kChunkBytes;
+
+// Words from a small vocabulary between stretches of noise: matches reach back across every chunk
+// boundary, so a chunk primed with the wrong bytes inflates to wrong data.
+QByteArray wordsAndNoise(qsizetype size) {
+    static const char* const words[] = {"picture ", "customer ", "archive ", "1400/07/07 ", "0912 ", "ab"};
+    QRandomGenerator random(1400);
+    QByteArray data;
+    data.reserve(size + 64);
+    while (data.size() < size) {
+        if (random.bounded(400) == 0) {
+            for (int i = 0; i < 300; ++i)
+                data.append(char(random.bounded(256)));
+        } else {
+            data.append(words[random.bounded(6)]);
+        }
+    }
+    data.resize(size);
+    return data;
+}
+
+QByteArray deflated(const QByteArray& data, int level, int threads) {
+    QByteArray stream;
+    ParallelDeflate deflate(
+        level, [&stream](QByteArrayView bytes) { stream.append(bytes); }, threads);
+    // Pieces that do not divide a chunk, as callers write them.
+    constexpr qsizetype kPiece = 100000;
+    for (qsizetype at = 0; at < data.size(); at += kPiece)
+        deflate.write(QByteArrayView(data).sliced(at, std::min(kPiece, data.size() - at)));
+    deflate.finish();
+    return stream;
+}
+
+// zlib's own reader, which checks the header and the Adler-32 at the end; empty when it refuses.
+QByteArray uncompressed(const QByteArray& stream, qsizetype size) {
+    QByteArray out(size + 1, '\0');
+    uLongf length = uLongf(out.size());
+    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
+                   reinterpret_cast<const Bytef*>(stream.constData()), uLong(stream.size())) != Z_OK)
+        return QByteArray("refused");
+    out.resize(qsizetype(length));
+    return out;
+}
+
+// The header zlib itself writes at a level.
+QByteArray zlibHeader(int level) {
+    const char byte = 0;
+    Bytef out[64];
+    uLongf length = sizeof out;
+    compress2(out, &length, reinterpret_cast<const Bytef*>(&byte), 1, level);
+    return QByteArray(reinterpret_cast<const char*>(out), 2);
+}
+
+}  // namespace
+
+TEST(ParallelDeflate, WritesOneZlibStreamThatZlibInflatesToTheInput) {
+    const qsizetype sizes[] = {0, 1, kChunk - 1, kChunk, kChunk + 1, 3 * kChunk + 12345};
+    for (int level : {1, Z_DEFAULT_COMPRESSION}) {
+        for (qsizetype size : sizes) {
+            const QByteArray data = wordsAndNoise(size);
+            const QByteArray alone = deflated(data, level, 1);
+            const QByteArray together = deflated(data, level, 3);
+            EXPECT_EQ(together.left(2), zlibHeader(level)) << level << " " << size;
+            EXPECT_EQ(uncompressed(together, size), data) << level << " " << size;
+            EXPECT_EQ(together, alone)
+                << "the same stream on any number of threads: " << level << " " << size;
+        }
+    }
+}
+
+TEST(ParallelDeflate, ASinkThatFailsEndsTheStreamWithItsError) {
+    const QByteArray data = wordsAndNoise(6 * kChunk);
+    for (int callsBeforeFailure : {0, 1, 3, 6}) {
+        int calls = 0;
+        auto failing = [&](QByteArrayView) {
+            if (calls++ == callsBeforeFailure)
+                throw std::runtime_error("disk full");
+        };
+        EXPECT_THROW(
+            {
+                ParallelDeflate deflate(1, failing, 2);
+                deflate.write(data);
+                deflate.finish();
+            },
+            std::runtime_error)
+            << callsBeforeFailure;
+        EXPECT_EQ(calls, callsBeforeFailure + 1) << "nothing handed on after the failure";
+    }
+}
