@@ -117,8 +117,7 @@ int runCheckCommand(const QStringList& args) {
     }
     out() << schemaLine(schema.version) << Qt::endl;
     if (schema.recordsWithoutPreview > 0)
-        out() << QStringLiteral("%1 picture records have no preview (previews builds them)")
-                     .arg(schema.recordsWithoutPreview)
+        out() << QStringLiteral("%1 picture records have no preview").arg(schema.recordsWithoutPreview)
               << Qt::endl;
     for (const QString& problem : problems)
         out() << problem << Qt::endl;
