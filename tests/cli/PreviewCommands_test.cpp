@@ -23,6 +23,11 @@ QStringList lines(const QString& output) {
     return output.split(u'\n', Qt::SkipEmptyParts);
 }
 
+QString lastLine(const QString& output) {
+    const QStringList all = lines(output);
+    return all.isEmpty() ? QString() : all.last();
+}
+
 // Each record's preview shows its blob's picture, scaled down, and knows the picture's size.
 void expectPreviewsOfTheBlobs(const QString& archive) {
     const SqliteFile file(archive, SqliteFile::Access::ReadOnly);
@@ -62,7 +67,7 @@ TEST(PreviewCommandsTest, CheckNamesTheVersionAndMissingPreviewsWhichPreviewsBui
 
     const CliRun previews = cli({u"previews"_qs, archive});
     EXPECT_EQ(previews.status, 0) << previews.errors.toStdString();
-    EXPECT_EQ(lines(previews.output).last(), u"previewing 3 of 3 records"_qs);
+    EXPECT_EQ(lastLine(previews.output), u"previewing 3 of 3 records"_qs);
     EXPECT_EQ(rowsOutsidePreviews(archive), rows);
     expectPreviewsOfTheBlobs(archive);
     check = cli({u"check"_qs, archive});
@@ -71,7 +76,7 @@ TEST(PreviewCommandsTest, CheckNamesTheVersionAndMissingPreviewsWhichPreviewsBui
     // A run stopped midway left some records without a preview: the next run builds only theirs.
     SqliteFile(archive, SqliteFile::Access::ReadWrite)
         .execute(u"delete from Picture_preview where ID = 2"_qs);
-    EXPECT_EQ(lines(cli({u"previews"_qs, archive}).output).last(), u"previewing 1 of 1 records"_qs);
+    EXPECT_EQ(lastLine(cli({u"previews"_qs, archive}).output), u"previewing 1 of 1 records"_qs);
     expectPreviewsOfTheBlobs(archive);
 
     // A record without a readable picture is named and gets none.
