@@ -74,10 +74,13 @@ public:
         report_(++done_, total_);
     }
 
+    // A record given a new picture and its preview by another program meanwhile keeps that preview.
     void write() {
         Transaction transaction(dm_.ADOConnection1);
-        for (const auto& [ID, preview] : waiting_)
-            StorePreview(dm_, ID, preview);
+        for (const auto& [ID, preview] : waiting_) {
+            if (!ReadPreview(dm_, ID))
+                StorePreview(dm_, ID, preview);
+        }
         transaction.commit();
         waiting_.clear();
     }
