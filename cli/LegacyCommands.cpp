@@ -1,12 +1,15 @@
 #include "cli/LegacyCommands.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <optional>
 
 #include "cli/Console.h"
+#include "cli/MissingPreviews.h"
+#include "cli/OpenArchive.h"
+#include "cli/PrintedProgress.h"
 #include "database/ArchiveCheck.h"
+#include "database/SchemaVersion.h"
 #include "legacy/ArchiveConversion.h"
 #include "legacy/ConversionCheck.h"
 #include "legacy/ImportLines.h"
@@ -15,8 +18,6 @@
 #include "session/TrimmedText.h"
 
 namespace {
-
-constexpr qint64 kProgressEveryMs = 250;
 
 SystemSettings settings() {
     return SystemSettings::load(QCoreApplication::applicationDirPath() + u'/');
@@ -39,16 +40,18 @@ std::optional<PasswordArguments> passwordArguments(const QStringList& args, int 
     return std::nullopt;
 }
 
-// A line when another hundredth is done, and at least a few times a second as a sign of life.
-ConversionProgress printedProgress(ImportStep step) {
-    return [step, printed = qint64(-1), sincePrinted = QElapsedTimer()](qint64 done, qint64 total) mutable {
-        const qint64 hundredths = total > 0 ? 100 * done / total : 100;
-        if (hundredths == printed && sincePrinted.isValid() && sincePrinted.elapsed() < kProgressEveryMs)
-            return;
-        printed = hundredths;
-        sincePrinted.start();
-        out() << progressLine({step, done, total}) << Qt::endl;
-    };
+// The converted archive opened as any archive of ours, so that its previews are built as for any other.
+void buildPreviews(const QString& archive) {
+    OpenArchive converted(archive);
+    buildMissingPreviews(converted.dm, printedProgress(ImportStep::Previewing));
+}
+
+QString schemaLine(int version) {
+    if (version < latestSchemaVersion())
+        return QStringLiteral("schema version %1, upgraded to version %2 when opened for writing")
+            .arg(version)
+            .arg(latestSchemaVersion());
+    return QStringLiteral("schema version %1").arg(version);
 }
 
 int wrongPassword(const QString& legacy) {
@@ -75,6 +78,7 @@ int runImportCommand(const QStringList& args) {
                                             hashPassword(trimmedText(parsed->password))};
         const ConversionSummary summary =
             convertLegacyArchive(legacy, archive, newArchive, printedProgress(ImportStep::Converting));
+        buildPreviews(archive);
         verifyConvertedArchive(archive, summary, printedProgress(ImportStep::Verifying));
         for (const TableSummary& table : summary)
             out() << summaryLine(table) << Qt::endl;
@@ -104,11 +108,17 @@ int runCheckCommand(const QStringList& args) {
     if (args.size() != 1)
         return usage(QStringLiteral("check ARCHIVE"));
     QStringList problems;
+    ArchiveSchemaState schema;
     try {
         problems = archiveProblems(args[0]);
+        schema = archiveSchemaState(args[0]);
     } catch (const std::exception& error) {
         return failure(QStringLiteral("check"), QString::fromUtf8(error.what()));
     }
+    out() << schemaLine(schema.version) << Qt::endl;
+    if (schema.recordsWithoutPreview > 0)
+        out() << QStringLiteral("%1 picture records have no preview").arg(schema.recordsWithoutPreview)
+              << Qt::endl;
     for (const QString& problem : problems)
         out() << problem << Qt::endl;
     out() << (problems.isEmpty() ? QStringLiteral("all is well")

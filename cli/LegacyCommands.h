@@ -11,15 +11,17 @@
 
 // import LEGACY.mdb NEW.mdb (--password TEXT | --password-stdin): once the typed password opens the
 // legacy archive (checked as the legacy program did, with the settings' scramble offset when they name
-// one), writes a new archive NEW.mdb holding all of it, with the password stored as a hash, then reads it
-// back and compares. Prints its progress, one line per table ("table ROWS DIGEST NAME") and "done".
-// Never replaces an existing NEW.mdb; on failure removes the one it began. Only reads the legacy file.
+// one), writes a new archive NEW.mdb holding all of it, with the password stored as a hash, builds the
+// preview of every picture record, then reads it back and compares. Prints its progress, one line per table
+// ("table ROWS DIGEST NAME") and "done". Never replaces an existing NEW.mdb; on failure removes the one it
+// began. Only reads the legacy file.
 int runImportCommand(const QStringList& args);
 
 // legacy-password LEGACY.mdb (--password TEXT | --password-stdin): prints "done" when the typed
 // password opens the legacy archive; status 3 when it does not.
 int runLegacyPasswordCommand(const QStringList& args);
 
-// check ARCHIVE: prints what is wrong in an archive of ours, one line each (see archiveProblems);
-// status 0 only when all is well.
+// check ARCHIVE: prints the archive's schema version, how many picture records have no preview when
+// some have none, then what is wrong in it, one line each (see archiveProblems); status 0 only when
+// all is well. Only reads the archive.
 int runCheckCommand(const QStringList& args);

@@ -10,6 +10,7 @@
 #include "cli/LegacyCommands.h"
 #include "cli/PasswordCommands.h"
 #include "cli/PictureCommands.h"
+#include "cli/PreviewCommands.h"
 #include "cli/UpdateCommands.h"
 #include "session/SystemSettings.h"
 
@@ -28,6 +29,7 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("add-picture"),
          {"add-picture ARCHIVE CUSTOMER_ID FILE DESCRIPTION", runAddPictureCommand}},
         {QStringLiteral("export-pictures"), {"export-pictures ARCHIVE DIR", runExportPicturesCommand}},
+        {QStringLiteral("previews"), {"previews ARCHIVE", runPreviewsCommand}},
         {QStringLiteral("import"),
          {"import LEGACY.mdb NEW.mdb (--password TEXT | --password-stdin)", runImportCommand}},
         {QStringLiteral("legacy-password"),

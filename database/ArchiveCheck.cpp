@@ -1,9 +1,11 @@
 #include "database/ArchiveCheck.h"
 
 #include <sqlite3.h>
+#include <memory>
 
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
+#include "database/SchemaVersion.h"
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
 #include "database/Table.h"
@@ -125,29 +127,81 @@ QStringList blobsThatAreNotPictures(sqlite3* db, const QString& year) {
     return problems;
 }
 
+bool hasPreviewTable(sqlite3* db) {
+    Statement table(db, QStringLiteral("select 1 from sqlite_master where type = 'table' and name = "
+                                       "'Picture_preview'"));
+    return table.step();
+}
+
+QStringList previewsWithoutRecord(sqlite3* db) {
+    if (!hasPreviewTable(db))
+        return {};
+    Statement previews(db, QStringLiteral("select ID from Picture_preview where ID not in "
+                                          "(select ID from Image_info) order by ID"));
+    QStringList problems;
+    while (previews.step())
+        problems << QStringLiteral("a preview belongs to picture record %1, which does not exist")
+                        .arg(previews.int64(0));
+    return problems;
+}
+
 QStringList linkProblems(sqlite3* db) {
     const QStringList years = yearlyTables(db);
-    QStringList problems = recordsNamingNoYear(db) + missingTables(db, years);
+    QStringList problems = recordsNamingNoYear(db) + missingTables(db, years) + previewsWithoutRecord(db);
     for (const QString& year : years)
         problems << recordsWithoutBlob(db, year) << blobRowsWithoutRecord(db, year)
                  << blobsThatAreNotPictures(db, year);
     return problems;
 }
 
-}  // namespace
+qint64 recordsWithoutPreview(sqlite3* db) {
+    Statement count(db, hasPreviewTable(db)
+                            ? QStringLiteral("select count(*) from Image_info where ID not in "
+                                             "(select ID from Picture_preview)")
+                            : QStringLiteral("select count(*) from Image_info"));
+    count.step();
+    return count.int64(0);
+}
 
-QStringList archiveProblems(const QString& path) {
+QStringList schemaProblems(sqlite3* db) {
+    const int version = schemaVersionOf(db);
+    if (version > latestSchemaVersion())
+        return {QStringLiteral("schema version %1 is newer than version %2 of this program")
+                    .arg(version)
+                    .arg(latestSchemaVersion())};
+    return missingSchemaParts(db);
+}
+
+std::unique_ptr<SqliteFile> openedForCheck(const QString& path) {
     const ArchiveKind kind = archiveKindOf(path);
     if (kind == ArchiveKind::Jet)
         throw DatabaseError(
             (path + QStringLiteral(" is a legacy Access archive: convert it with import")).toStdString());
     if (kind != ArchiveKind::Sqlite)
         throw DatabaseError((path + QStringLiteral(" is not an archive")).toStdString());
-    const SqliteFile file(path, SqliteFile::Access::ReadOnly);
-    sqlite3_busy_timeout(file.handle(), kBusyTimeoutMs);
-    QStringList problems = integrityProblems(file.handle());
+    auto file = std::make_unique<SqliteFile>(path, SqliteFile::Access::ReadOnly);
+    sqlite3_busy_timeout(file->handle(), kBusyTimeoutMs);
+    return file;
+}
+
+}  // namespace
+
+ArchiveSchemaState archiveSchemaState(const QString& path) {
+    const std::unique_ptr<SqliteFile> file = openedForCheck(path);
+    ArchiveSchemaState state{schemaVersionOf(file->handle())};
     try {
-        problems << linkProblems(file.handle());
+        state.recordsWithoutPreview = recordsWithoutPreview(file->handle());
+    } catch (const DatabaseError&) {
+        // An archive without its picture records: archiveProblems names what is missing.
+    }
+    return state;
+}
+
+QStringList archiveProblems(const QString& path) {
+    const std::unique_ptr<SqliteFile> file = openedForCheck(path);
+    QStringList problems = integrityProblems(file->handle());
+    try {
+        problems << schemaProblems(file->handle()) << linkProblems(file->handle());
     } catch (const DatabaseError& e) {
         problems << QStringLiteral("cannot read on: ") + QString::fromUtf8(e.what());
     }

@@ -7,6 +7,7 @@
 
 #include "database/DatabaseError.h"
 #include "database/LetterForms.h"
+#include "database/SchemaVersion.h"
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
 #include "session/PasswordHash.h"
@@ -18,8 +19,9 @@ constexpr int kStepsBetweenCalls = 100000;
 
 // Searched columns collate without regard to ASCII case, as the legacy engine compared texts. Each
 // searched text column has a folded twin (see LetterForms.h), and a customer's number its decimal
-// text, computed by the engine and indexed, so that prefix searches use an index.
-QStringList schema() {
+// text, computed by the engine and indexed, so that prefix searches use an index. This is the first
+// version of the schema; each later version adds its step (see SchemaVersion.h).
+QStringList schema(int version) {
     const auto folded = [](const QString& column) {
         return column + QStringLiteral("_fold text collate nocase generated always as (") +
                foldedColumnSql(column) + QStringLiteral(") stored");
@@ -38,8 +40,6 @@ QStringList schema() {
                        " DDate text collate nocase, TableName text, Description text collate nocase, ") +
             folded(QStringLiteral("DDate")) + QStringLiteral(", ") + folded(QStringLiteral("Description")) +
             QLatin1Char(')'),
-        QStringLiteral("create table Picture_preview(ID integer primary key, preview blob not null,"
-                       " width integer not null, height integer not null)"),
         QStringLiteral("create table account(password text)"),
         QStringLiteral("create table database_password(verifier text not null)"),
         QStringLiteral("create index Customer_mobail on Customer(mobail)"),
@@ -52,11 +52,11 @@ QStringList schema() {
     for (const char* column : {"DDate", "Description"})
         statements << QStringLiteral("create index Image_info_%1_fold on Image_info(%1_fold)")
                           .arg(QLatin1String(column));
-    return statements;
+    return statements + schemaSteps(kFirstSchemaVersion, version);
 }
 
-void createTables(SqliteFile& file) {
-    for (const QString& sql : schema())
+void createTables(SqliteFile& file, int version) {
+    for (const QString& sql : schema(version))
         file.execute(sql);
 }
 
@@ -65,7 +65,8 @@ void writeSchema(const QString& path, const QString& databasePassword) {
     SqliteFile file(path, SqliteFile::Access::ReadWrite);
     file.execute(QStringLiteral("pragma journal_mode=wal"));
     file.execute(QStringLiteral("begin"));
-    createTables(file);
+    createTables(file, latestSchemaVersion());
+    file.execute(QStringLiteral("pragma user_version = %1").arg(latestSchemaVersion()));
     Statement verifier(file.handle(), QStringLiteral("insert into database_password(verifier) values(:P1)"));
     verifier.bind({{QStringLiteral("P1"), hashPassword(databasePassword, HashCost::Minimal)}});
     verifier.step();
@@ -113,23 +114,40 @@ QStringList columnsOf(sqlite3* db, const QString& table) {
     return names;
 }
 
-// Compared with the schema of a new archive, made in memory.
 void checkSchema(const QString& path, sqlite3* db) {
-    SqliteFile model(QStringLiteral(":memory:"), SqliteFile::Access::Create);
-    createTables(model);
-    Statement tables(model.handle(),
-                     QStringLiteral("select name from sqlite_master where type = 'table' and name not like "
-                                    "'sqlite%'"));
-    while (tables.step()) {
-        const QString table = tables.value(0).toString();
-        const QStringList present = columnsOf(db, table);
-        for (const QString& column : columnsOf(model.handle(), table))
-            if (!present.contains(column, Qt::CaseInsensitive))
-                refuse(path, QStringLiteral("no column %1 in table %2").arg(column, table));
-    }
+    const int version = schemaVersionOf(db);
+    if (version > latestSchemaVersion())
+        refuse(path, QStringLiteral("schema version %1 is newer than version %2 of this program")
+                         .arg(version)
+                         .arg(latestSchemaVersion()));
+    const QStringList missing = missingSchemaParts(db);
+    if (!missing.isEmpty())
+        refuse(path, missing.first());
 }
 
 }  // namespace
+
+// Compared with the schema of a new archive of the same version, made in memory.
+QStringList missingSchemaParts(sqlite3* db) {
+    SqliteFile model(QStringLiteral(":memory:"), SqliteFile::Access::Create);
+    createTables(model, std::min(schemaVersionOf(db), latestSchemaVersion()));
+    Statement tables(model.handle(),
+                     QStringLiteral("select name from sqlite_master where type = 'table' and name not like "
+                                    "'sqlite%'"));
+    QStringList missing;
+    while (tables.step()) {
+        const QString table = tables.value(0).toString();
+        const QStringList present = columnsOf(db, table);
+        if (present.isEmpty()) {
+            missing << QStringLiteral("no table %1").arg(table);
+            continue;
+        }
+        for (const QString& column : columnsOf(model.handle(), table))
+            if (!present.contains(column, Qt::CaseInsensitive))
+                missing << QStringLiteral("no column %1 in table %2").arg(column, table);
+    }
+    return missing;
+}
 
 ArchiveKind archiveKindOf(const QString& path) {
     QFile file(path);

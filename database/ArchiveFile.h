@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 struct sqlite3;
@@ -10,17 +11,21 @@ enum class ArchiveKind { Missing, Sqlite, Jet, Other };
 
 ArchiveKind archiveKindOf(const QString& path);
 
-// Writes a new, empty archive at path, readable and writable by its owner alone: the tables, the
-// search indexes and the verifier of the database password; no `account` row, so the empty password
-// logs in. Refuses to replace an existing file. Throws DatabaseError.
+// Writes a new, empty archive at path, readable and writable by its owner alone: the tables and the
+// search indexes of the latest schema version, that version, and the verifier of the database password;
+// no `account` row, so the empty password logs in. Refuses to replace an existing file. Throws DatabaseError.
 void createArchive(const QString& path, const QString& databasePassword);
 
 // Whether the archive open on db carries the verifier of this database password.
 bool databasePasswordMatches(sqlite3* db, const QString& databasePassword);
 
+// The tables and columns that the archive open on db lacks for the schema version it records, one line
+// each ("no table X", "no column X in table Y"); empty when it has them all.
+QStringList missingSchemaParts(sqlite3* db);
+
 // Throws DatabaseError, saying why, unless the file at path is an archive of this installation: an
-// SQLite file that passes SQLite's integrity check, holds every table and column that createArchive
-// writes, and carries the verifier of this database password. The check reads the whole file and
-// calls `working` every so often meanwhile; `working` must not throw.
+// SQLite file that passes SQLite's integrity check, records a schema version this program can upgrade,
+// holds every table and column of that version, and carries the verifier of this database password. The check
+// reads the whole file and calls `working` every so often meanwhile; `working` must not throw.
 void checkArchiveOfOurs(const QString& path, const QString& databasePassword,
                         const std::function<void()>& working);

@@ -12,6 +12,7 @@
 #include "database/ArchiveFile.h"
 #include "database/ConnectionText.h"
 #include "database/DatabaseError.h"
+#include "database/SchemaVersion.h"
 #include "database/Statement.h"
 
 namespace {
@@ -60,6 +61,10 @@ void DatabaseConnection::Open() {
     handle_ = *static_cast<sqlite3* const*>(database_.driver()->handle().data());
     try {
         checkDatabasePassword(target.databasePassword);
+        upgradeSchema(handle_);
+    } catch (const UpgradeRefused&) {
+        Close();
+        throw;
     } catch (const DatabaseError& e) {
         Close();
         refuse(QString::fromUtf8(e.what()));

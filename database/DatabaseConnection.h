@@ -28,7 +28,9 @@ public:
     // The connection text (see ConnectionText.h) naming the file and the database password.
     QString ConnectionString;
 
-    // Throws ConnectionFailed, leaving the connection closed and the file untouched.
+    // Upgrades an older archive of ours to this program's schema (see SchemaVersion.h). Throws
+    // ConnectionFailed (UpgradeRefused when the upgrade cannot be made), leaving the connection closed and
+    // the file untouched.
     void Open();
     // Closes every dataset bound to it, then the file; closing a closed connection does nothing.
     void Close();

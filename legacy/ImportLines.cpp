@@ -1,6 +1,7 @@
 #include "legacy/ImportLines.h"
 
 #include <QRegularExpression>
+#include <array>
 
 QString summaryLine(const TableSummary& summary) {
     return QStringLiteral("table %1 %2 %3")
@@ -16,19 +17,45 @@ std::optional<TableSummary> parseSummaryLine(const QString& line) {
     return TableSummary{match.captured(3), match.captured(1).toLongLong(), match.captured(2).toLatin1()};
 }
 
+namespace {
+
+struct StepWords {
+    ImportStep step;
+    QString name;
+    QString unit;
+};
+
+const std::array<StepWords, 3>& stepWords() {
+    static const std::array<StepWords, 3> words = {{
+        {ImportStep::Converting, QStringLiteral("converting"), QStringLiteral("bytes")},
+        {ImportStep::Previewing, QStringLiteral("previewing"), QStringLiteral("records")},
+        {ImportStep::Verifying, QStringLiteral("verifying"), QStringLiteral("bytes")},
+    }};
+    return words;
+}
+
+}  // namespace
+
 QString progressLine(const ImportProgress& progress) {
-    const QString step =
-        progress.step == ImportStep::Converting ? QStringLiteral("converting") : QStringLiteral("verifying");
-    return QStringLiteral("%1 %2 of %3 bytes").arg(step).arg(progress.done).arg(progress.total);
+    for (const StepWords& words : stepWords()) {
+        if (words.step == progress.step)
+            return QStringLiteral("%1 %2 of %3 %4")
+                .arg(words.name)
+                .arg(progress.done)
+                .arg(progress.total)
+                .arg(words.unit);
+    }
+    return {};
 }
 
 std::optional<ImportProgress> parseProgressLine(const QString& line) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(converting|verifying) (\\d+) of (\\d+) bytes$"));
+    static const QRegularExpression pattern(QStringLiteral("^([a-z]+) (\\d+) of (\\d+) ([a-z]+)$"));
     const QRegularExpressionMatch match = pattern.match(line);
     if (!match.hasMatch())
         return std::nullopt;
-    const ImportStep step =
-        match.captured(1) == u"converting" ? ImportStep::Converting : ImportStep::Verifying;
-    return ImportProgress{step, match.captured(2).toLongLong(), match.captured(3).toLongLong()};
+    for (const StepWords& words : stepWords()) {
+        if (words.name == match.captured(1) && words.unit == match.captured(4))
+            return ImportProgress{words.step, match.captured(2).toLongLong(), match.captured(3).toLongLong()};
+    }
+    return std::nullopt;
 }

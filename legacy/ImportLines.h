@@ -16,8 +16,8 @@ constexpr int kWrongPasswordStatus = 3;
 QString summaryLine(const TableSummary& summary);
 std::optional<TableSummary> parseSummaryLine(const QString& line);
 
-// "converting DONE of TOTAL bytes", "verifying DONE of TOTAL bytes".
-enum class ImportStep { Converting, Verifying };
+// "converting DONE of TOTAL bytes", "previewing DONE of TOTAL records", "verifying DONE of TOTAL bytes".
+enum class ImportStep { Converting, Previewing, Verifying };
 
 struct ImportProgress {
     ImportStep step;

@@ -13,13 +13,27 @@
 
 namespace {
 
-// Bar positions: the child converts up to 800 and checks up to 900; this process checks up to 1000.
-constexpr qint64 kBarConverted = 800;
+// Bar positions: the child converts up to 700, builds previews up to 800 and checks up to 900; this
+// process checks up to 1000.
+constexpr qint64 kBarConverted = 700;
+constexpr qint64 kBarPreviewed = 800;
 constexpr qint64 kBarCheckedByChild = 900;
 constexpr qint64 kBarEnd = 1000;
 
 qint64 barPosition(qint64 from, qint64 to, qint64 done, qint64 total) {
     return total > 0 ? from + (to - from) * std::min(done, total) / total : from;
+}
+
+qint64 barPositionOf(const ImportProgress& step) {
+    switch (step.step) {
+        case ImportStep::Converting:
+            return barPosition(0, kBarConverted, step.done, step.total);
+        case ImportStep::Previewing:
+            return barPosition(kBarConverted, kBarPreviewed, step.done, step.total);
+        case ImportStep::Verifying:
+            return barPosition(kBarPreviewed, kBarCheckedByChild, step.done, step.total);
+    }
+    return 0;
 }
 
 QByteArray passwordInput(const QString& typed) {
@@ -48,9 +62,7 @@ ConversionSummary importInChild(const ChildCommand& command, Progress& progress)
             if (const std::optional<TableSummary> table = parseSummaryLine(line)) {
                 summary.push_back(*table);
             } else if (const std::optional<ImportProgress> step = parseProgressLine(line)) {
-                position = step->step == ImportStep::Converting
-                               ? barPosition(0, kBarConverted, step->done, step->total)
-                               : barPosition(kBarConverted, kBarCheckedByChild, step->done, step->total);
+                position = barPositionOf(*step);
                 progress.setPosition(position);
             }
         },

@@ -1,6 +1,7 @@
 #include "session/Login.h"
 
 #include "database/DatabaseError.h"
+#include "database/SchemaVersion.h"
 #include "database/UnitDM.h"
 #include "legacy/ArchiveConversion.h"
 #include "legacy/LegacyConversion.h"
@@ -17,6 +18,8 @@ const QString kAskConvertLegacy = QStringLiteral(
     "با نام ديگري در همان پوشه نگه داشته ميشود.");
 const QString kLegacyConversionFailed =
     QStringLiteral("تبديل ديتابيس انجام نشد و فايل قديمي بدون تغيير باقي ماند.");
+const QString kUpgradeRefused =
+    QStringLiteral("اين ديتابيس با اين نسخه برنامه باز نميشود و بدون تغيير باقي ماند.");
 
 bool storedPasswordMatches(const QString& stored, const QString& typed, int scrambleOffset) {
     const QString storedText = trimmedText(stored);
@@ -37,10 +40,18 @@ Login::Result Login::logIn(const LocationChoice& location, const QString& typedP
         dm_.OpenDataBase(location, Path_DB);
     } catch (const LegacyArchiveFound& found) {
         return takeOver(found.path(), location, typedPassword, Path_DB);
+    } catch (const UpgradeRefused& e) {
+        return upgradeRefused(e);
     } catch (const ConnectionFailed&) {
         return Result::ProgramEnds;
     }
     return comparePasswords(typedPassword);
+}
+
+// The operator learns why, and may choose another archive or a newer program.
+Login::Result Login::upgradeRefused(const UpgradeRefused& refused) {
+    dialogs_.inform(kUpgradeRefused + u'\n' + QString::fromUtf8(refused.what()));
+    return Result::StaysOnLogin;
 }
 
 // The legacy archive's own password decides first, then the operator; the converted archive then takes
@@ -59,6 +70,8 @@ Login::Result Login::takeOver(const QString& legacyPath, const LocationChoice& l
     }
     try {
         dm_.OpenDataBase(location, Path_DB);
+    } catch (const UpgradeRefused& e) {
+        return upgradeRefused(e);
     } catch (const ConnectionFailed&) {
         return Result::ProgramEnds;
     }

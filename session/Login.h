@@ -9,16 +9,20 @@ class FileDialogs;
 class LegacyConversion;
 class RememberedLocation;
 class TDM;
+class UpgradeRefused;
 
 // The question before a legacy archive is converted, and the message when its conversion fails.
 extern const QString kAskConvertLegacy;
 extern const QString kLegacyConversionFailed;
+// The message when an archive of ours cannot be upgraded to this program's schema.
+extern const QString kUpgradeRefused;
 
 // The login window's logic: choosing the database file, remembering the choice, checking the password.
 class Login {
 public:
     // StaysOnLogin: a legacy archive was not converted (the operator declined, or the conversion failed
-    // and said so); the login window stays as it is.
+    // and said so), or an archive of ours could not be upgraded and the message said why; the login
+    // window stays as it is.
     enum class Result { LoggedIn, WrongPassword, StaysOnLogin, ProgramEnds };
 
     Login(TDM& dm, RememberedLocation& remembered, Dialogs& dialogs, int scrambleOffset,
@@ -44,6 +48,7 @@ private:
     Result comparePasswords(const QString& typedPassword);
     void replaceScrambledPassword(const QString& typedPassword);
     Result wrongPassword();
+    Result upgradeRefused(const UpgradeRefused& refused);
 
     TDM& dm_;
     RememberedLocation& remembered_;

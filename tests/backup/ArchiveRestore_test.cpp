@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 
 #include "backup/BackupTestSupport.h"
+#include "database/ConnectionText.h"
+#include "database/DatabaseConnection.h"
+#include "database/SchemaVersion.h"
+#include "support/FirstVersionArchive.h"
 #include "support/TempVolumes.h"
 
 namespace {
@@ -99,3 +103,19 @@ TEST_F(ArchiveRestoreTest, TheRestoredArchiveMayHaveAnotherPageSize) {
 }
 
 }  // namespace
+
+// A backup made before schema versions were recorded restores as it is; the next open upgrades it.
+TEST_F(ArchiveRestoreTest, ABackupOfTheFirstSchemaVersionRestoresAndIsUpgradedWhenOpened) {
+    const QString older = copyFirstVersionArchive(folder, u"older.mdb"_qs);
+    const QStringList rows = rowsOutsidePreviews(older);
+    Zip(older, path("backup.Zip"), ignoreProgress);
+
+    restore();
+    EXPECT_EQ(rowsOutsidePreviews(archive), rows);
+    DatabaseConnection connection;
+    connection.ConnectionString = buildConnectionText(archive, SystemSettings().databasePassword);
+    connection.Open();
+    EXPECT_EQ(schemaVersionOf(connection.handle()), latestSchemaVersion());
+    connection.Close();
+    EXPECT_EQ(rowsOutsidePreviews(archive), rows);
+}

@@ -11,6 +11,7 @@
 #include "database/ArchiveFile.h"
 #include "legacy/ArchiveConversion.h"
 #include "support/ConversionSupport.h"
+#include "support/FirstVersionArchive.h"
 #include "tests/legacy/JetContent.h"
 
 using namespace jetcontent;
@@ -70,6 +71,13 @@ TEST_F(LegacyConversionTest, ConvertsInPlaceAndKeepsTheLegacyFileUnderAFreeName)
     EXPECT_EQ(window.shown, 1);
     EXPECT_TRUE(std::is_sorted(window.positions.begin(), window.positions.end()));
     EXPECT_EQ(window.positions.back(), window.maximum);
+    // Every record has its preview, but those whose blob is missing or holds no picture.
+    EXPECT_EQ(archiveColumn(path,
+                            u"select ID from Image_info where ID not in "
+                            "(select ID from Picture_preview) order by ID"_qs),
+              (QStringList{u"5"_qs, u"7"_qs}));
+    EXPECT_EQ(archiveColumn(path, u"select count(*) from Picture_preview"_qs),
+              archiveColumn(path, u"select count(*) - 2 from Image_info"_qs));
 
     EXPECT_EQ(keptLegacyName(dir.filePath(u"shop.v2.MDB"_qs)), dir.filePath(u"shop.v2-old.MDB"_qs));
     EXPECT_EQ(keptLegacyName(dir.filePath(u"shop"_qs)), dir.filePath(u"shop-old.mdb"_qs));

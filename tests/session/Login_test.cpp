@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "database/SqliteFile.h"
 #include "database/UnitDM.h"
 #include "session/Login.h"
 #include "session/PasswordHash.h"
@@ -17,6 +18,8 @@
 namespace {
 
 const QString wrongPassword = QStringLiteral("كلمه عبور اشتباه ميباشد");
+const QString upgradeRefused =
+    QStringLiteral("اين ديتابيس با اين نسخه برنامه باز نميشود و بدون تغيير باقي ماند.");
 
 class LoginTest : public ::testing::Test {
 protected:
@@ -121,6 +124,19 @@ TEST_F(LoginTest, ArchiveThatCannotBeOpenedEndsTheProgramAfterRemembering) {
     TDM otherPassword(QStringLiteral("not the installation's"), language);
     Login other(otherPassword, remembered, dialogs, 21, legacy);
     EXPECT_EQ(other.logIn({0, QString()}, QString(), folder.Path_DB()), Login::Result::ProgramEnds);
+}
+
+// An archive of a newer program: the operator is told why, and the login window stays.
+TEST_F(LoginTest, ArchiveThatCannotBeUpgradedIsReportedAndLeftAsItWas) {
+    SqliteFile(folder.localArchive(), SqliteFile::Access::ReadWrite).execute(u"pragma user_version = 99"_qs);
+    const QByteArray before = fileBytes(folder.localArchive());
+    EXPECT_EQ(logIn({0, QString()}, QString()), Login::Result::StaysOnLogin);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown.first().startsWith(upgradeRefused + u'\n'))
+        << dialogs.shown.first().toStdString();
+    EXPECT_TRUE(dialogs.shown.first().contains(u"schema version 99"_qs));
+    EXPECT_FALSE(dm.ADOConnection1.Connected());
+    EXPECT_EQ(fileBytes(folder.localArchive()), before);
 }
 
 TEST_F(LoginTest, BrowseTakesOnlyLowerCaseMdb) {

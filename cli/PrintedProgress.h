@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+
+#include "legacy/ImportLines.h"
+
+// Prints a progress line of the step (see ImportLines.h) when another hundredth is done, and at least a
+// few times a second as a sign of life.
+std::function<void(qint64 done, qint64 total)> printedProgress(ImportStep step);
