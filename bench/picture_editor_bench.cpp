@@ -5,6 +5,7 @@
 // transaction. Wall time, the median of a few runs.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/picture_editor_bench
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -67,6 +68,12 @@ QString makePhoto(const QString& folder) {
     return savePhoto(photoLikePicture(kWidth, kHeight), folder + QStringLiteral("photo.jpg"));
 }
 
+// Loading and storing run on worker threads; the window's thread waits here for each to end.
+void waitForTheEditor(const TFormAddPicture& editor) {
+    while (editor.working())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 double medianMilliseconds(const std::function<void()>& work) {
     std::vector<double> times;
     for (int i = 0; i < kRuns; ++i) {
@@ -109,7 +116,9 @@ int main(int argc, char** argv) {
         editor.Edit1->setText(QStringLiteral("photo"));
         editor.show();
         editor.sSpeedButton2->click();
+        waitForTheEditor(editor);
         editor.sSpeedButton7->click();
+        waitForTheEditor(editor);
         if (editor.isVisible())
             std::printf("the editor did not close\n");
     });

@@ -14,7 +14,7 @@
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureFile.h"
-#include "pictures/PicturePreview.h"
+#include "pictures/PictureStore.h"
 #include "session/StartUp.h"
 #include "session/TrimmedText.h"
 #include "solar/SolarDate.h"
@@ -78,6 +78,14 @@ QByteArray pngOf(TDM& dm, const PictureRecord& record, QString& problem) {
         return {};
     }
     return png;
+}
+
+// The blob and preview of a picture file; an empty blob when it holds no picture a blob can hold. The
+// decoded pixels are gone before anything is filed, so they never share the memory with the database's
+// own copies of the blob.
+StoredPicture storedPictureOf(const QString& path) {
+    const std::optional<QImage> picture = PictureFile::load(path);
+    return picture ? PictureStore::make(*picture) : StoredPicture();
 }
 
 enum class Placement { Written, AlreadyThere, OtherFileThere, WriteFailed };
@@ -145,9 +153,8 @@ int runAddPictureCommand(const QStringList& args) {
         return usage(command +
                      QStringLiteral(" ARCHIVE CUSTOMER_ID FILE DESCRIPTION (DESCRIPTION is not blank)"));
 
-    const std::optional<QImage> picture = PictureFile::load(args[2]);
-    const QByteArray blob = picture ? PictureBlob::write(*picture) : QByteArray();
-    if (blob.isEmpty())
+    const StoredPicture stored = storedPictureOf(args[2]);
+    if (stored.blob.isEmpty())
         return failure(command,
                        args[2] + QStringLiteral(" holds no picture, or one too large for the archive"));
     try {
@@ -156,8 +163,8 @@ int runAddPictureCommand(const QStringList& args) {
             return failure(command, QStringLiteral("no customer has the id %1").arg(customerId));
         const QString DDate = today();
         const QString Sal = DDate.left(4);
-        const qint32 ID = addPicture(
-            archive.dm, {customerId, DDate, Sal, description, blob, PicturePreview::make(*picture)});
+        const qint32 ID =
+            addPicture(archive.dm, {customerId, DDate, Sal, description, stored.blob, stored.preview});
         out() << "filed picture " << ID << " of customer " << customerId << " on " << DDate << " in table "
               << Sal << Qt::endl;
     } catch (const DatabaseError& e) {

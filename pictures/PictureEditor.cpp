@@ -4,8 +4,7 @@
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/FileSize.h"
-#include "pictures/PictureBlob.h"
-#include "pictures/PicturePreview.h"
+#include "pictures/PictureStore.h"
 #include "session/SessionValues.h"
 #include "session/TrimmedText.h"
 #include "ui/Dialogs.h"
@@ -35,27 +34,32 @@ QString tableNameOf(TDM& dm, qint32 ID) {
 PictureEditor::PictureEditor(TDM& dm, const SessionValues& session, Dialogs& dialogs)
     : dm_(dm), session_(session), dialogs_(dialogs) {}
 
-PictureEditor::Next PictureEditor::Store(const EditorContents& contents) {
+QFuture<PictureEditor::Next> PictureEditor::Store(const EditorContents& contents, QObject& context) {
     if (!sizeAccepted(contents.chosenPath))
-        return Next::StayOpen;
+        return QtFuture::makeReadyFuture(Next::StayOpen);
     const QString description = trimmedText(contents.description);
     if (description.isEmpty()) {
         dialogs_.inform(QStringLiteral("لطفا توضيحات اين تصوير را مشخص نماييد"));
-        return Next::FocusDescription;
+        return QtFuture::makeReadyFuture(Next::FocusDescription);
     }
     chk_db(dm_, session_.Sal);
     // A view without a picture has nothing to store, whatever the count says.
     if (contents.Clk == 0 || !contents.pictureShown || contents.picture.isNull()) {
         dialogs_.inform(QStringLiteral("لطفا تصوير مورد نظر را انتخاب کنيد"));
-        return Next::StayOpen;
+        return QtFuture::makeReadyFuture(Next::StayOpen);
     }
     if (session_.Flag2 != 1 && session_.Flag2 != 2)
-        return Next::Close;
+        return QtFuture::makeReadyFuture(Next::Close);
     // Without a new file the stored bytes go back as they are: the writer knows 24-bit colour and alpha
     // only, and an older blob may hold more depth or other channels.
-    const QByteArray blob =
-        contents.storedBlob.isEmpty() ? PictureBlob::write(contents.picture) : contents.storedBlob;
-    if (!file(description, blob, PicturePreview::make(contents.picture))) {
+    return PictureStore::prepare(contents.picture, contents.storedBlob)
+        .then(&context, [editor = *this, description](const StoredPicture& stored) mutable {
+            return editor.filed(description, stored);
+        });
+}
+
+PictureEditor::Next PictureEditor::filed(const QString& description, const StoredPicture& stored) {
+    if (!file(description, stored)) {
         dialogs_.inform(QStringLiteral("خطا در ذخيره سازي"));
         return Next::StayOpen;
     }
@@ -75,15 +79,16 @@ bool PictureEditor::sizeAccepted(const QString& path) {
 
 // A new record with its blob and preview, or the record's new description, date, blob and preview: each
 // all or nothing. An empty blob, of a picture no blob can hold, is never filed.
-bool PictureEditor::file(const QString& description, const QByteArray& blob, const StoredPreview& preview) {
-    if (blob.isEmpty())
+bool PictureEditor::file(const QString& description, const StoredPicture& stored) {
+    if (stored.blob.isEmpty())
         return false;
     try {
         if (session_.Flag2 == 1)
-            addPicture(dm_, {session_.ID_Customer, session_.DDate, session_.Sal, description, blob, preview});
+            addPicture(dm_, {session_.ID_Customer, session_.DDate, session_.Sal, description, stored.blob,
+                             stored.preview});
         else
             modifyPicture(dm_, {session_.ID_info, tableNameOf(dm_, session_.ID_info), session_.DDate,
-                                description, blob, preview});
+                                description, stored.blob, stored.preview});
     } catch (const DatabaseError&) {
         return false;
     }

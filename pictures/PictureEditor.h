@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QImage>
 #include <QString>
 
 class Dialogs;
-struct StoredPreview;
+class QObject;
+struct StoredPicture;
 class TDM;
 struct SessionValues;
 
@@ -29,11 +31,16 @@ public:
     // What the window does next.
     enum class Next { Close, FocusDescription, StayOpen };
 
-    Next Store(const EditorContents& contents);
+    // Asks and checks at once, on the calling thread. When all passes, the blob and the preview are made
+    // on worker threads while that thread goes on, and filed back on it through `context` (an object of
+    // that thread), where the archive connection lives. The future is ready at once when a question or a
+    // check ends the store.
+    QFuture<Next> Store(const EditorContents& contents, QObject& context);
 
 private:
     bool sizeAccepted(const QString& path);
-    bool file(const QString& description, const QByteArray& blob, const StoredPreview& preview);
+    Next filed(const QString& description, const StoredPicture& stored);
+    bool file(const QString& description, const StoredPicture& stored);
     void listNewRecord();
 
     TDM& dm_;

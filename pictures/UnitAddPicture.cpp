@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "app/Program.h"
 #include "database/UnitDM.h"
@@ -21,11 +23,21 @@
 #include "ui/PictureView.h"
 #include "ui/SaveAsFile.h"
 
+namespace {
+
+// Work that ends sooner goes without a progress bar: a bar that flashes up is only noise.
+constexpr int kBarDelayMs = 300;
+
+}  // namespace
+
 TFormAddPicture::TFormAddPicture(Program& program) : program_(program) {
     setObjectName(QStringLiteral("FormAddPicture"));
     dressWindow(this, QString(), QSize(760, 560));
     buildControls();
     buildPopupMenu();
+    showBar_.setSingleShot(true);
+    showBar_.setInterval(kBarDelayMs);
+    connect(&showBar_, &QTimer::timeout, storeBar, &QWidget::show);
     centreOnScreen(this);
 }
 
@@ -59,9 +71,16 @@ void TFormAddPicture::buildControls() {
     keepPlace.setRetainSizeWhenHidden(true);
     ImageEnDBVect1->setSizePolicy(keepPlace);
 
+    storeBar = new QProgressBar(this);
+    storeBar->setObjectName(QStringLiteral("storeBar"));
+    storeBar->setRange(0, 0);
+    storeBar->setTextVisible(false);
+    storeBar->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(descriptionRow);
     layout->addWidget(ImageEnDBVect1, 1);
+    layout->addWidget(storeBar);
 
     connect(sSpeedButton2, &QToolButton::clicked, this,
             [this] { guarded([this] { sSpeedButton2Click(); }); });
@@ -112,17 +131,24 @@ void TFormAddPicture::prepareModify(const QString& description, const QByteArray
     storedBlob_ = blob;
 }
 
-// A file that cannot be read leaves the view as it was, shown or hidden.
+// The file is decoded on a worker thread; a large photo takes about a second.
 void TFormAddPicture::sSpeedButton2Click() {
     const QString path =
         program_.environment.fileDialogs.openFile(PictureFile::openDialogFilter(), chosenPath_);
     if (path.isEmpty())
         return;
     chosenPath_ = path;
-    if (!ImageEnDBVect1->LoadFromFile(path)) {
+    whileWorking(QtConcurrent::run(&PictureFile::load, path),
+                 [this](const std::optional<QImage>& picture) { showLoaded(picture); });
+}
+
+// A file that cannot be read leaves the view as it was, shown or hidden.
+void TFormAddPicture::showLoaded(const std::optional<QImage>& picture) {
+    if (!picture) {
         program_.environment.dialogs.inform(QStringLiteral("خطا در باز کردن فايل تصوير"));
         return;
     }
+    ImageEnDBVect1->showPicture(*picture);
     ImageEnDBVect1->show();
     ImageEnDBVect1->FitToWidth();
     ImageEnDBVect1->FitToHeight();
@@ -132,16 +158,46 @@ void TFormAddPicture::sSpeedButton2Click() {
 
 void TFormAddPicture::sSpeedButton7Click() {
     PictureEditor editor(*program_.DM, program_.session, program_.environment.dialogs);
-    switch (editor.Store({Edit1->text(), Clk, !ImageEnDBVect1->isHidden(), ImageEnDBVect1->picture(),
-                          chosenPath_, storedBlob_})) {
-        case PictureEditor::Next::Close:
-            closeWindow();
-            break;
-        case PictureEditor::Next::FocusDescription:
-            Edit1->setFocus();
-            break;
-        case PictureEditor::Next::StayOpen:
-            break;
+    const EditorContents contents{
+        Edit1->text(), Clk, !ImageEnDBVect1->isHidden(), ImageEnDBVect1->picture(), chosenPath_, storedBlob_};
+    whileWorking(editor.Store(contents, *this), [this](PictureEditor::Next next) {
+        switch (next) {
+            case PictureEditor::Next::Close:
+                closeWindow();
+                break;
+            case PictureEditor::Next::FocusDescription:
+                Edit1->setFocus();
+                break;
+            case PictureEditor::Next::StayOpen:
+                break;
+        }
+    });
+}
+
+// The window stays painted while the work runs elsewhere; its commands wait for the result, so that
+// the steps and messages keep their order. `then` gets the result on this thread.
+template <typename Result, typename Then>
+void TFormAddPicture::whileWorking(QFuture<Result> work, Then then) {
+    setWorking(true);
+    work.then(this, [this, then](QFuture<Result> finished) {
+        setWorking(false);
+        guarded([&] { then(finished.result()); });
+    });
+}
+
+// The title bar has no close button and Escape does not close the window, so the commands are all
+// there is to hold back.
+void TFormAddPicture::setWorking(bool working) {
+    working_ = working;
+    for (QToolButton* button : {sSpeedButton2, sSpeedButton7, sSpeedButton4, sSpeedButton1})
+        button->setEnabled(!working);
+    for (QAction* action : PopupMenu1->actions())
+        action->setEnabled(!working);
+    if (working) {
+        showBar_.start();
+    } else {
+        showBar_.stop();
+        storeBar->hide();
     }
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
+#include <QImage>
+#include <QTimer>
+#include <optional>
 
 #include "ui/ModalWindow.h"
 
@@ -9,6 +13,7 @@ class Program;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QToolButton;
 
 // The picture editor: a new picture for the customer whose pictures are listed (`Flag2` = 1), or a new
@@ -27,7 +32,11 @@ public:
     QToolButton* sSpeedButton1;
     PictureView* ImageEnDBVect1;
     QMenu* PopupMenu1;
+    QProgressBar* storeBar;  // busy while a load or a store takes longer than a moment
     int Clk = 0;
+
+    // Whether a file is loading or a store runs: meanwhile the commands are inert.
+    bool working() const { return working_; }
 
     // Prepared by the picture list: empty for a new picture, or with a record's description and stored
     // blob for a change to it.
@@ -47,6 +56,10 @@ protected:
 private:
     void buildControls();
     void buildPopupMenu();
+    void showLoaded(const std::optional<QImage>& picture);
+    template <typename Result, typename Then>
+    void whileWorking(QFuture<Result> work, Then then);
+    void setWorking(bool working);
 
     Program& program_;
     // The file last chosen in the open dialog: where the dialog starts and what the size question
@@ -54,4 +67,6 @@ private:
     QString chosenPath_;
     // The blob of the record being changed, until a file replaces its picture; stored back unchanged.
     QByteArray storedBlob_;
+    bool working_ = false;
+    QTimer showBar_;
 };

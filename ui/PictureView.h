@@ -22,6 +22,8 @@ public:
 
     // Loads a picture file, turned upright; false, with the view unchanged, when it is unreadable.
     bool LoadFromFile(const QString& path);
+    // Shows a picture decoded elsewhere, as a load does.
+    void showPicture(QImage picture);
     // Writes the picture blob at the stream's position; false when the view shows nothing.
     bool SaveToStreamAll(QIODevice& stream) const;
     // Shows the blob from the stream's position; false, with the view unchanged, when it is not one.
@@ -57,7 +59,6 @@ protected:
 
 private:
     QWidget* makeHoverToolbar();
-    void showPicture(QImage picture);
     QSizeF viewMiddle() const;
     void showMiddle(QSizeF middle);
     void applyZoom(std::optional<double> zoom);

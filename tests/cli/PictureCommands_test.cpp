@@ -8,8 +8,11 @@
 #include "database/Statement.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
+#include "pictures/HandBuiltBlob.h"
 #include "pictures/OversizedPictures.h"
 #include "pictures/PictureBlob.h"
+#include "pictures/PictureFile.h"
+#include "pictures/PicturePreview.h"
 #include "session/StartUp.h"
 #include "solar/SolarDate.h"
 #include "support/Cli.h"
@@ -31,6 +34,15 @@ QString todayText() {
     Tsolardatetype now;
     shamsi_now(now);
     return dateText(now.year, now.month, now.day);
+}
+
+// The blob with its layer's identifier blanked: the writer gives every blob a new one.
+QByteArray withoutLayerId(QByteArray blob) {
+    constexpr qsizetype kLayerIdAt = handbuilt::kLayerRecordAt + 4 + 4 + 4;
+    constexpr qsizetype kLayerIdSize = 16;
+    if (blob.size() >= kLayerIdAt + kLayerIdSize)
+        blob.replace(kLayerIdAt, kLayerIdSize, QByteArray(kLayerIdSize, '\0'));
+    return blob;
 }
 
 class PictureCommandsTest : public ::testing::Test {
@@ -93,6 +105,31 @@ TEST_F(PictureCommandsTest, AddedPicturesExportWithTheirPixels) {
     const CliRun again = cli({QStringLiteral("export-pictures"), archive, target});
     EXPECT_EQ(again.status, 0) << again.errors.toStdString();
     EXPECT_TRUE(again.output.contains(QStringLiteral("2 already there"))) << again.output.toStdString();
+}
+
+// The tool files what the writer makes of the file's picture, and its preview.
+TEST_F(PictureCommandsTest, FilesTheBlobAndPreviewOfTheFilesPicture) {
+    QImage translucent = noise(40, 30).convertToFormat(QImage::Format_ARGB32);
+    translucent.setPixel(3, 3, qRgba(10, 20, 30, 40));
+    const struct {
+        const char* file;
+        QImage picture;
+    } cases[] = {{"opaque.jpg", noise(300, 200)}, {"translucent.png", translucent}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(c.picture.save(path(c.file)));
+        const CliRun run = cli(
+            {QStringLiteral("add-picture"), archive, QStringLiteral("1"), path(c.file), QStringLiteral("d")});
+        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+        const qint32 ID = imageInfo("ID").last().toInt();
+        const QImage loaded = PictureFile::load(path(c.file)).value();
+        EXPECT_EQ(withoutLayerId(ReadPictureBlob(dm, todayText().left(4), ID)),
+                  withoutLayerId(PictureBlob::write(loaded)));
+        const std::optional<StoredPreview> preview = ReadPreview(dm, ID);
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->bytes, PicturePreview::make(loaded).bytes);
+        EXPECT_EQ(preview->pictureSize, loaded.size());
+    }
 }
 
 TEST_F(PictureCommandsTest, RecordsWithoutAReadablePictureAreSkippedAndReported) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
 
 #include "database/UnitDM.h"
 #include "session/SessionValues.h"
@@ -22,6 +23,14 @@ protected:
             static_cast<qint32>(addCustomer(dm, QStringLiteral("نام"), QStringLiteral("فاميل"), {}, {}));
         session.DDate = QStringLiteral("1400/08/06");
         session.Sal = QStringLiteral("1400");
+    }
+
+    // Stores as the window does: the work runs on other threads while this one waits for the result.
+    PictureEditor::Next store(const EditorContents& contents) {
+        QObject window;
+        QFuture<PictureEditor::Next> next = PictureEditor(dm, session, dialogs).Store(contents, window);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return next.isFinished(); }, 60000));
+        return next.result();
     }
 
     QStringList records() {
@@ -46,12 +55,11 @@ TEST_F(PictureEditorStoreTest, APictureNoBlobCanHoldIsAFailedStore) {
     const QStringList before = records();
     QImage tooWide(70000, 2, QImage::Format_Mono);
     tooWide.fill(0);
-    PictureEditor editor(dm, session, dialogs);
     for (const qint32 mode : {1, 2}) {
         SCOPED_TRACE(mode);
         session.Flag2 = mode;
         session.ID_info = ID;
-        EXPECT_EQ(editor.Store({QStringLiteral("بزرگ"), 1, true, tooWide, QString(), QByteArray()}),
+        EXPECT_EQ(store({QStringLiteral("بزرگ"), 1, true, tooWide, QString(), QByteArray()}),
                   PictureEditor::Next::StayOpen);
     }
     EXPECT_EQ(dialogs.shown, QStringList(2, QStringLiteral("خطا در ذخيره سازي")));

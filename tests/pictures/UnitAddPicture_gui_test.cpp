@@ -4,7 +4,9 @@
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "database/UnitDM.h"
@@ -26,6 +28,18 @@ const QString describeIt = QStringLiteral("لطفا توضيحات اين تصو
 const QString choosePicture = QStringLiteral("لطفا تصوير مورد نظر را انتخاب کنيد");
 const QString storeFailed = QStringLiteral("خطا در ذخيره سازي");
 const QString unreadable = QStringLiteral("خطا در باز کردن فايل تصوير");
+
+// Pixels that compress badly, so that storing them takes a while.
+QImage noise(int width, int height) {
+    QRandomGenerator random(7);
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* pixels = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            pixels[x] = 0xff000000u | (random.generate() & 0xffffffu);
+    }
+    return picture;
+}
 
 // A JPEG file of the colour, padded after its end marker to exactly `bytes` when asked.
 void writeJpeg(const QString& path, QColor colour, qint64 bytes = 0) {
@@ -76,12 +90,21 @@ protected:
         QApplication::setActiveWindow(&editor());
     }
 
+    // The file decodes and the picture stores off the window's thread: each waits for its work.
     void load(const QString& path) {
         run.fileDialogs.answerNext(path);
         QTest::mouseClick(editor().sSpeedButton2, Qt::LeftButton);
+        waitForTheWork();
     }
 
-    void store() { QTest::mouseClick(editor().sSpeedButton7, Qt::LeftButton); }
+    void store() {
+        QTest::mouseClick(editor().sSpeedButton7, Qt::LeftButton);
+        waitForTheWork();
+    }
+
+    void waitForTheWork() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().working(); }, 60000));
+    }
 
     QStringList records() {
         return column(dm(), QStringLiteral("select ID || ' ' || DDate || ' ' || TableName || ' ' || "
@@ -124,6 +147,11 @@ TEST_F(PictureEditorTest, OpensWithTheDescriptionInPersianAndAddsPicturesOneAfte
     const qint32 second = stored[1].section(u' ', 0, 0).toInt();
     EXPECT_TRUE(looksLike(storedPicture(dm(), QStringLiteral("1400"), first), Qt::red));
     EXPECT_TRUE(looksLike(storedPicture(dm(), QStringLiteral("1400"), second), Qt::blue));
+    for (const qint32 ID : {first, second}) {
+        const std::optional<StoredPreview> preview = ReadPreview(dm(), ID);
+        ASSERT_TRUE(preview) << ID;
+        EXPECT_EQ(preview->pictureSize, QSize(64, 48));
+    }
     // The list is left on the new record.
     EXPECT_EQ(dm().Query_imageinfo.RecordCount(), 2);
     EXPECT_EQ(dm().Query_imageinfo.FieldByName(QStringLiteral("ID")).toInt(), second);
@@ -307,4 +335,44 @@ TEST_F(PictureEditorTest, RefusesAPictureTooLargeForTheArchiveAsItLoads) {
         EXPECT_FALSE(editor().isVisible());
         EXPECT_EQ(ReadPictureBlob(dm(), QStringLiteral("1399"), ID), stored);
     }
+}
+
+// A large picture decodes and stores off the window's thread: events go on meanwhile, and no command
+// works until the work is done, so a second press of store files nothing more.
+TEST_F(PictureEditorTest, TheWindowStaysLiveWhileItWorksAndTakesNoSecondCommand) {
+    ASSERT_TRUE(noise(1600, 1200).save(file("large.png")));
+    const auto pressEverything = [this] {
+        run.fileDialogs.answerNext(file("large.png"));
+        for (QToolButton* button :
+             {editor().sSpeedButton7, editor().sSpeedButton2, editor().sSpeedButton4, editor().sSpeedButton1})
+            QTest::mouseClick(button, Qt::LeftButton);
+    };
+    openForNew();
+    editor().Edit1->setText(QStringLiteral("بزرگ"));
+    bool firedWhileLoading = false;
+    QTimer::singleShot(0, &editor(), [&] {
+        firedWhileLoading = editor().ImageEnDBVect1->isHidden();
+        pressEverything();
+    });
+    load(file("large.png"));
+    EXPECT_TRUE(firedWhileLoading);
+    EXPECT_TRUE(run.dialogs.shown.isEmpty()) << "a store began while the file loaded";
+    EXPECT_EQ(editor().Clk, 1);
+
+    run.dialogs.answerNext(true);
+    bool firedWhileStoring = false;
+    QTimer::singleShot(0, &editor(), [&] {
+        firedWhileStoring = records().isEmpty();
+        pressEverything();
+    });
+    store();
+    EXPECT_TRUE(firedWhileStoring);
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_EQ(run.dialogs.shown, QStringList{sizeQuestion});
+    EXPECT_EQ(run.fileDialogs.initialPaths.size(), 1) << "a second file dialog opened";
+    EXPECT_EQ(editor().Clk, 1) << "the picture was cleared";
+    EXPECT_EQ(records().size(), 1);
+    EXPECT_TRUE(
+        samePicture(storedPicture(dm(), QStringLiteral("1400"), records()[0].section(u' ', 0, 0).toInt()),
+                    noise(1600, 1200)));
 }

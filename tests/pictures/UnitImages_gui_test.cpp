@@ -149,6 +149,7 @@ TEST_F(PictureWindowTest, ModifyFromASearchReturnsToTheWholeListAtTheSameRow) {
             EXPECT_EQ(editor.Clk, 1);
             editor.Edit1->setText(QStringLiteral("قبض آب"));
             QTest::mouseClick(editor.sSpeedButton7, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.working(); }, 60000));
         });
         QTest::mouseClick(form.sSpeedButton3, Qt::LeftButton);
         EXPECT_FALSE(editor.isVisible());
@@ -195,8 +196,10 @@ TEST_F(PictureWindowTest, NewPictureIsSelectedAndShownAfterTheAdd) {
             EXPECT_EQ(editor.Clk, 0);
             run.fileDialogs.answerNext(file);
             QTest::mouseClick(editor.sSpeedButton2, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.working(); }, 60000));
             typeText(editor.Edit1, QStringLiteral("عکس تازه"));
             QTest::mouseClick(editor.sSpeedButton7, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.working(); }, 60000));
         });
         QTest::mouseClick(form.sSpeedButton2, Qt::LeftButton);
         EXPECT_EQ(listed(form), 4);
@@ -251,6 +254,7 @@ TEST_F(PictureWindowTest, ModifyingWithoutANewFileKeepsTheStoredBlob) {
             whenShown(&editor, [&] {
                 editor.Edit1->setText(QStringLiteral("تازه"));
                 QTest::mouseClick(editor.sSpeedButton7, Qt::LeftButton);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.working(); }, 60000));
             });
             QTest::mouseClick(form.sSpeedButton3, Qt::LeftButton);
             EXPECT_FALSE(editor.isVisible());
