@@ -3,14 +3,16 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "pictures/PictureBlob.h"
+#include "pictures/PictureWorkers.h"
 
 FullPicture::FullPicture(BlobReader reader)
     : shared_(std::make_shared<Shared>(Shared{std::move(reader), {}})) {}
 
 QFuture<std::optional<QImage>> FullPicture::decoded() const {
     if (!shared_->decoding)
-        shared_->decoding =
-            QtConcurrent::run([blob = shared_->reader()] { return PictureBlob::read(QByteArrayView(blob)); });
+        shared_->decoding = QtConcurrent::run(&pictureWorkers(), [blob = shared_->reader()] {
+            return PictureBlob::read(QByteArrayView(blob));
+        });
     return *shared_->decoding;
 }
 

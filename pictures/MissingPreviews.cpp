@@ -5,11 +5,12 @@
 #include "database/DatabaseError.h"
 #include "database/YearTables.h"
 #include "pictures/PicturePreview.h"
+#include "pictures/PictureWorkers.h"
 
 MissingPreviews::MissingPreviews(TDM& dm, QObject* parent) : QObject(parent), dm_(dm) {}
 
 void MissingPreviews::fill(qint32 ID, const QImage& picture) {
-    QtConcurrent::run([picture] {
+    QtConcurrent::run(&pictureWorkers(), [picture] {
         return PicturePreview::make(picture);
     }).then(this, [this, ID](const StoredPreview& preview) { store(ID, preview); });
 }
