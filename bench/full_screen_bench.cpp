@@ -58,8 +58,15 @@ Open openFullScreen(Program& program) {
     PictureView& view = *window.ImageEnDBVect1;
     Open open;
     QElapsedTimer clock;
-    // A timer, not a posted call: it runs after the work that the opening posted.
-    QTimer::singleShot(1, Qt::PreciseTimer, &window, [&] {
+    // A timer, not a posted call, so that it runs after the work that the opening posted; it waits
+    // for the window to be shown.
+    QTimer shown;
+    shown.setInterval(1);
+    shown.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&shown, &QTimer::timeout, &window, [&] {
+        if (!window.isVisible())
+            return;
+        shown.stop();
         view.viewport()->repaint();
         open.firstPaint = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         QEventLoop decoded;
@@ -72,6 +79,7 @@ Open openFullScreen(Program& program) {
             std::puts("full screen never showed the photo");
         window.close();
     });
+    shown.start();
     clock.start();
     window.showPicture(*program.FormImages->ImageEnDBVect1);
     return open;
