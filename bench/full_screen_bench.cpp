@@ -77,7 +77,7 @@ Open openFullScreen(Program& program) {
         open.fullShown = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         if (!view.hasFullPicture())
             std::puts("full screen never showed the photo");
-        window.close();
+        window.closeWindow();
     });
     shown.start();
     clock.start();
