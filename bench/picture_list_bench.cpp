@@ -1,12 +1,14 @@
 // The picture-list window over real archives, offscreen:
-// - a customer of 200 pictures of 4000 x 3000: from the release of the Down key in the list to the
-//   preview painted, against the bare blob read and decode of the same picture in the same run;
+// - a customer's photos of 12 MP and of 48 MP with their stored previews: from the release of the Down
+//   key in the list to the preview painted, against the whole blob read, decoded and shown as the list
+//   did before stored previews, and against decoding the stored preview's bytes alone;
 // - an archive of 1,000,000 picture records: one key release in the search box for a year prefix, a
 //   description prefix and the empty box (every record, with its exact count), against the same
 //   SQLite statements stepped bare, and the heap that a listing of every record holds.
 #include <malloc.h>
 #include <sqlite3.h>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -21,18 +23,21 @@
 #include "app/PlatformSeams.h"
 #include "app/Program.h"
 #include "bench/support/BareSearch.h"
+#include "bench/support/PreviewedArchive.h"
 #include "bench/support/SyntheticArchive.h"
 #include "bench/support/SyntheticPhoto.h"
 #include "database/ArchiveFile.h"
 #include "database/UnitDM.h"
+#include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
+#include "pictures/PicturePreview.h"
 #include "pictures/UnitImages.h"
 #include "session/UnitLogin.h"
 #include "ui/PictureView.h"
 
 namespace {
 
-constexpr int pictures = 200;
+constexpr int pictures = 6;
 constexpr int records = 1000000;
 constexpr int repetitions = 15;
 
@@ -69,11 +74,39 @@ public:
     std::unique_ptr<Program> program;
 };
 
-void previewAfterDownKey() {
-    const QByteArray blob = PictureBlob::write(photoLikePicture(4000, 3000));
-    ArchiveRun run([&](const QString& archive) { fillPictures(archive, 1, pictures, blob); });
+// The preview box's picture, as the list showed it before stored previews: the whole blob read and
+// decoded on the UI thread, then fitted and painted.
+void showWholeBlob(PictureView& view, sqlite3_stmt* read, qint32 record) {
+    sqlite3_bind_int(read, 1, record);
+    sqlite3_step(read);
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(read, 0));
+    QByteArray blob(bytes, sqlite3_column_bytes(read, 0));
+    sqlite3_reset(read);
+    QBuffer stream(&blob);
+    stream.open(QIODevice::ReadOnly);
+    if (!view.LoadFromStreamAll(stream))
+        std::puts("the whole-blob preview found no picture");
+    view.FitToWidth();
+    view.FitToHeight();
+    view.viewport()->repaint();
+}
+
+// Stepping with Down (and back with Up) through a customer's photos of width x height, each with its
+// stored preview: key release to painted, against the whole blob read, decoded and shown as before,
+// and against decoding the stored preview's bytes alone.
+void previewAfterDownKey(int width, int height) {
+    const QImage photo = photoLikePicture(width, height);
+    const QByteArray blob = PictureBlob::write(photo);
+    const StoredPreview preview = PicturePreview::make(photo);
+    ArchiveRun run([&](const QString& archive) {
+        fillPictures(archive, 1, pictures, blob);
+        fillPreviews(archive, preview.bytes, width, height);
+    });
     TFormImages& form = *run.program->FormImages;
     form.DBGrid1->setFocus();
+    PictureView before;
+    before.resize(form.ImageEnDBVect1->size());
+    before.show();
 
     sqlite3* db = nullptr;
     sqlite3_open_v2(run.archive.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -81,31 +114,34 @@ void previewAfterDownKey() {
     sqlite3_prepare_v2(db, "select fldfile from \"1400\" where radif_info=? order by id", -1, &read, nullptr);
 
     std::vector<double> ours;
-    std::vector<double> bare;
+    std::vector<double> wholeBlob;
+    std::vector<double> previewAlone;
     for (int i = 0; i < repetitions; ++i) {
-        sendKey(form.DBGrid1, QEvent::KeyPress, Qt::Key_Down);
+        const int key = i % (2 * (pictures - 1)) < pictures - 1 ? Qt::Key_Down : Qt::Key_Up;
+        sendKey(form.DBGrid1, QEvent::KeyPress, key);
         ours.push_back(milliseconds([&] {
-            sendKey(form.DBGrid1, QEvent::KeyRelease, Qt::Key_Down);
+            sendKey(form.DBGrid1, QEvent::KeyRelease, key);
             form.ImageEnDBVect1->viewport()->repaint();
         }));
         const qint32 record = run.program->session.ID_info;
-        bare.push_back(milliseconds([&] {
-            sqlite3_bind_int(read, 1, record);
-            sqlite3_step(read);
-            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(read, 0));
-            const std::optional<QImage> picture =
-                PictureBlob::read(QByteArrayView(bytes, sqlite3_column_bytes(read, 0)));
-            sqlite3_reset(read);
-            if (!picture)
-                std::puts("the bare read found no picture");
+        wholeBlob.push_back(milliseconds([&] { showWholeBlob(before, read, record); }));
+        previewAlone.push_back(milliseconds([&] {
+            if (!PicturePreview::read(preview.bytes))
+                std::puts("the stored preview does not decode");
         }));
+        QCoreApplication::processEvents();
+        if (form.ImageEnDBVect1->isDecoding() || form.ImageEnDBVect1->hasFullPicture())
+            std::puts("the list decoded a whole blob on Down");
     }
     sqlite3_finalize(read);
     sqlite3_close(db);
     std::printf(
-        "preview of a 4000 x 3000 picture (blob %.1f MB), %d pictures: Down key to painted %.1f ms, "
-        "bare read and decode %.1f ms, ratio %.2f\n",
-        blob.size() / 1e6, pictures, median(ours), median(bare), median(ours) / median(bare));
+        "preview of a %d x %d photo (blob %.1f MB, preview %.0f kB), %d photos: key release to painted "
+        "%.1f ms; whole blob read, decoded and shown %.1f ms (ratio %.3f); preview bytes decoded alone "
+        "%.1f ms (ratio %.2f)\n",
+        width, height, blob.size() / 1e6, preview.bytes.size() / 1e3, pictures, median(ours),
+        median(wholeBlob), median(ours) / median(wholeBlob), median(previewAlone),
+        median(ours) / median(previewAlone));
 }
 
 void searchOverAMillionRecords() {
@@ -157,7 +193,8 @@ void searchOverAMillionRecords() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     Application application(argc, argv);
-    previewAfterDownKey();
+    previewAfterDownKey(4000, 3000);
+    previewAfterDownKey(8000, 6000);
     searchOverAMillionRecords();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
+#include "pictures/PicturePreview.h"
 #include "session/SessionValues.h"
 #include "session/TrimmedText.h"
 
@@ -11,4 +12,25 @@ QByteArray readListedPicture(TDM& dm, SessionValues& session) {
     const QString table = trimmedText(list.FieldByName(QStringLiteral("TableName")).toString());
     chk_db(dm, table);
     return ReadPictureBlob(dm, table, session.ID_info);
+}
+
+ListedPicture listedPicture(TDM& dm, SessionValues& session) {
+    ListedPicture listed = listedPictureAt(dm, dm.Query_imageinfo.RecNo() - 1);
+    session.ID_info = listed.ID;
+    return listed;
+}
+
+ListedPicture listedPictureAt(TDM& dm, int row) {
+    const Query& list = dm.Query_imageinfo;
+    ListedPicture listed;
+    listed.ID = list.valueAt(row, list.FieldIndex(QStringLiteral("ID"))).toInt();
+    const QString table =
+        trimmedText(list.valueAt(row, list.FieldIndex(QStringLiteral("TableName"))).toString());
+    chk_db(dm, table);
+    if (const std::optional<StoredPreview> stored = ReadPreview(dm, listed.ID)) {
+        listed.preview = PicturePreview::read(stored->bytes);
+        listed.pictureSize = stored->pictureSize;
+    }
+    listed.full = FullPicture([&dm, table, ID = listed.ID] { return ReadPictureBlob(dm, table, ID); });
+    return listed;
 }

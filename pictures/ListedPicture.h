@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <optional>
+
+#include "pictures/FullPicture.h"
 
 class TDM;
 struct SessionValues;
@@ -8,3 +13,17 @@ struct SessionValues;
 // The picture blob of the shared picture list's current row (`Query_imageinfo`), read from the yearly
 // table its `TableName` names; `ID_info` becomes that row's ID. Empty when the row has no blob.
 QByteArray readListedPicture(TDM& dm, SessionValues& session);
+
+// A record of the shared list as the windows show it: its stored preview at once, its full picture
+// decoded from the blob only when asked for (the blob is read then).
+struct ListedPicture {
+    qint32 ID = 0;
+    std::optional<QImage> preview;  // none for a record without one, or with one that does not decode
+    QSize pictureSize;              // of the full picture, when the preview tells it
+    FullPicture full;
+};
+
+// The picture of the list's current row; `ID_info` becomes that row's ID.
+ListedPicture listedPicture(TDM& dm, SessionValues& session);
+// The picture of a row of the list (0 for the first), the list's cursor left where it is.
+ListedPicture listedPictureAt(TDM& dm, int row);

@@ -4,7 +4,6 @@
 #include "database/LetterForms.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
-#include "pictures/ListedPicture.h"
 #include "session/SessionValues.h"
 #include "session/TrimmedText.h"
 #include "ui/Dialogs.h"
@@ -46,10 +45,10 @@ QString PictureList::currentTable() const {
     return trimmedText(dm_.Query_imageinfo.FieldByName(QStringLiteral("TableName")).toString());
 }
 
-std::optional<QByteArray> PictureList::LoadImage() {
+std::optional<ListedPicture> PictureList::LoadImage() {
     if (IsEmpty())
         return std::nullopt;
-    return readListedPicture(dm_, session_);
+    return listedPicture(dm_, session_);
 }
 
 std::optional<PictureList::Modification> PictureList::prepareModify() {

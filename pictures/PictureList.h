@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "pictures/ListedPicture.h"
+
 class Dialogs;
 class TDM;
 struct SessionValues;
@@ -22,9 +24,9 @@ public:
 
     bool IsEmpty() const;
 
-    // The blob of the current row's picture for the preview, `ID_info` set to its record; nothing when
-    // the list is empty (the preview is then cleared and hidden). An empty blob shows nothing new.
-    std::optional<QByteArray> LoadImage();
+    // The current row's picture for the preview box, `ID_info` set to its record; nothing when the list
+    // is empty (the preview box is then cleared and hidden).
+    std::optional<ListedPicture> LoadImage();
 
     // What the editor shows when it opens on the current record for modification: `ID_info`, `Flag2`
     // set and the row number remembered; nothing when the list is empty.

@@ -1,6 +1,5 @@
 #include "pictures/UnitFullScreen.h"
 
-#include <QBuffer>
 #include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -31,14 +30,12 @@ TFormFullScreen::TFormFullScreen(Program& program) : program_(program) {
     connect(saveAsFile, &QAction::triggered, this, [this] { guarded([this] { saveAsFileClick(); }); });
 }
 
+// The source's pixels are shared, not copied: a decoded picture opens as it is, a preview opens at once
+// while the full picture decodes in the background.
 void TFormFullScreen::showPicture(const PictureView& source) {
-    QBuffer stream;
-    stream.open(QIODevice::ReadWrite);
-    if (!source.SaveToStreamAll(stream))
+    if (source.picture().isNull())
         return;
-    stream.seek(0);
-    if (!ImageEnDBVect1->LoadFromStreamAll(stream))
-        return;
+    ImageEnDBVect1->showCopyOf(source);
     ImageEnDBVect1->setZoom(100.0);
     showModal();
 }

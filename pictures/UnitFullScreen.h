@@ -6,8 +6,8 @@ class PictureView;
 class Program;
 class QMenu;
 
-// A copy of a shown picture at full size over the screen's work area, with scroll bars when it is
-// larger; its menu saves it as a file.
+// A shown picture at full size over the screen's work area, with scroll bars when it is larger; its
+// menu saves it as a file.
 class TFormFullScreen : public ModalWindow {
     Q_OBJECT
 public:
@@ -16,7 +16,7 @@ public:
     PictureView* ImageEnDBVect1;
     QMenu* PopupMenu1;
 
-    // Copies the source's picture and opens the window modally; a source that shows nothing opens
+    // Shows the source's picture and opens the window modally; a source that shows nothing opens
     // nothing.
     void showPicture(const PictureView& source);
     void saveAsFileClick();

@@ -1,10 +1,10 @@
 #include "pictures/UnitGallery.h"
 
-#include <QBuffer>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/Program.h"
 #include "database/UnitDM.h"
@@ -69,6 +69,7 @@ void TFormGallery::buildButtons() {
 // The view starts empty, so a first row without a picture never shows one from an earlier opening.
 void TFormGallery::open() {
     Timer1->stop();
+    nextSlide_.reset();
     btn3->show();
     btn4->hide();
     ImageEnDBVect1->Clear();
@@ -77,12 +78,46 @@ void TFormGallery::open() {
     showModal();
 }
 
-// A row whose picture is missing or unreadable leaves the previous picture on screen.
+// The preview shows at once and the full picture when decoded; a row whose picture is missing or
+// unreadable leaves the previous picture on screen. While the slideshow runs, the next slide is made
+// ready meanwhile.
 void TFormGallery::LoadImageGallery() {
-    QByteArray blob = readListedPicture(*program_.DM, program_.session);
-    QBuffer stream(&blob);
-    stream.open(QIODevice::ReadOnly);
-    ImageEnDBVect1->LoadFromStreamAll(stream);
+    const ListedPicture slide = currentSlide();
+    if (slide.preview)
+        ImageEnDBVect1->showPreview(*slide.preview, slide.pictureSize, slide.full);
+    else
+        ImageEnDBVect1->showWhenDecoded(slide.full);
+    if (Timer1->isActive())
+        prepareNextSlideLater();
+}
+
+// The slide made ready for the current row, else the row's picture read now.
+ListedPicture TFormGallery::currentSlide() {
+    std::optional<ListedPicture> prepared = std::exchange(nextSlide_, std::nullopt);
+    const Query& list = program_.DM->Query_imageinfo;
+    if (prepared && prepared->ID == list.FieldByName(QStringLiteral("ID")).toInt()) {
+        program_.session.ID_info = prepared->ID;
+        return *prepared;
+    }
+    return listedPicture(*program_.DM, program_.session);
+}
+
+// Once the shown slide is painted: the next slide's blob is read on this thread.
+void TFormGallery::prepareNextSlideLater() {
+    QMetaObject::invokeMethod(
+        this, [this] { guarded([this] { prepareNextSlide(); }); }, Qt::QueuedConnection);
+}
+
+// The next row's preview, and its full picture decoding in the background.
+void TFormGallery::prepareNextSlide() {
+    if (!Timer1->isActive())
+        return;
+    const Query& list = program_.DM->Query_imageinfo;
+    const int nextRow = list.RecNo();
+    if (nextRow >= list.RecordCount())
+        return;
+    nextSlide_ = listedPictureAt(*program_.DM, nextRow);
+    nextSlide_->full.decoded();
 }
 
 void TFormGallery::Timer1Timer() {
@@ -108,6 +143,7 @@ void TFormGallery::btn2Click() {
 
 void TFormGallery::btn3Click() {
     Timer1->start();
+    prepareNextSlideLater();
     btn3->hide();
     btn4->show();
 }
@@ -130,6 +166,7 @@ void TFormGallery::btn6Click() {
 
 void TFormGallery::btn7Click() {
     Timer1->stop();
+    nextSlide_.reset();
     closeWindow();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "pictures/ListedPicture.h"
 #include "ui/ModalWindow.h"
 
 class PictureView;
@@ -44,6 +47,10 @@ protected:
 private:
     void buildButtons();
     void placeButtons();
+    ListedPicture currentSlide();
+    void prepareNextSlideLater();
+    void prepareNextSlide();
 
     Program& program_;
+    std::optional<ListedPicture> nextSlide_;  // the next row's slide, while the slideshow runs
 };

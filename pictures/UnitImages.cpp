@@ -1,6 +1,5 @@
 #include "pictures/UnitImages.h"
 
-#include <QBuffer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,6 +14,7 @@
 
 #include "app/Program.h"
 #include "database/UnitDM.h"
+#include "pictures/MissingPreviews.h"
 #include "pictures/UnitAddPicture.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
@@ -52,16 +52,12 @@ bool isHomeOrEndPress(const QEvent* event) {
     return key == Qt::Key_Home || key == Qt::Key_End;
 }
 
-bool showBlob(PictureView& view, QByteArray blob) {
-    QBuffer stream(&blob);
-    stream.open(QIODevice::ReadOnly);
-    return view.LoadFromStreamAll(stream);
-}
-
 }  // namespace
 
 TFormImages::TFormImages(Program& program)
-    : program_(program), list_(*program.DM, program.session, program.environment.dialogs) {
+    : program_(program),
+      list_(*program.DM, program.session, program.environment.dialogs),
+      missingPreviews_(new MissingPreviews(*program.DM, this)) {
     setObjectName(QStringLiteral("FormImages"));
     dressWindow(this, QStringLiteral("مديريت عکس"), QSize(1000, 620));
     buildControls();
@@ -105,6 +101,8 @@ void TFormImages::buildControls() {
     PopupMenu1->addSeparator();
     N2 = PopupMenu1->addAction(QStringLiteral("نمايش تصوير بصورت تمام صفحه"));
     ImageEnDBVect1->setPopupMenu(PopupMenu1);
+    connect(ImageEnDBVect1, &PictureView::decodedWithoutPreview, this,
+            [this](const QImage& picture) { guarded([&] { pictureDecoded(picture); }); });
     auto* preview = new QVBoxLayout(GroupBox2);
     preview->addWidget(ImageEnDBVect1);
 
@@ -159,15 +157,31 @@ void TFormImages::View() {
     LoadImage();
 }
 
+// The stored preview shows at once; a record without one shows when its blob is decoded.
 void TFormImages::LoadImage() {
-    const std::optional<QByteArray> blob = list_.LoadImage();
-    if (!blob) {
+    const std::optional<ListedPicture> listed = list_.LoadImage();
+    if (!listed) {
         ImageEnDBVect1->Clear();
         ImageEnDBVect1->hide();
         return;
     }
     ImageEnDBVect1->show();
-    showBlob(*ImageEnDBVect1, *blob);
+    if (listed->preview) {
+        ImageEnDBVect1->showPreview(*listed->preview, listed->pictureSize, listed->full);
+        fitPreview();
+        return;
+    }
+    awaitedID_ = listed->ID;
+    ImageEnDBVect1->showWhenDecoded(listed->full);
+}
+
+// The picture of a record that had no preview arrives: fitted, and its preview made and stored.
+void TFormImages::pictureDecoded(const QImage& picture) {
+    fitPreview();
+    missingPreviews_->fill(awaitedID_, picture);
+}
+
+void TFormImages::fitPreview() {
     ImageEnDBVect1->FitToWidth();
     ImageEnDBVect1->FitToHeight();
 }
@@ -186,8 +200,9 @@ void TFormImages::DBGrid1HomeOrEnd(QKeyEvent* event) {
     DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, std::max(DBGrid1->currentIndex().column(), 0)));
 }
 
+// Held down, the keys repeat, and the preview follows each step.
 void TFormImages::DBGrid1KeyUp(QKeyEvent* event) {
-    if (isNavigationKey(event->key()) && !event->isAutoRepeat())
+    if (isNavigationKey(event->key()))
         LoadImage();
 }
 

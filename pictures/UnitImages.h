@@ -4,10 +4,12 @@
 #include "ui/ModalWindow.h"
 
 class DataSource;
+class MissingPreviews;
 class PictureView;
 class Program;
 class QAction;
 class QGroupBox;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -57,7 +59,11 @@ protected:
 
 private:
     void buildControls();
+    void pictureDecoded(const QImage& picture);
+    void fitPreview();
 
     Program& program_;
     PictureList list_;
+    MissingPreviews* missingPreviews_;
+    qint32 awaitedID_ = 0;  // the record without a preview whose picture the preview box waits for
 };

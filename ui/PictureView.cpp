@@ -11,8 +11,10 @@
 #include <cmath>
 
 #include "pictures/PictureBlob.h"
+#include "pictures/PictureDecoding.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PictureFit.h"
+#include "pictures/PreviewSharpness.h"
 #include "ui/FileDialogs.h"
 
 namespace {
@@ -24,7 +26,9 @@ constexpr int kToolbarMargin = 4;
 
 }  // namespace
 
-PictureView::PictureView(QWidget* parent) : QAbstractScrollArea(parent), hoverToolbar_(makeHoverToolbar()) {
+PictureView::PictureView(QWidget* parent)
+    : QAbstractScrollArea(parent), decoding_(new PictureDecoding(this)), hoverToolbar_(makeHoverToolbar()) {
+    connect(decoding_, &PictureDecoding::decoded, this, &PictureView::takeDecoded);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     setFrameShape(QFrame::NoFrame);
@@ -67,7 +71,7 @@ bool PictureView::LoadFromFile(const QString& path) {
 }
 
 bool PictureView::SaveToStreamAll(QIODevice& stream) const {
-    return PictureBlob::write(picture_, stream);
+    return hasFullPicture() && PictureBlob::write(picture_, stream);
 }
 
 bool PictureView::LoadFromStreamAll(QIODevice& stream) {
@@ -83,6 +87,8 @@ QString PictureView::ExecuteSaveDialog(FileDialogs& dialogs) const {
 }
 
 bool PictureView::SaveToFile(const QString& path) {
+    if (!hasFullPicture())
+        return false;
     const QByteArray format = PictureFile::chooseSaveFormat(path, previousSaveFormat_);
     if (!PictureFile::save(picture_, path, format, jpegQuality_))
         return false;
@@ -95,11 +101,11 @@ void PictureView::Clear() {
 }
 
 void PictureView::FitToWidth() {
-    applyZoom(PictureFit::zoomToFitWidth(picture_.size(), maximumViewportSize(), scrollBarExtent()));
+    applyZoom(PictureFit::zoomToFitWidth(pictureSize_, maximumViewportSize(), scrollBarExtent()));
 }
 
 void PictureView::FitToHeight() {
-    applyZoom(PictureFit::zoomToFitHeight(picture_.size(), maximumViewportSize(), scrollBarExtent()));
+    applyZoom(PictureFit::zoomToFitHeight(pictureSize_, maximumViewportSize(), scrollBarExtent()));
 }
 
 int PictureView::scrollBarExtent() const {
@@ -118,11 +124,101 @@ void PictureView::setZoom(double percent) {
     updateScrollBars();
     showMiddle(middle);
     viewport()->update();
+    checkDetailLater();
+}
+
+void PictureView::showPicture(QImage picture) {
+    const QSize size = picture.size();
+    showPixels(std::move(picture), size, FullPicture());
+}
+
+void PictureView::showPreview(const QImage& preview, QSize pictureSize, const FullPicture& full) {
+    if (const std::optional<QImage> decoded = full.ifDecoded())
+        showPicture(*decoded);
+    else
+        showPixels(preview, pictureSize, full);
+}
+
+// The full picture when full is null, else its preview.
+void PictureView::showPixels(QImage pixels, QSize pictureSize, const FullPicture& full) {
+    incoming_ = FullPicture();
+    decoding_->dropWaiting();
+    full_ = full;
+    showsFull_ = full.isNull();
+    pictureSize_ = pictureSize;
+    picture_ = std::move(pixels);
+    placePicture();
+    checkDetailLater();
+}
+
+void PictureView::showWhenDecoded(const FullPicture& full) {
+    if (const std::optional<QImage> decoded = full.ifDecoded()) {
+        showPicture(*decoded);
+        emit decodedWithoutPreview(*decoded);
+        return;
+    }
+    full_ = FullPicture();
+    decoding_->dropWaiting();
+    incoming_ = full;
+    decoding_->decode(full);
+}
+
+void PictureView::showCopyOf(const PictureView& source) {
+    if (source.showsFull_)
+        showPicture(source.picture_);
+    else
+        showPreview(source.picture_, source.pictureSize_, source.full_);
+}
+
+void PictureView::requestFullPicture() {
+    if (!showsFull_ && !full_.isNull())
+        decoding_->decode(full_);
+}
+
+bool PictureView::isDecoding() const {
+    return decoding_->isBusy();
+}
+
+// Full pixels replace the preview where it shows, zoom and scrolling unchanged; a picture that had no
+// preview arrives as a new picture. A decode of a picture no longer shown is dropped.
+void PictureView::takeDecoded(const FullPicture& picture, const std::optional<QImage>& pixels) {
+    if (!incoming_.isNull() && picture == incoming_) {
+        incoming_ = FullPicture();
+        if (pixels) {
+            showPicture(*pixels);
+            emit decodedWithoutPreview(*pixels);
+        }
+    } else if (!showsFull_ && picture == full_ && pixels) {
+        picture_ = *pixels;
+        showsFull_ = true;
+        full_ = FullPicture();
+        viewport()->update();
+    }
+    emit decodeFinished();
+}
+
+// Decided once the window has settled its zoom (a list fits each picture right after showing it), so
+// that a passing zoom never starts a decode.
+void PictureView::checkDetailLater() {
+    if (showsFull_ || detailCheckQueued_)
+        return;
+    detailCheckQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            detailCheckQueued_ = false;
+            fetchDetailIfNeeded();
+        },
+        Qt::QueuedConnection);
+}
+
+void PictureView::fetchDetailIfNeeded() {
+    if (!PreviewSharpness::isSharpEnough(picture_.size(), pictureSize_, zoom_, devicePixelRatioF()))
+        requestFullPicture();
 }
 
 // A new picture larger than the view shows its middle, extending past both sides.
-void PictureView::showPicture(QImage picture) {
-    picture_ = std::move(picture);
+void PictureView::placePicture() {
     updateScrollBars();
     showMiddle(QSizeF(0.5, 0.5));
     viewport()->update();
@@ -152,7 +248,7 @@ QSize PictureView::shownSize() const {
     if (picture_.isNull())
         return {0, 0};
     auto scaled = [this](int side) { return std::max(1, int(std::lround(side * zoom_ / 100.0))); };
-    return {scaled(picture_.width()), scaled(picture_.height())};
+    return {scaled(pictureSize_.width()), scaled(pictureSize_.height())};
 }
 
 // Where the zoomed picture lies in the viewport: centred when it fits, else scrolled.
@@ -179,15 +275,17 @@ void PictureView::paintEvent(QPaintEvent*) {
     if (picture_.isNull())
         return;
     QPainter painter(viewport());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 100.0);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 100.0 || !showsFull_);
     const QRect target = pictureRect();
     // Draw only the part of the picture that is visible, so that large pictures paint quickly.
     const QRect visible = target.intersected(viewport()->rect());
     if (visible.isEmpty())
         return;
-    const double scale = zoom_ / 100.0;
-    const QRectF source((visible.x() - target.x()) / scale, (visible.y() - target.y()) / scale,
-                        visible.width() / scale, visible.height() / scale);
+    // Shown pixels for each pixel of the drawn image, which is the full picture or its preview.
+    const double scaleX = zoom_ / 100.0 * pictureSize_.width() / picture_.width();
+    const double scaleY = zoom_ / 100.0 * pictureSize_.height() / picture_.height();
+    const QRectF source((visible.x() - target.x()) / scaleX, (visible.y() - target.y()) / scaleY,
+                        visible.width() / scaleX, visible.height() / scaleY);
     painter.drawImage(QRectF(visible), picture_, source);
 }
 

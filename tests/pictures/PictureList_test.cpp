@@ -26,15 +26,19 @@ protected:
         dm.OpenDataBase({0, QString()}, folder.Path_DB());
         shop = static_cast<qint32>(addCustomer(dm, QStringLiteral("علي"), QStringLiteral("رضايي"), {}, {}));
         other = static_cast<qint32>(addCustomer(dm, QStringLiteral("سارا"), QStringLiteral("محمدي"), {}, {}));
-        file(shop, QStringLiteral("1399/12/29"), QStringLiteral("1399"), QStringLiteral("عکس يادگاري"), qRgb(255, 0, 0));
-        file(shop, QStringLiteral("1400/01/05"), QStringLiteral("1400"), QStringLiteral("کارت ملی"), qRgb(0, 255, 0));
+        file(shop, QStringLiteral("1399/12/29"), QStringLiteral("1399"), QStringLiteral("عکس يادگاري"),
+             qRgb(255, 0, 0));
+        file(shop, QStringLiteral("1400/01/05"), QStringLiteral("1400"), QStringLiteral("کارت ملی"),
+             qRgb(0, 255, 0));
         file(other, QStringLiteral("1400/02/10"), QStringLiteral("1400"), QStringLiteral("it's a receipt"),
              qRgb(0, 0, 255));
-        file(shop, QStringLiteral("1400/03/01"), QStringLiteral("1400"), QStringLiteral("قبض"), qRgb(9, 9, 9));
+        file(shop, QStringLiteral("1400/03/01"), QStringLiteral("1400"), QStringLiteral("قبض"),
+             qRgb(9, 9, 9));
         session.ID_Customer = shop;
     }
 
-    qint32 file(qint32 customer, const QString& date, const QString& year, const QString& description, QRgb colour) {
+    qint32 file(qint32 customer, const QString& date, const QString& year, const QString& description,
+                QRgb colour) {
         return addPicture(dm, {customer, date, year, description, blobOf(colour)});
     }
 
@@ -47,9 +51,10 @@ protected:
         return descriptions;
     }
 
+    // These records have no stored preview: the colour of the full picture.
     QRgb previewColour(PictureList& list) {
-        const std::optional<QByteArray> blob = list.LoadImage();
-        const std::optional<QImage> picture = blob ? PictureBlob::read(*blob) : std::nullopt;
+        const std::optional<ListedPicture> listed = list.LoadImage();
+        const std::optional<QImage> picture = listed ? listed->full.decoded().result() : std::nullopt;
         return picture ? picture->pixel(0, 0) : 0;
     }
 
@@ -118,7 +123,8 @@ TEST_F(PictureListTest, ModifyFromASearchComesBackToTheCustomersListAtTheSameRow
     const std::optional<PictureList::Modification> modification = list.prepareModify();
     ASSERT_TRUE(modification);
     EXPECT_EQ(session.Flag2, 2);
-    EXPECT_EQ(modification->description, dm.Query_imageinfo.FieldByName(QStringLiteral("Description")).toString());
+    EXPECT_EQ(modification->description,
+              dm.Query_imageinfo.FieldByName(QStringLiteral("Description")).toString());
     EXPECT_TRUE(PictureBlob::read(modification->blob));
     list.afterModify();
     EXPECT_EQ(dm.Query_imageinfo.RecordCount(), 3);

@@ -12,6 +12,7 @@
 #include "pictures/UnitFullScreen.h"
 #include "support/Modal.h"
 #include "support/Pictures.h"
+#include "support/PreviewedPictures.h"
 #include "support/TestProgram.h"
 #include "ui/PictureView.h"
 #include "ui/SaveAsFile.h"
@@ -52,6 +53,8 @@ TEST_F(FullScreenTest, ShowsACopyAtFullSizeOverTheWorkArea) {
         EXPECT_EQ(window().frameGeometry(), window().screen()->availableGeometry());
         PictureView& view = *window().ImageEnDBVect1;
         EXPECT_TRUE(samePicture(view.picture(), picture));
+        EXPECT_EQ(view.picture().cacheKey(), source.picture().cacheKey())
+            << "shared, not copied through a blob";
         EXPECT_DOUBLE_EQ(view.zoom(), 100.0);
         EXPECT_GT(view.horizontalScrollBar()->maximum(), 2400 - window().width());
         EXPECT_GT(view.verticalScrollBar()->maximum(), 1600 - window().height());
@@ -107,4 +110,33 @@ TEST_F(FullScreenTest, SavesAsFileAtTheViewsQualityAndCancellingWritesNothing) {
     EXPECT_TRUE(run.dialogs.shown.isEmpty());
     EXPECT_EQ(QDir(run.folder.path()).entryList({QStringLiteral("*.jpg")}),
               (QStringList{QStringLiteral("full.jpg"), QStringLiteral("list.jpg")}));
+}
+
+// The source shows only the preview of a photo larger than it: the window opens on the preview, at the
+// photo's size, and a save waits for the photo.
+TEST_F(FullScreenTest, OpensOnThePreviewAndSavesTheFullPictureOnceDecoded) {
+    const QImage picture = plainPicture(QColor(30, 90, 160), QSize(2400, 1800));
+    const StoredPreview stored = PicturePreview::make(picture);
+    const QByteArray blob = PictureBlob::write(picture);
+    int blobReads = 0;
+    source.showPreview(PicturePreview::read(stored.bytes).value(), stored.pictureSize, FullPicture([&] {
+                           ++blobReads;
+                           return blob;
+                       }));
+    HeldWorkers workers;
+    whenShown(&window(), [&] {
+        PictureView& view = *window().ImageEnDBVect1;
+        EXPECT_EQ(view.picture().size(), QSize(1280, 960));
+        EXPECT_EQ(view.pictureSize(), QSize(2400, 1800));
+        EXPECT_DOUBLE_EQ(view.zoom(), 100.0);
+        EXPECT_GT(view.horizontalScrollBar()->maximum(), 2400 - window().width());
+        QTimer::singleShot(0, [&] { workers.release(); });
+        run.fileDialogs.answerNext(file("full.png"));
+        window().PopupMenu1->actions().value(0)->trigger();
+        EXPECT_EQ(view.picture().size(), QSize(2400, 1800));
+        window().close();
+    });
+    window().showPicture(source);
+    EXPECT_EQ(QImageReader(file("full.png")).size(), QSize(2400, 1800));
+    EXPECT_EQ(blobReads, 1) << "the source and the window share one decode";
 }

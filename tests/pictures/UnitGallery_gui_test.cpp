@@ -2,15 +2,18 @@
 
 #include <QScreen>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
 
 #include "database/UnitDM.h"
+#include "pictures/PictureWorkers.h"
 #include "pictures/UnitGallery.h"
 #include "support/Customers.h"
 #include "support/Modal.h"
 #include "support/Pictures.h"
+#include "support/PreviewedPictures.h"
 #include "support/TestProgram.h"
 #include "ui/PictureView.h"
 
@@ -44,8 +47,9 @@ protected:
     TDM& dm() { return *run.program->DM; }
     TFormGallery& gallery() { return *run.program->FormGallery; }
 
-    // Which of the pictures the gallery shows, 1 for the first; 0 for none of them.
+    // Which of the pictures the gallery shows once decoded, 1 for the first; 0 for none of them.
     int shownPicture() {
+        EXPECT_TRUE(decodesSettled(*gallery().ImageEnDBVect1));
         const QImage& picture = gallery().ImageEnDBVect1->picture();
         for (int i = 0; i < 3; ++i)
             if (!picture.isNull() && picture.pixelColor(0, 0) == colours[i])
@@ -191,7 +195,41 @@ TEST_F(GalleryTest, AFirstRowWithoutAPictureShowsNoneFromAnEarlierOpening) {
     openGallery([&] { EXPECT_EQ(shownPicture(), 1); });
     dm().ADOConnection1.Execute(QStringLiteral("delete from \"1400\""));
     openGallery([&] {
+        EXPECT_TRUE(decodesSettled(*gallery().ImageEnDBVect1));
         EXPECT_TRUE(gallery().ImageEnDBVect1->picture().isNull());
         EXPECT_EQ(run.program->session.ID_info, IDs[0]);
+    });
+}
+
+// Photos larger than their previews: each slide shows its preview at once and the photo when decoded,
+// and while the slideshow runs the next photo is decoded before its tick.
+TEST_F(GalleryTest, ShowsEachPreviewAtOnceAndHasTheNextSlideReadyByItsTick) {
+    const QColor shades[] = {{30, 90, 160}, {200, 170, 90}, {90, 160, 60}};
+    for (int i = 0; i < 3; ++i)
+        IDs << filePreviewedPicture(dm(), customer, QStringLiteral("1400/01/01"), QStringLiteral("1400"),
+                                    QString::number(i), plainPicture(shades[i], QSize(2400, 1800)));
+    listPictures(dm(), customer);
+    openGallery([&] {
+        PictureView& view = *gallery().ImageEnDBVect1;
+        EXPECT_EQ(view.picture().size(), QSize(1280, 960));
+        EXPECT_EQ(view.pictureSize(), QSize(2400, 1800));
+        ASSERT_TRUE(decodesSettled(view));
+        EXPECT_EQ(view.picture().size(), QSize(2400, 1800));
+        EXPECT_DOUBLE_EQ(view.zoom(), 100.0);
+
+        click(gallery().btn2);
+        EXPECT_EQ(view.picture().size(), QSize(1280, 960));
+        EXPECT_TRUE(looksLike(view.picture(), shades[1]));
+        ASSERT_TRUE(decodesSettled(view));
+        EXPECT_EQ(view.picture().size(), QSize(2400, 1800));
+
+        click(gallery().btn3);
+        QCoreApplication::processEvents();
+        pictureWorkers().waitForDone();
+        gallery().Timer1Timer();
+        EXPECT_EQ(view.picture().size(), QSize(2400, 1800)) << "ready on its tick";
+        EXPECT_TRUE(looksLike(view.picture(), shades[2]));
+        EXPECT_EQ(run.program->session.ID_info, IDs[2]);
+        click(gallery().btn7);
     });
 }

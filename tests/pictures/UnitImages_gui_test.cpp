@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <QEnterEvent>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 
 #include "HandBuiltBlob.h"
 #include "customers/UnitMain.h"
+#include "pictures/PictureWorkers.h"
 #include "pictures/UnitAddPicture.h"
 #include "pictures/UnitGallery.h"
 #include "pictures/UnitImages.h"
 #include "support/Customers.h"
 #include "support/Modal.h"
 #include "support/Pictures.h"
+#include "support/PreviewedPictures.h"
 #include "support/TestProgram.h"
 #include "support/Typing.h"
 #include "ui/PictureView.h"
@@ -58,7 +63,11 @@ protected:
         QTest::mouseClick(main.sSpeedButton5, Qt::LeftButton);
     }
 
-    static QColor preview(TFormImages& form) { return form.ImageEnDBVect1->picture().pixelColor(5, 5); }
+    // The colour shown once the preview box has its picture: these small pictures show in full.
+    static QColor preview(TFormImages& form) {
+        EXPECT_TRUE(decodesSettled(*form.ImageEnDBVect1));
+        return form.ImageEnDBVect1->picture().pixelColor(5, 5);
+    }
     static int listed(TFormImages& form) { return form.DBGrid1->model()->rowCount(); }
 
     TestProgram run;
@@ -286,4 +295,77 @@ TEST_F(PictureWindowTest, ADeleteThatFailsIsReportedAndLeavesTheRecord) {
     EXPECT_EQ(
         column(dm, QStringLiteral("select count(*) from Image_info where Radif_Customer = %1").arg(empty)),
         QStringList{QStringLiteral("1")});
+}
+
+// A photo larger than its preview: the preview box shows the preview over the photo's geometry, and
+// the photo itself only where more detail is asked for.
+TEST_F(PictureWindowTest, ShowsTheStoredPreviewUntilZoomedInAndSavesTheFullPicture) {
+    const QColor sea(30, 90, 160);
+    const QColor sand(200, 170, 90);
+    TDM& dm = *run.program->DM;
+    for (const QColor& colour : {sea, sand})
+        filePreviewedPicture(dm, empty, QStringLiteral("1401/01/01"), QStringLiteral("1401"),
+                             QStringLiteral("بزرگ"), plainPicture(colour, QSize(2400, 1800)));
+    const QString saved = run.folder.path() + QStringLiteral("full.png");
+    openPictures(2, [&](TFormImages& form) {
+        PictureView& view = *form.ImageEnDBVect1;
+        EXPECT_EQ(view.picture().size(), QSize(1280, 960));
+        EXPECT_TRUE(looksLike(view.picture(), sea));
+        EXPECT_EQ(view.pictureSize(), QSize(2400, 1800));
+        EXPECT_NEAR(view.zoom(), 100.0 * view.viewport()->height() / 1800, 1.0);
+        ASSERT_TRUE(decodesSettled(view));
+        EXPECT_EQ(view.picture().size(), QSize(1280, 960)) << "fitted, the preview is sharp enough";
+
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), view.mapToGlobal(QPointF(10, 10)));
+        QApplication::sendEvent(&view, &enter);
+        QTest::mouseClick(view.findChild<QToolButton*>(QStringLiteral("actualSize")), Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(view.zoom(), 100.0);
+        EXPECT_EQ(view.picture().size(), QSize(1280, 960)) << "the preview shows meanwhile";
+        ASSERT_TRUE(decodesSettled(view));
+        EXPECT_EQ(view.picture().size(), QSize(2400, 1800));
+        EXPECT_DOUBLE_EQ(view.zoom(), 100.0);
+
+        // Asked for while the next photo shows only its preview, the save waits for the photo.
+        form.DBGrid1->setFocus();
+        QTest::keyClick(form.DBGrid1, Qt::Key_Down);
+        ASSERT_EQ(view.picture().size(), QSize(1280, 960));
+        run.fileDialogs.answerNext(saved);
+        form.N1->trigger();
+        EXPECT_EQ(QImageReader(saved).size(), QSize(2400, 1800));
+        EXPECT_TRUE(looksLike(QImage(saved), sand));
+    });
+}
+
+TEST_F(PictureWindowTest, ARecordWithoutAPreviewGetsOneWhenShown) {
+    TDM& dm = *run.program->DM;
+    openPictures(0, [&](TFormImages& form) {
+        EXPECT_EQ(preview(form), red);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadPreview(dm, 1).has_value(); }));
+    });
+    const StoredPreview stored = *ReadPreview(dm, 1);
+    EXPECT_EQ(stored.pictureSize, QSize(400, 300));
+    EXPECT_TRUE(looksLike(PicturePreview::read(stored.bytes).value_or(QImage()), red));
+    EXPECT_FALSE(ReadPreview(dm, 2)) << "never shown";
+}
+
+TEST_F(PictureWindowTest, AStaleDecodeNeverReplacesTheNewlySelectedPicture) {
+    const QColor sea(30, 90, 160);
+    TDM& dm = *run.program->DM;
+    const qint32 previewed =
+        filePreviewedPicture(dm, empty, QStringLiteral("1401/01/01"), QStringLiteral("1401"),
+                             QStringLiteral("با پيش نمايش"), plainPicture(sea, QSize(2400, 1800)));
+    filePicture(dm, empty, QStringLiteral("1401/01/02"), QStringLiteral("1401"), QStringLiteral("قديمي"),
+                plainPicture(Qt::yellow, QSize(2400, 1800)));
+    openPictures(2, [&](TFormImages& form) {
+        PictureView& view = *form.ImageEnDBVect1;
+        form.DBGrid1->setFocus();
+        // The record without a preview starts its decode and is left before the decode ends.
+        QTest::keyClick(form.DBGrid1, Qt::Key_Down);
+        QTest::keyClick(form.DBGrid1, Qt::Key_Up);
+        pictureWorkers().waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(run.program->session.ID_info, previewed);
+        EXPECT_EQ(view.picture().size(), QSize(1280, 960));
+        EXPECT_TRUE(looksLike(view.picture(), sea));
+    });
 }

@@ -1,0 +1,8 @@
+#include "pictures/PictureWorkers.h"
+
+#include <QThreadPool>
+
+QThreadPool& pictureWorkers() {
+    static QThreadPool pool;
+    return pool;
+}
