@@ -4,18 +4,19 @@
 
 #include "pictures/PictureBlob.h"
 #include "pictures/PicturePreview.h"
+#include "pictures/PictureWorkers.h"
 
 namespace PictureStore {
 
 // The preview takes a fraction of the blob's time, so one extra thread is enough for it.
 StoredPicture make(const QImage& picture, const QByteArray& keptBlob) {
-    QFuture<StoredPreview> preview = QtConcurrent::run(&PicturePreview::make, picture);
+    QFuture<StoredPreview> preview = QtConcurrent::run(&pictureWorkers(), &PicturePreview::make, picture);
     QByteArray blob = keptBlob.isEmpty() ? PictureBlob::write(picture) : keptBlob;
     return {std::move(blob), preview.result()};
 }
 
 QFuture<StoredPicture> prepare(const QImage& picture, const QByteArray& keptBlob) {
-    return QtConcurrent::run([picture, keptBlob] { return make(picture, keptBlob); });
+    return QtConcurrent::run(&pictureWorkers(), [picture, keptBlob] { return make(picture, keptBlob); });
 }
 
 }  // namespace PictureStore

@@ -14,6 +14,7 @@
 #include "database/UnitDM.h"
 #include "pictures/PictureEditor.h"
 #include "pictures/PictureFile.h"
+#include "pictures/PictureWorkers.h"
 #include "pictures/UnitFullScreen.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorHandler.h"
@@ -138,7 +139,7 @@ void TFormAddPicture::sSpeedButton2Click() {
     if (path.isEmpty())
         return;
     chosenPath_ = path;
-    whileWorking(QtConcurrent::run(&PictureFile::load, path),
+    whileWorking(QtConcurrent::run(&pictureWorkers(), &PictureFile::load, path),
                  [this](const std::optional<QImage>& picture) { showLoaded(picture); });
 }
 
