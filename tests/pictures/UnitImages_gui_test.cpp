@@ -86,8 +86,12 @@ TEST_F(PictureWindowTest, ListsTheCustomersPicturesWithAFittedPreview) {
         EXPECT_EQ(form.DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("توضيحات"));
         EXPECT_TRUE(form.ImageEnDBVect1->isVisible());
         EXPECT_EQ(preview(form), red);
-        const int viewHeight = form.ImageEnDBVect1->viewport()->height();
-        EXPECT_NEAR(form.ImageEnDBVect1->zoom(), 100.0 * viewHeight / 300, 1.0);
+        // The scroll area lays out its viewport in an event after a picture decoded in the background.
+        const auto fitted = [&] {
+            return std::abs(form.ImageEnDBVect1->zoom() -
+                            100.0 * form.ImageEnDBVect1->viewport()->height() / 300) <= 1.0;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(fitted));
         EXPECT_EQ(run.program->session.ID_info, 1);
     });
     EXPECT_EQ(run.program->session.ID_Customer, shop);
