@@ -135,7 +135,7 @@ EditorStore storeThroughTheEditor(Program& program) {
 double storeOnOneThread(TDM& dm, const SessionValues& session, const QImage& picture) {
     QElapsedTimer clock;
     clock.start();
-    const QByteArray blob = PictureBlob::write(picture);
+    const QByteArray blob = PictureBlob::write(picture, 1);
     const StoredPreview preview = PicturePreview::make(picture);
     addPicture(dm, {1, session.DDate, session.Sal, QStringLiteral("photo"), blob, preview});
     return double(clock.nsecsElapsed()) / 1e6;
