@@ -23,6 +23,7 @@
 #include "app/Application.h"
 #include "app/Program.h"
 #include "backup/Volumes.h"
+#include "bench/support/EditorOperator.h"
 #include "bench/support/SyntheticPhoto.h"
 #include "database/ArchiveFile.h"
 #include "database/UnitDM.h"
@@ -30,9 +31,6 @@
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureFile.h"
 #include "pictures/UnitAddPicture.h"
-#include "session/InputLanguage.h"
-#include "ui/Dialogs.h"
-#include "ui/FileDialogs.h"
 #include "ui/PictureView.h"
 
 namespace {
@@ -40,28 +38,6 @@ namespace {
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 constexpr int kRuns = 5;
-
-// The operator: answers Yes, chooses the photo.
-class YesDialogs : public Dialogs {
-public:
-    void inform(const QString& text) override { std::printf("unexpected message: %s\n", qPrintable(text)); }
-    bool ask(const QString&, DialogIcon) override { return true; }
-};
-
-class ChosenFile : public FileDialogs {
-public:
-    explicit ChosenFile(QString path) : path_(std::move(path)) {}
-    QString openFile(const QString&, const QString&) override { return path_; }
-    QString saveFile(const QString&) override { return {}; }
-
-private:
-    QString path_;
-};
-
-class NoInputLanguage : public InputLanguage {
-public:
-    void activate(const QString&) override {}
-};
 
 // A photo-like picture saved as a JPEG of quality 90.
 QString makePhoto(const QString& folder) {
@@ -101,7 +77,8 @@ int main(int argc, char** argv) {
     const QString photo = makePhoto(folder);
 
     YesDialogs dialogs;
-    ChosenFile fileDialogs(photo);
+    ChosenFile fileDialogs;
+    fileDialogs.path = photo;
     NoInputLanguage inputLanguage;
     SystemVolumes volumes;
     Program program({folder, QDate::currentDate(), dialogs, fileDialogs, inputLanguage, volumes});

@@ -25,6 +25,7 @@
 #include "app/Application.h"
 #include "app/Program.h"
 #include "backup/Volumes.h"
+#include "bench/support/EditorOperator.h"
 #include "bench/support/SyntheticPhoto.h"
 #include "database/ArchiveFile.h"
 #include "database/UnitDM.h"
@@ -33,33 +34,11 @@
 #include "pictures/PictureFile.h"
 #include "pictures/PicturePreview.h"
 #include "pictures/UnitAddPicture.h"
-#include "session/InputLanguage.h"
-#include "ui/Dialogs.h"
-#include "ui/FileDialogs.h"
 
 namespace {
 
 constexpr int kRuns = 3;
 constexpr int kTickMs = 10;
-
-class YesDialogs : public Dialogs {
-public:
-    void inform(const QString& text) override { std::printf("unexpected message: %s\n", qPrintable(text)); }
-    bool ask(const QString&, DialogIcon) override { return true; }
-};
-
-class ChosenFile : public FileDialogs {
-public:
-    QString openFile(const QString&, const QString&) override { return path; }
-    QString saveFile(const QString&) override { return {}; }
-
-    QString path;
-};
-
-class NoInputLanguage : public InputLanguage {
-public:
-    void activate(const QString&) override {}
-};
 
 // The largest gap between the ticks of a timer on this thread, from its start to finish().
 class LongestGap {
