@@ -1,5 +1,6 @@
 #include "pictures/MissingPreviews.h"
 
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "database/DatabaseError.h"
@@ -9,10 +10,16 @@
 
 MissingPreviews::MissingPreviews(TDM& dm, QObject* parent) : QObject(parent), dm_(dm) {}
 
+// A watcher rather than a continuation: it goes with this object, so a preview that is finished after
+// the window closed is dropped instead of reaching an object that is gone.
 void MissingPreviews::fill(qint32 ID, const QImage& picture) {
-    QtConcurrent::run(&pictureWorkers(), [picture] {
-        return PicturePreview::make(picture);
-    }).then(this, [this, ID](const StoredPreview& preview) { store(ID, preview); });
+    auto* watcher = new QFutureWatcher<StoredPreview>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ID] {
+        store(ID, watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(
+        QtConcurrent::run(&pictureWorkers(), [picture] { return PicturePreview::make(picture); }));
 }
 
 // A preview that cannot be stored (a read-only archive, a record deleted meanwhile) is made again the
