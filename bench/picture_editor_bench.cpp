@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
     const double decodeMs = medianMilliseconds([&] { picture = PictureFile::load(photo).value(); });
     const double blobMs = medianMilliseconds([&] { blob = PictureBlob::write(picture); });
     const double fileMs = medianMilliseconds([&] {
-        addPicture(dm, {1, program.session.DDate, program.session.Sal, QStringLiteral("photo"), blob});
+        addPicture(dm.ADOConnection1,
+                   {1, program.session.DDate, program.session.Sal, QStringLiteral("photo"), blob});
     });
     const double bareMs = decodeMs + blobMs + fileMs;
     std::printf("filing a %d x %d JPEG through the editor: median %.0f ms (%d runs)\n", kWidth, kHeight,

@@ -99,6 +99,8 @@ EditorStore storeThroughTheEditor(Program& program) {
     editor.show();
     editor.sSpeedButton2->click();
     waitForTheEditor(editor);
+    // The operator sees the loaded photo before pressing store.
+    QCoreApplication::processEvents();
     LongestGap gap;
     QElapsedTimer clock;
     clock.start();
@@ -116,7 +118,7 @@ double storeOnOneThread(TDM& dm, const SessionValues& session, const QImage& pic
     clock.start();
     const QByteArray blob = PictureBlob::write(picture, 1);
     const StoredPreview preview = PicturePreview::make(picture);
-    addPicture(dm, {1, session.DDate, session.Sal, QStringLiteral("photo"), blob, preview});
+    addPicture(dm.ADOConnection1, {1, session.DDate, session.Sal, QStringLiteral("photo"), blob, preview});
     return double(clock.nsecsElapsed()) / 1e6;
 }
 

@@ -41,7 +41,7 @@ struct FilledArchive {
         createArchive(path, SystemSettings().databasePassword);
         dm.OpenDataBase({1, path}, QString());
         for (int i = 0; i < storedPictures; ++i)
-            addPicture(dm,
+            addPicture(dm.ADOConnection1,
                        {1, QStringLiteral("1400/01/01"), QStringLiteral("1400"), QStringLiteral("x"), blob});
     }
 
@@ -60,7 +60,8 @@ void AddPicture(benchmark::State& state) {
     FilledArchive& a = archive();
     for (auto _ : state)
         benchmark::DoNotOptimize(addPicture(
-            a.dm, {1, QStringLiteral("1400/01/01"), QStringLiteral("1400"), QStringLiteral("x"), a.blob}));
+            a.dm.ADOConnection1,
+            {1, QStringLiteral("1400/01/01"), QStringLiteral("1400"), QStringLiteral("x"), a.blob}));
     state.SetBytesProcessed(state.iterations() * blobBytes);
 }
 
@@ -87,7 +88,7 @@ void ReadPictureBlob(benchmark::State& state) {
     qint32 ID = 0;
     for (auto _ : state) {
         ID = ID % storedPictures + 1;
-        benchmark::DoNotOptimize(ReadPictureBlob(a.dm, QStringLiteral("1400"), ID));
+        benchmark::DoNotOptimize(ReadPictureBlob(a.dm.ADOConnection1, QStringLiteral("1400"), ID));
     }
     state.SetBytesProcessed(state.iterations() * blobBytes);
 }

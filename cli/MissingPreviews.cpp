@@ -47,7 +47,7 @@ StoredPreview previewOf(const QByteArray& blob) {
 // A record naming a table that is not there, or not a year, has no picture to preview.
 QByteArray blobOf(TDM& dm, const Record& record) {
     try {
-        return ReadPictureBlob(dm, record.tableName, record.ID);
+        return ReadPictureBlob(dm.ADOConnection1, record.tableName, record.ID);
     } catch (const DatabaseError&) {
         return {};
     }
@@ -78,8 +78,8 @@ public:
     void write() {
         Transaction transaction(dm_.ADOConnection1);
         for (const auto& [ID, preview] : waiting_) {
-            if (!ReadPreview(dm_, ID))
-                StorePreview(dm_, ID, preview);
+            if (!ReadPreview(dm_.ADOConnection1, ID))
+                StorePreview(dm_.ADOConnection1, ID, preview);
         }
         transaction.commit();
         waiting_.clear();

@@ -61,7 +61,7 @@ PictureRecord currentRecord(const Query& records) {
 QByteArray pngOf(TDM& dm, const PictureRecord& record, QString& problem) {
     QByteArray blob;
     try {
-        blob = ReadPictureBlob(dm, record.tableName, record.ID);
+        blob = ReadPictureBlob(dm.ADOConnection1, record.tableName, record.ID);
     } catch (const DatabaseError& e) {
         problem = QString::fromUtf8(e.what());
         return {};
@@ -163,8 +163,8 @@ int runAddPictureCommand(const QStringList& args) {
             return failure(command, QStringLiteral("no customer has the id %1").arg(customerId));
         const QString DDate = today();
         const QString Sal = DDate.left(4);
-        const qint32 ID =
-            addPicture(archive.dm, {customerId, DDate, Sal, description, stored.blob, stored.preview});
+        const qint32 ID = addPicture(archive.dm.ADOConnection1,
+                                     {customerId, DDate, Sal, description, stored.blob, stored.preview});
         out() << "filed picture " << ID << " of customer " << customerId << " on " << DDate << " in table "
               << Sal << Qt::endl;
     } catch (const DatabaseError& e) {

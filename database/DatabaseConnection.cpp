@@ -46,19 +46,7 @@ void DatabaseConnection::Open() {
     if (kind != ArchiveKind::Sqlite)
         refuse(QStringLiteral("not an archive: ") + target.dataSource);
 
-    database_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-    // A URI with mode=rw, so that a file removed in the meantime is never created anew.
-    QUrl uri = QUrl::fromLocalFile(QFileInfo(target.dataSource).absoluteFilePath());
-    uri.setQuery(QStringLiteral("mode=rw"));
-    database_.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-    database_.setConnectOptions(
-        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
-    if (!database_.open()) {
-        const QString why = database_.lastError().text();
-        Close();
-        refuse(why);
-    }
-    handle_ = *static_cast<sqlite3* const*>(database_.driver()->handle().data());
+    openFile(target.dataSource);
     try {
         checkDatabasePassword(target.databasePassword);
         upgradeSchema(handle_);
@@ -69,6 +57,27 @@ void DatabaseConnection::Open() {
         Close();
         refuse(QString::fromUtf8(e.what()));
     }
+}
+
+void DatabaseConnection::OpenSibling(const QString& fileName) {
+    Close();
+    openFile(fileName);
+}
+
+void DatabaseConnection::openFile(const QString& path) {
+    database_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    // A URI with mode=rw, so that a file removed in the meantime is never created anew.
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    uri.setQuery(QStringLiteral("mode=rw"));
+    database_.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+    database_.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    if (!database_.open()) {
+        const QString why = database_.lastError().text();
+        Close();
+        refuse(why);
+    }
+    handle_ = *static_cast<sqlite3* const*>(database_.driver()->handle().data());
 }
 
 void DatabaseConnection::checkDatabasePassword(const QString& databasePassword) {

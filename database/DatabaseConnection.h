@@ -32,6 +32,10 @@ public:
     // ConnectionFailed (UpgradeRefused when the upgrade cannot be made), leaving the connection closed and
     // the file untouched.
     void Open();
+    // Opens the file that a connection opened with Open() has open, for a second connection of this
+    // program (another thread's). The database password and the schema are not checked again: the first
+    // connection did, and the check costs a memory-hard hash. Throws ConnectionFailed.
+    void OpenSibling(const QString& fileName);
     // Closes every dataset bound to it, then the file; closing a closed connection does nothing.
     void Close();
     bool Connected() const { return handle_ != nullptr; }
@@ -45,6 +49,7 @@ public:
     void detach(ConnectionUser* user);
 
 private:
+    void openFile(const QString& path);
     void checkDatabasePassword(const QString& databasePassword);
 
     QString name_;

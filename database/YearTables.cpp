@@ -4,9 +4,10 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "database/DatabaseConnection.h"
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
-#include "database/UnitDM.h"
+#include "database/Table.h"
 #include "database/YearlyTable.h"
 #include "session/TrimmedText.h"
 
@@ -28,76 +29,65 @@ QString yearTable(const QString& tableName) {
     return *year;
 }
 
-void execute(Query& query, const QString& sql, const QVariantMap& parameters = {}) {
-    query.Close();
-    query.SQL.clear();
-    query.SQL << sql;
-    for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it)
-        query.setParameter(it.key(), it.value());
-    query.ExecSQL();
+// Runs one statement with named parameters and no result on the connection.
+void execute(DatabaseConnection& connection, const QString& sql, const QVariantMap& parameters = {}) {
+    Statement statement(connection.handle(), sql);
+    statement.bind(parameters);
+    statement.step();
 }
 
 // Rows that the last statement on the connection inserted, changed or deleted.
-int changedRows(TDM& dm) {
-    return sqlite3_changes(dm.ADOConnection1.handle());
+int changedRows(DatabaseConnection& connection) {
+    return sqlite3_changes(connection.handle());
 }
 
-void deletePreview(TDM& dm, qint32 ID) {
-    execute(dm.Query_temp2, QStringLiteral("delete from Picture_preview where ID=:p1"),
+void deletePreview(DatabaseConnection& connection, qint32 ID) {
+    execute(connection, QStringLiteral("delete from Picture_preview where ID=:p1"),
             {{QStringLiteral("p1"), ID}});
 }
 
 }  // namespace
 
-void chk_db(TDM& dm, const QString& tableName) {
+void chk_db(DatabaseConnection& connection, const QString& tableName) {
     const std::optional<QString> year = yearOf(tableName);
     if (!year)
         return;
     const QString quoted = quotedIdentifier(*year);
     try {
-        execute(dm.Query_temp1, createYearlyTableSql(quoted));
-        execute(dm.Query_temp1, createYearlyIndexSql(*year, quoted));
+        execute(connection, createYearlyTableSql(quoted));
+        execute(connection, createYearlyIndexSql(*year, quoted));
     } catch (const DatabaseError&) {
         // Above all, the table exists already; whatever else failed, the next statement reports.
     }
 }
 
-void InsertPictureBlob(TDM& dm, const QString& Sal, qint32 ID, const QByteArray& blob) {
-    Table& table = dm.Table_sal;
-    table.TableName = yearTable(Sal);
-    table.Open();
-    table.Append();
-    table.setField(QStringLiteral("Radif_info"), ID);
-    table.setField(QStringLiteral("fldFile"), blob);
-    table.Post();
-    table.Close();
+void InsertPictureBlob(DatabaseConnection& connection, const QString& Sal, qint32 ID,
+                       const QByteArray& blob) {
+    execute(connection,
+            QStringLiteral("insert into ") + quotedIdentifier(yearTable(Sal)) +
+                QStringLiteral("(Radif_info, fldFile) values(:p1, :p2)"),
+            {{QStringLiteral("p1"), ID}, {QStringLiteral("p2"), blob}});
 }
 
-int ReplacePictureBlob(TDM& dm, const QString& tableName, qint32 ID, const QByteArray& blob) {
+int ReplacePictureBlob(DatabaseConnection& connection, const QString& tableName, qint32 ID,
+                       const QByteArray& blob) {
     const QString table = quotedIdentifier(yearTable(tableName));
-    execute(dm.Query_sal,
+    execute(connection,
             QStringLiteral("update ") + table + QStringLiteral(" set fldFile = :p1 where radif_info = :p2"),
             {{QStringLiteral("p1"), blob}, {QStringLiteral("p2"), ID}});
-    return changedRows(dm);
+    return changedRows(connection);
 }
 
-QByteArray ReadPictureBlob(TDM& dm, const QString& tableName, qint32 ID) {
-    const QString table = quotedIdentifier(yearTable(tableName));
-    Query& query = dm.Query_sal;
-    query.Close();
-    query.SQL.clear();
-    query.SQL << QStringLiteral("select * from ") + table +
-                     QStringLiteral(" where radif_info=:P1 Order By id");
-    query.setParameter(QStringLiteral("P1"), ID);
-    query.Open();
-    const QByteArray blob =
-        query.IsEmpty() ? QByteArray() : query.FieldByName(QStringLiteral("fldFile")).toByteArray();
-    query.Close();
-    return blob;
+QByteArray ReadPictureBlob(DatabaseConnection& connection, const QString& tableName, qint32 ID) {
+    Statement query(connection.handle(), QStringLiteral("select fldFile from ") +
+                                             quotedIdentifier(yearTable(tableName)) +
+                                             QStringLiteral(" where radif_info=:P1 Order By id limit 1"));
+    query.bind({{QStringLiteral("P1"), ID}});
+    return query.step() ? query.value(0).toByteArray() : QByteArray();
 }
 
-std::optional<StoredPreview> ReadPreview(TDM& dm, qint32 ID) {
-    Statement query(dm.ADOConnection1.handle(),
+std::optional<StoredPreview> ReadPreview(DatabaseConnection& connection, qint32 ID) {
+    Statement query(connection.handle(),
                     QStringLiteral("select preview, width, height from Picture_preview where ID=:P1"));
     query.bind({{QStringLiteral("P1"), ID}});
     if (!query.step())
@@ -105,8 +95,8 @@ std::optional<StoredPreview> ReadPreview(TDM& dm, qint32 ID) {
     return StoredPreview{query.value(0).toByteArray(), QSize(query.value(1).toInt(), query.value(2).toInt())};
 }
 
-void StorePreview(TDM& dm, qint32 ID, const StoredPreview& preview) {
-    execute(dm.Query_temp2,
+void StorePreview(DatabaseConnection& connection, qint32 ID, const StoredPreview& preview) {
+    execute(connection,
             QStringLiteral("insert or replace into Picture_preview(ID, preview, width, height)"
                            " select ID, :p1, :p2, :p3 from Image_info where ID=:p4"),
             {{QStringLiteral("p1"), preview.bytes},
@@ -115,51 +105,49 @@ void StorePreview(TDM& dm, qint32 ID, const StoredPreview& preview) {
              {QStringLiteral("p4"), ID}});
 }
 
-void DeletePicture(TDM& dm, qint32 ID, const QString& tableName) {
+void DeletePicture(DatabaseConnection& connection, qint32 ID, const QString& tableName) {
     const QString table = quotedIdentifier(yearTable(tableName));
-    Transaction transaction(dm.ADOConnection1);
-    execute(dm.Query_temp2, QStringLiteral("delete from Image_Info where ID=") + QString::number(ID));
-    execute(dm.Query_sal, QStringLiteral("delete from ") + table + QStringLiteral(" where radif_info=") +
-                              QString::number(ID));
-    deletePreview(dm, ID);
+    Transaction transaction(connection);
+    execute(connection, QStringLiteral("delete from Image_Info where ID=:p1"), {{QStringLiteral("p1"), ID}});
+    execute(connection, QStringLiteral("delete from ") + table + QStringLiteral(" where radif_info=:p1"),
+            {{QStringLiteral("p1"), ID}});
+    deletePreview(connection, ID);
     transaction.commit();
 }
 
-qint32 addPicture(TDM& dm, const NewPicture& picture) {
+qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture) {
     const QString Sal = yearTable(picture.Sal);
-    Transaction transaction(dm.ADOConnection1);
-    chk_db(dm, Sal);
-    Table& records = dm.Table_imageinfo;
-    records.Open();
-    records.Append();
-    records.setField(QStringLiteral("Radif_Customer"), picture.customerId);
-    records.setField(QStringLiteral("DDate"), picture.DDate);
-    records.setField(QStringLiteral("TableName"), Sal);
-    records.setField(QStringLiteral("Description"), picture.description);
-    records.Post();
-    const auto ID = static_cast<qint32>(records.lastInsertedKey());
-    records.Close();
-    InsertPictureBlob(dm, Sal, ID, picture.blob);
+    Transaction transaction(connection);
+    chk_db(connection, Sal);
+    execute(connection,
+            QStringLiteral("insert into Image_info(Radif_Customer, DDate, TableName, Description)"
+                           " values(:p1, :p2, :p3, :p4)"),
+            {{QStringLiteral("p1"), picture.customerId},
+             {QStringLiteral("p2"), picture.DDate},
+             {QStringLiteral("p3"), Sal},
+             {QStringLiteral("p4"), picture.description}});
+    const auto ID = static_cast<qint32>(sqlite3_last_insert_rowid(connection.handle()));
+    InsertPictureBlob(connection, Sal, ID, picture.blob);
     if (!picture.preview.bytes.isEmpty())
-        StorePreview(dm, ID, picture.preview);
+        StorePreview(connection, ID, picture.preview);
     transaction.commit();
     return ID;
 }
 
-void modifyPicture(TDM& dm, const PictureChange& change) {
+void modifyPicture(DatabaseConnection& connection, const PictureChange& change) {
     const QString table = yearTable(change.tableName);
-    Transaction transaction(dm.ADOConnection1);
-    execute(dm.Query_temp2, QStringLiteral("update Image_info set description=:p1,DDate=:p2 where ID=:p3"),
+    Transaction transaction(connection);
+    execute(connection, QStringLiteral("update Image_info set description=:p1,DDate=:p2 where ID=:p3"),
             {{QStringLiteral("p1"), change.description},
              {QStringLiteral("p2"), change.DDate},
              {QStringLiteral("p3"), change.ID}});
-    if (changedRows(dm) == 0)
+    if (changedRows(connection) == 0)
         throw DatabaseError(("no picture record " + QString::number(change.ID)).toStdString());
-    chk_db(dm, table);
-    if (ReplacePictureBlob(dm, table, change.ID, change.blob) == 0)
-        InsertPictureBlob(dm, table, change.ID, change.blob);
-    deletePreview(dm, change.ID);
+    chk_db(connection, table);
+    if (ReplacePictureBlob(connection, table, change.ID, change.blob) == 0)
+        InsertPictureBlob(connection, table, change.ID, change.blob);
+    deletePreview(connection, change.ID);
     if (!change.preview.bytes.isEmpty())
-        StorePreview(dm, change.ID, change.preview);
+        StorePreview(connection, change.ID, change.preview);
     transaction.commit();
 }

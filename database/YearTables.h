@@ -6,25 +6,27 @@
 #include <QtGlobal>
 #include <optional>
 
-class TDM;
+class DatabaseConnection;
 
 // The yearly picture tables: one per solar year, named by its four digits, holding the picture blobs
 // of the `Image_info` records whose `TableName` names it. Table names come from stored records and
 // from the session, so each is trimmed and must be four ASCII digits; anything else is refused with a
-// DatabaseError before a statement runs. Blobs travel as the bytes of a picture blob.
+// DatabaseError before a statement runs. Blobs travel as the bytes of a picture blob. Each function works
+// on the connection it is given: the picture store files on a connection of its own.
 
 // Creates the yearly table when it is missing. Never reports a failure: the statement that uses the
 // table reports it.
-void chk_db(TDM& dm, const QString& tableName);
+void chk_db(DatabaseConnection& connection, const QString& tableName);
 
 // Appends a blob row for record ID to the table.
-void InsertPictureBlob(TDM& dm, const QString& Sal, qint32 ID, const QByteArray& blob);
+void InsertPictureBlob(DatabaseConnection& connection, const QString& Sal, qint32 ID, const QByteArray& blob);
 // Rewrites every blob row of record ID; returns how many there were (none: no change, no error).
-int ReplacePictureBlob(TDM& dm, const QString& tableName, qint32 ID, const QByteArray& blob);
+int ReplacePictureBlob(DatabaseConnection& connection, const QString& tableName, qint32 ID,
+                       const QByteArray& blob);
 // The blob of the record's row with the lowest row ID; empty when the record has no row.
-QByteArray ReadPictureBlob(TDM& dm, const QString& tableName, qint32 ID);
+QByteArray ReadPictureBlob(DatabaseConnection& connection, const QString& tableName, qint32 ID);
 // Deletes the record, every blob row of it and its preview, all or nothing.
-void DeletePicture(TDM& dm, qint32 ID, const QString& tableName);
+void DeletePicture(DatabaseConnection& connection, qint32 ID, const QString& tableName);
 
 // A record's preview, kept in a table of its own so that reading it never walks a blob's pages: a small
 // encoded picture and the size of the full picture in the blob. Empty bytes: no preview.
@@ -34,9 +36,9 @@ struct StoredPreview {
 };
 
 // The record's preview; nothing when it has none.
-std::optional<StoredPreview> ReadPreview(TDM& dm, qint32 ID);
+std::optional<StoredPreview> ReadPreview(DatabaseConnection& connection, qint32 ID);
 // Gives an existing record the preview, replacing any it had; a record that no longer exists gets none.
-void StorePreview(TDM& dm, qint32 ID, const StoredPreview& preview);
+void StorePreview(DatabaseConnection& connection, qint32 ID, const StoredPreview& preview);
 
 struct NewPicture {
     qint32 customerId = 0;
@@ -49,7 +51,7 @@ struct NewPicture {
 
 // Files a new record dated DDate with its blob in the table of Sal (created when missing) and its
 // preview, all or nothing; returns the record's ID.
-qint32 addPicture(TDM& dm, const NewPicture& picture);
+qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture);
 
 struct PictureChange {
     qint32 ID = 0;
@@ -64,4 +66,4 @@ struct PictureChange {
 // nothing. A
 // record that has no blob row gets one, so the picture is never dropped; a record that no longer
 // exists is an error.
-void modifyPicture(TDM& dm, const PictureChange& change);
+void modifyPicture(DatabaseConnection& connection, const PictureChange& change);

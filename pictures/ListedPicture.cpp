@@ -10,8 +10,8 @@ QByteArray readListedPicture(TDM& dm, SessionValues& session) {
     const Query& list = dm.Query_imageinfo;
     session.ID_info = list.FieldByName(QStringLiteral("ID")).toInt();
     const QString table = trimmedText(list.FieldByName(QStringLiteral("TableName")).toString());
-    chk_db(dm, table);
-    return ReadPictureBlob(dm, table, session.ID_info);
+    chk_db(dm.ADOConnection1, table);
+    return ReadPictureBlob(dm.ADOConnection1, table, session.ID_info);
 }
 
 ListedPicture listedPicture(TDM& dm, SessionValues& session) {
@@ -26,11 +26,12 @@ ListedPicture listedPictureAt(TDM& dm, int row) {
     listed.ID = list.valueAt(row, list.FieldIndex(QStringLiteral("ID"))).toInt();
     const QString table =
         trimmedText(list.valueAt(row, list.FieldIndex(QStringLiteral("TableName"))).toString());
-    chk_db(dm, table);
-    if (const std::optional<StoredPreview> stored = ReadPreview(dm, listed.ID)) {
+    chk_db(dm.ADOConnection1, table);
+    if (const std::optional<StoredPreview> stored = ReadPreview(dm.ADOConnection1, listed.ID)) {
         listed.preview = PicturePreview::read(stored->bytes);
         listed.pictureSize = stored->pictureSize;
     }
-    listed.full = FullPicture([&dm, table, ID = listed.ID] { return ReadPictureBlob(dm, table, ID); });
+    listed.full =
+        FullPicture([&dm, table, ID = listed.ID] { return ReadPictureBlob(dm.ADOConnection1, table, ID); });
     return listed;
 }

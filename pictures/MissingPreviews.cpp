@@ -4,6 +4,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "database/DatabaseError.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PicturePreview.h"
 #include "pictures/PictureWorkers.h"
@@ -28,7 +29,7 @@ void MissingPreviews::store(qint32 ID, const StoredPreview& preview) {
     if (preview.bytes.isEmpty())
         return;
     try {
-        StorePreview(dm_, ID, preview);
+        StorePreview(dm_.ADOConnection1, ID, preview);
     } catch (const DatabaseError&) {
     }
 }

@@ -1,10 +1,15 @@
 #include "pictures/PictureEditor.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "database/DatabaseConnection.h"
 #include "database/DatabaseError.h"
+#include "database/Statement.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/FileSize.h"
 #include "pictures/PictureStore.h"
+#include "pictures/PictureWorkers.h"
 #include "session/SessionValues.h"
 #include "session/TrimmedText.h"
 #include "ui/Dialogs.h"
@@ -15,18 +20,34 @@ namespace {
 constexpr qint64 kLargeFileBytes = 500000;
 
 // The stored `TableName` of a picture record; throws DatabaseError when there is no such record.
-QString tableNameOf(TDM& dm, qint32 ID) {
-    Query& query = dm.Query_temp2;
-    query.Close();
-    query.SQL.clear();
-    query.SQL << QStringLiteral("select * from Image_info where ID=:P1");
-    query.setParameter(QStringLiteral("P1"), ID);
-    query.Open();
-    if (query.IsEmpty())
+QString tableNameOf(DatabaseConnection& connection, qint32 ID) {
+    Statement query(connection.handle(), QStringLiteral("select TableName from Image_info where ID=:P1"));
+    query.bind({{QStringLiteral("P1"), ID}});
+    if (!query.step())
         throw DatabaseError(("no picture record " + QString::number(ID)).toStdString());
-    const QString tableName = query.FieldByName(QStringLiteral("TableName")).toString();
-    query.Close();
-    return tableName;
+    return query.value(0).toString();
+}
+
+// A new record with its blob and preview, or the record's new description, date, blob and preview: each
+// all or nothing. An empty blob, of a picture no blob can hold, is never filed. The write runs on a
+// connection of its own, on the calling worker thread: writing and committing a photo's blob takes
+// longer than a window may stand still.
+bool file(const QString& archive, const PictureFiling& filing, const StoredPicture& stored) {
+    if (stored.blob.isEmpty())
+        return false;
+    try {
+        DatabaseConnection connection;
+        connection.OpenSibling(archive);
+        if (filing.Flag2 == 1)
+            addPicture(connection, {filing.ID_Customer, filing.DDate, filing.Sal, filing.description,
+                                    stored.blob, stored.preview});
+        else
+            modifyPicture(connection, {filing.ID_info, tableNameOf(connection, filing.ID_info), filing.DDate,
+                                       filing.description, stored.blob, stored.preview});
+    } catch (const DatabaseError&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -42,7 +63,7 @@ QFuture<PictureEditor::Next> PictureEditor::Store(const EditorContents& contents
         dialogs_.inform(QStringLiteral("لطفا توضيحات اين تصوير را مشخص نماييد"));
         return QtFuture::makeReadyFuture(Next::FocusDescription);
     }
-    chk_db(dm_, session_.Sal);
+    chk_db(dm_.ADOConnection1, session_.Sal);
     // A view without a picture has nothing to store, whatever the count says.
     if (contents.Clk == 0 || !contents.pictureShown || contents.picture.isNull()) {
         dialogs_.inform(QStringLiteral("لطفا تصوير مورد نظر را انتخاب کنيد"));
@@ -52,14 +73,18 @@ QFuture<PictureEditor::Next> PictureEditor::Store(const EditorContents& contents
         return QtFuture::makeReadyFuture(Next::Close);
     // Without a new file the stored bytes go back as they are: the writer knows 24-bit colour and alpha
     // only, and an older blob may hold more depth or other channels.
-    return PictureStore::prepare(contents.picture, contents.storedBlob)
-        .then(&context, [editor = *this, description](const StoredPicture& stored) mutable {
-            return editor.filed(description, stored);
-        });
+    const PictureFiling filing{session_.Flag2, session_.ID_Customer, session_.ID_info,
+                               session_.DDate, session_.Sal,         description};
+    const QString archive = dm_.ADOConnection1.fileName();
+    return QtConcurrent::run(&pictureWorkers(),
+                             [archive, filing, picture = contents.picture, kept = contents.storedBlob] {
+                                 return file(archive, filing, PictureStore::make(picture, kept));
+                             })
+        .then(&context, [editor = *this](bool filed) mutable { return editor.afterFiling(filed); });
 }
 
-PictureEditor::Next PictureEditor::filed(const QString& description, const StoredPicture& stored) {
-    if (!file(description, stored)) {
+PictureEditor::Next PictureEditor::afterFiling(bool filed) {
+    if (!filed) {
         dialogs_.inform(QStringLiteral("خطا در ذخيره سازي"));
         return Next::StayOpen;
     }
@@ -75,24 +100,6 @@ bool PictureEditor::sizeAccepted(const QString& path) {
         QStringLiteral(
             "حجم این فایل بزرگ می باشد ذخیره آن در دیتابیس باعث کندی برنامه میشود آیا میخواهید ذخیره کنید؟"),
         DialogIcon::Warning);
-}
-
-// A new record with its blob and preview, or the record's new description, date, blob and preview: each
-// all or nothing. An empty blob, of a picture no blob can hold, is never filed.
-bool PictureEditor::file(const QString& description, const StoredPicture& stored) {
-    if (stored.blob.isEmpty())
-        return false;
-    try {
-        if (session_.Flag2 == 1)
-            addPicture(dm_, {session_.ID_Customer, session_.DDate, session_.Sal, description, stored.blob,
-                             stored.preview});
-        else
-            modifyPicture(dm_, {session_.ID_info, tableNameOf(dm_, session_.ID_info), session_.DDate,
-                                description, stored.blob, stored.preview});
-    } catch (const DatabaseError&) {
-        return false;
-    }
-    return true;
 }
 
 // The customer's list, on its last row: the new record, as IDs only grow.

@@ -7,7 +7,6 @@
 
 class Dialogs;
 class QObject;
-struct StoredPicture;
 class TDM;
 struct SessionValues;
 
@@ -22,6 +21,16 @@ struct EditorContents {
     QByteArray storedBlob;
 };
 
+// What a store files, taken from the session when the operator presses store.
+struct PictureFiling {
+    qint32 Flag2 = 0;  // 1 new record, 2 the record ID_info
+    qint32 ID_Customer = 0;
+    qint32 ID_info = 0;
+    QString DDate;
+    QString Sal;
+    QString description;  // trimmed
+};
+
 // The picture editor's store: the size question, the checks, then a new record with its picture
 // (`Flag2` = 1) or a new description, date and picture for the record `ID_info` (`Flag2` = 2).
 class PictureEditor {
@@ -32,15 +41,14 @@ public:
     enum class Next { Close, FocusDescription, StayOpen };
 
     // Asks and checks at once, on the calling thread. When all passes, the blob and the preview are made
-    // on worker threads while that thread goes on, and filed back on it through `context` (an object of
-    // that thread), where the archive connection lives. The future is ready at once when a question or a
-    // check ends the store.
+    // and filed on worker threads while that thread goes on; the outcome comes back on it through
+    // `context` (an object of that thread). The future is ready at once when a question or a check ends
+    // the store.
     QFuture<Next> Store(const EditorContents& contents, QObject& context);
 
 private:
     bool sizeAccepted(const QString& path);
-    Next filed(const QString& description, const StoredPicture& stored);
-    bool file(const QString& description, const StoredPicture& stored);
+    Next afterFiling(bool filed);
     void listNewRecord();
 
     TDM& dm_;

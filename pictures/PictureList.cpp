@@ -79,9 +79,9 @@ bool PictureList::Delete() {
     rememberedRow_ = dm_.Query_imageinfo.RecNo();
     const QString table = currentTable();
     session_.ID_info = dm_.Query_imageinfo.FieldByName(QStringLiteral("ID")).toInt();
-    chk_db(dm_, table);
+    chk_db(dm_.ADOConnection1, table);
     try {
-        DeletePicture(dm_, session_.ID_info, table);
+        DeletePicture(dm_.ADOConnection1, session_.ID_info, table);
     } catch (const DatabaseError&) {
         // Nothing was deleted; above all, a record whose stored table name is not a year.
         dialogs_.inform(QStringLiteral("خطا در حذف عکس"));

@@ -15,8 +15,4 @@ StoredPicture make(const QImage& picture, const QByteArray& keptBlob) {
     return {std::move(blob), preview.result()};
 }
 
-QFuture<StoredPicture> prepare(const QImage& picture, const QByteArray& keptBlob) {
-    return QtConcurrent::run(&pictureWorkers(), [picture, keptBlob] { return make(picture, keptBlob); });
-}
-
 }  // namespace PictureStore

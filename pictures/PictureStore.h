@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFuture>
 #include <QImage>
 
 #include "database/YearTables.h"
@@ -13,15 +12,11 @@ struct StoredPicture {
 };
 
 // Turns a picture into what the archive keeps of it, the blob and the preview made at the same time on
-// two threads. Only pixels are handled here: the caller files the result on the thread of its archive
-// connection.
+// two threads. Only pixels are handled here: the caller files the result.
 namespace PictureStore {
 
 // Returns when both are made. A kept blob (a record's stored blob that no new picture replaced) is
 // filed as it is, and only the preview is made.
 StoredPicture make(const QImage& picture, const QByteArray& keptBlob = {});
-
-// The same, made on worker threads while the calling thread goes on.
-QFuture<StoredPicture> prepare(const QImage& picture, const QByteArray& keptBlob = {});
 
 }  // namespace PictureStore

@@ -76,6 +76,11 @@ void TFormAddPicture::buildControls() {
     storeBar->setObjectName(QStringLiteral("storeBar"));
     storeBar->setRange(0, 0);
     storeBar->setTextVisible(false);
+    // The bar keeps its place too: a view resized as the bar comes and goes would paint a large
+    // picture anew in the middle of a store.
+    QSizePolicy barPlace = storeBar->sizePolicy();
+    barPlace.setRetainSizeWhenHidden(true);
+    storeBar->setSizePolicy(barPlace);
     storeBar->hide();
 
     auto* layout = new QVBoxLayout(this);

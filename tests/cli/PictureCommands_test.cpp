@@ -123,9 +123,9 @@ TEST_F(PictureCommandsTest, FilesTheBlobAndPreviewOfTheFilesPicture) {
         ASSERT_EQ(run.status, 0) << run.errors.toStdString();
         const qint32 ID = imageInfo("ID").last().toInt();
         const QImage loaded = PictureFile::load(path(c.file)).value();
-        EXPECT_EQ(withoutLayerId(ReadPictureBlob(dm, todayText().left(4), ID)),
+        EXPECT_EQ(withoutLayerId(ReadPictureBlob(dm.ADOConnection1, todayText().left(4), ID)),
                   withoutLayerId(PictureBlob::write(loaded)));
-        const std::optional<StoredPreview> preview = ReadPreview(dm, ID);
+        const std::optional<StoredPreview> preview = ReadPreview(dm.ADOConnection1, ID);
         ASSERT_TRUE(preview);
         EXPECT_EQ(preview->bytes, PicturePreview::make(loaded).bytes);
         EXPECT_EQ(preview->pictureSize, loaded.size());
@@ -142,10 +142,10 @@ TEST_F(PictureCommandsTest, RecordsWithoutAReadablePictureAreSkippedAndReported)
         records.Post();
         const auto ID = static_cast<qint32>(records.lastInsertedKey());
         if (!blob.isNull())
-            InsertPictureBlob(dm, QString::fromLatin1(tableName), ID, blob);
+            InsertPictureBlob(dm.ADOConnection1, QString::fromLatin1(tableName), ID, blob);
         return ID;
     };
-    chk_db(dm, QStringLiteral("1400"));
+    chk_db(dm.ADOConnection1, QStringLiteral("1400"));
     QByteArray jpeg;
     {
         QBuffer buffer(&jpeg);

@@ -49,7 +49,8 @@ protected:
     }
 
     qint32 add(const QString& Sal, const QByteArray& blob) {
-        return addPicture(dm, {7, Sal + QStringLiteral("/02/03"), Sal, QStringLiteral("عکس"), blob});
+        return addPicture(dm.ADOConnection1,
+                          {7, Sal + QStringLiteral("/02/03"), Sal, QStringLiteral("عکس"), blob});
     }
 
     TempProgramFolder folder;
@@ -80,8 +81,8 @@ TEST_F(YearTablesTest, FirstPictureOfANewYearCreatesItsTable) {
     EXPECT_EQ(recordField(first, "DDate"), QStringLiteral("1401/02/03"));
     EXPECT_EQ(recordField(first, "TableName"), QStringLiteral("1401"));
     EXPECT_EQ(recordField(first, "Description"), QStringLiteral("عکس"));
-    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1401"), first), red);
-    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1401"), second), blue);
+    EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1401"), first), red);
+    EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1401"), second), blue);
     EXPECT_EQ(column(QStringLiteral("select count(*) from \"1401\" where sizefile is null")).value(0),
               QStringLiteral("2"));
 }
@@ -95,25 +96,25 @@ TEST_F(YearTablesTest, ChkDbLeavesAnExistingTableAsItIs) {
     const QStringList before = schema();
 
     for (const char* name : {"1399", "1400", " 1400\t"})
-        EXPECT_NO_THROW(chk_db(dm, QString::fromUtf8(name))) << name;
+        EXPECT_NO_THROW(chk_db(dm.ADOConnection1, QString::fromUtf8(name))) << name;
     EXPECT_EQ(schema(), before);
     EXPECT_EQ(blobRows(QStringLiteral("1399"), 5), QStringList{"0102"});
 }
 
 TEST_F(YearTablesTest, ARecordModifiedInALaterYearKeepsItsBlobInItsOwnTable) {
     const qint32 ID = add(QStringLiteral("1400"), red);
-    modifyPicture(dm,
+    modifyPicture(dm.ADOConnection1,
                   {ID, QStringLiteral("1400"), QStringLiteral("1402/01/01"), QStringLiteral("تازه"), green});
 
     EXPECT_EQ(recordField(ID, "DDate"), QStringLiteral("1402/01/01"));
     EXPECT_EQ(recordField(ID, "Description"), QStringLiteral("تازه"));
     EXPECT_EQ(recordField(ID, "TableName"), QStringLiteral("1400"));
     EXPECT_FALSE(tables().contains(QStringLiteral("1402")));
-    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1400"), ID), green);
-    EXPECT_EQ(ReplacePictureBlob(dm, QStringLiteral("1400"), ID, blue), 1);
-    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1400"), ID), blue);
+    EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID), green);
+    EXPECT_EQ(ReplacePictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID, blue), 1);
+    EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID), blue);
 
-    DeletePicture(dm, ID, QStringLiteral("1400"));
+    DeletePicture(dm.ADOConnection1, ID, QStringLiteral("1400"));
     EXPECT_EQ(count(QStringLiteral("Image_info")), 0);
     EXPECT_EQ(count(QStringLiteral("\"1400\"")), 0);
 }
@@ -121,29 +122,30 @@ TEST_F(YearTablesTest, ARecordModifiedInALaterYearKeepsItsBlobInItsOwnTable) {
 TEST_F(YearTablesTest, TwoBlobRowsOfOneRecordReadLowestAndChangeTogether) {
     const qint32 ID = add(QStringLiteral("1400"), red);
     const qint32 other = add(QStringLiteral("1400"), yellow);
-    InsertPictureBlob(dm, QStringLiteral("1400"), ID, blue);
-    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1400"), ID), red);
+    InsertPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID, blue);
+    EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID), red);
 
-    EXPECT_EQ(ReplacePictureBlob(dm, QStringLiteral("1400"), ID, green), 2);
+    EXPECT_EQ(ReplacePictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID, green), 2);
     EXPECT_EQ(blobRows(QStringLiteral("1400"), ID), QStringList(2, hex(green)));
 
-    DeletePicture(dm, ID, QStringLiteral("1400"));
+    DeletePicture(dm.ADOConnection1, ID, QStringLiteral("1400"));
     EXPECT_TRUE(blobRows(QStringLiteral("1400"), ID).isEmpty());
     EXPECT_TRUE(recordField(ID, "ID").isEmpty());
-    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1400"), other), yellow);
+    EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), other), yellow);
 }
 
 TEST_F(YearTablesTest, ARecordWithoutABlobRowReadsEmptyAndModifyingGivesItOne) {
     const qint32 ID = add(QStringLiteral("1400"), red);
     dm.ADOConnection1.Execute(QStringLiteral("delete from \"1400\""));
-    EXPECT_TRUE(ReadPictureBlob(dm, QStringLiteral("1400"), ID).isEmpty());
-    EXPECT_EQ(ReplacePictureBlob(dm, QStringLiteral("1400"), ID, blue), 0);
-    EXPECT_TRUE(ReadPictureBlob(dm, QStringLiteral("1400"), ID).isEmpty());
+    EXPECT_TRUE(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID).isEmpty());
+    EXPECT_EQ(ReplacePictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID, blue), 0);
+    EXPECT_TRUE(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID).isEmpty());
 
-    modifyPicture(dm, {ID, QStringLiteral("1400"), QStringLiteral("1400/09/09"), QStringLiteral("x"), blue});
-    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1400"), ID), blue);
-    EXPECT_THROW(modifyPicture(dm, {ID + 1, QStringLiteral("1400"), QStringLiteral("1400/09/09"),
-                                    QStringLiteral("x"), green}),
+    modifyPicture(dm.ADOConnection1,
+                  {ID, QStringLiteral("1400"), QStringLiteral("1400/09/09"), QStringLiteral("x"), blue});
+    EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID), blue);
+    EXPECT_THROW(modifyPicture(dm.ADOConnection1, {ID + 1, QStringLiteral("1400"),
+                                                   QStringLiteral("1400/09/09"), QStringLiteral("x"), green}),
                  DatabaseError);
     EXPECT_TRUE(blobRows(QStringLiteral("1400"), ID + 1).isEmpty());
 }
@@ -162,16 +164,16 @@ TEST_F(YearTablesTest, AFailureInTheMiddleLeavesNeitherPartBehind) {
     EXPECT_EQ(count(QStringLiteral("Image_info")), 1);
 
     refuse("update");
-    EXPECT_THROW(modifyPicture(dm, {kept, QStringLiteral("1400"), QStringLiteral("1401/01/01"),
-                                    QStringLiteral("x"), blue}),
+    EXPECT_THROW(modifyPicture(dm.ADOConnection1, {kept, QStringLiteral("1400"), QStringLiteral("1401/01/01"),
+                                                   QStringLiteral("x"), blue}),
                  DatabaseError);
     EXPECT_EQ(recordField(kept, "DDate"), QStringLiteral("1400/02/03"));
     EXPECT_EQ(recordField(kept, "Description"), QStringLiteral("عکس"));
 
     refuse("delete");
-    EXPECT_THROW(DeletePicture(dm, kept, QStringLiteral("1400")), DatabaseError);
+    EXPECT_THROW(DeletePicture(dm.ADOConnection1, kept, QStringLiteral("1400")), DatabaseError);
     EXPECT_EQ(recordField(kept, "ID"), QString::number(kept));
-    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1400"), kept), red);
+    EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), kept), red);
 
     // The engine may end the whole transaction itself; the change is undone all the same.
     dm.ADOConnection1.Execute(QStringLiteral("drop trigger refuse_insert"));
@@ -188,12 +190,12 @@ TEST_F(YearTablesTest, ATableNameWithBlanksAroundItIsTheYear) {
     const QString stored = recordField(ID, "TableName");
     ASSERT_EQ(stored, QStringLiteral("1400 "));
 
-    chk_db(dm, stored);
-    EXPECT_EQ(ReadPictureBlob(dm, stored, ID), red);
-    EXPECT_EQ(ReplacePictureBlob(dm, stored, ID, blue), 1);
-    modifyPicture(dm, {ID, stored, QStringLiteral("1400/05/05"), QStringLiteral("x"), green});
+    chk_db(dm.ADOConnection1, stored);
+    EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, stored, ID), red);
+    EXPECT_EQ(ReplacePictureBlob(dm.ADOConnection1, stored, ID, blue), 1);
+    modifyPicture(dm.ADOConnection1, {ID, stored, QStringLiteral("1400/05/05"), QStringLiteral("x"), green});
     EXPECT_EQ(blobRows(QStringLiteral("1400"), ID), QStringList{hex(green)});
-    DeletePicture(dm, ID, stored);
+    DeletePicture(dm.ADOConnection1, ID, stored);
     EXPECT_EQ(count(QStringLiteral("\"1400\"")), 0);
     EXPECT_EQ(count(QStringLiteral("Image_info")), 0);
 }
@@ -207,15 +209,17 @@ TEST_F(YearTablesTest, ANameThatIsNotAYearIsRefusedBeforeAnythingRuns) {
         "14 00", "۱۴۰۰", "+140",  "1400x"};
     for (const char* raw : names) {
         const QString name = QString::fromUtf8(raw);
-        EXPECT_NO_THROW(chk_db(dm, name)) << raw;
-        EXPECT_THROW(ReadPictureBlob(dm, name, ID), DatabaseError) << raw;
-        EXPECT_THROW(InsertPictureBlob(dm, name, ID, blue), DatabaseError) << raw;
-        EXPECT_THROW(ReplacePictureBlob(dm, name, ID, blue), DatabaseError) << raw;
-        EXPECT_THROW(DeletePicture(dm, ID, name), DatabaseError) << raw;
-        EXPECT_THROW(addPicture(dm, {7, QStringLiteral("1400/01/01"), name, QStringLiteral("x"), blue}),
-                     DatabaseError)
+        EXPECT_NO_THROW(chk_db(dm.ADOConnection1, name)) << raw;
+        EXPECT_THROW(ReadPictureBlob(dm.ADOConnection1, name, ID), DatabaseError) << raw;
+        EXPECT_THROW(InsertPictureBlob(dm.ADOConnection1, name, ID, blue), DatabaseError) << raw;
+        EXPECT_THROW(ReplacePictureBlob(dm.ADOConnection1, name, ID, blue), DatabaseError) << raw;
+        EXPECT_THROW(DeletePicture(dm.ADOConnection1, ID, name), DatabaseError) << raw;
+        EXPECT_THROW(
+            addPicture(dm.ADOConnection1, {7, QStringLiteral("1400/01/01"), name, QStringLiteral("x"), blue}),
+            DatabaseError)
             << raw;
-        EXPECT_THROW(modifyPicture(dm, {ID, name, QStringLiteral("1401/01/01"), QStringLiteral("x"), blue}),
+        EXPECT_THROW(modifyPicture(dm.ADOConnection1,
+                                   {ID, name, QStringLiteral("1401/01/01"), QStringLiteral("x"), blue}),
                      DatabaseError)
             << raw;
     }
@@ -228,43 +232,45 @@ TEST_F(YearTablesTest, ANameThatIsNotAYearIsRefusedBeforeAnythingRuns) {
 TEST_F(YearTablesTest, APreviewIsWrittenReplacedAndDeletedWithItsRecord) {
     const StoredPreview first{QByteArray("first"), QSize(4000, 3000)};
     const StoredPreview second{QByteArray("second"), QSize(3000, 4000)};
-    const qint32 ID = addPicture(
-        dm, {7, QStringLiteral("1400/02/03"), QStringLiteral("1400"), QStringLiteral("عکس"), red, first});
-    ASSERT_TRUE(ReadPreview(dm, ID));
-    EXPECT_EQ(ReadPreview(dm, ID)->bytes, first.bytes);
-    EXPECT_EQ(ReadPreview(dm, ID)->pictureSize, first.pictureSize);
+    const qint32 ID = addPicture(dm.ADOConnection1, {7, QStringLiteral("1400/02/03"), QStringLiteral("1400"),
+                                                     QStringLiteral("عکس"), red, first});
+    ASSERT_TRUE(ReadPreview(dm.ADOConnection1, ID));
+    EXPECT_EQ(ReadPreview(dm.ADOConnection1, ID)->bytes, first.bytes);
+    EXPECT_EQ(ReadPreview(dm.ADOConnection1, ID)->pictureSize, first.pictureSize);
 
-    modifyPicture(
-        dm, {ID, QStringLiteral("1400"), QStringLiteral("1400/02/04"), QStringLiteral("x"), blue, second});
-    EXPECT_EQ(ReadPreview(dm, ID)->bytes, second.bytes);
-    EXPECT_EQ(ReadPreview(dm, ID)->pictureSize, second.pictureSize);
+    modifyPicture(dm.ADOConnection1, {ID, QStringLiteral("1400"), QStringLiteral("1400/02/04"),
+                                      QStringLiteral("x"), blue, second});
+    EXPECT_EQ(ReadPreview(dm.ADOConnection1, ID)->bytes, second.bytes);
+    EXPECT_EQ(ReadPreview(dm.ADOConnection1, ID)->pictureSize, second.pictureSize);
     // A new blob without a preview leaves none behind that would show the old picture.
-    modifyPicture(dm, {ID, QStringLiteral("1400"), QStringLiteral("1400/02/04"), QStringLiteral("x"), green});
-    EXPECT_FALSE(ReadPreview(dm, ID));
+    modifyPicture(dm.ADOConnection1,
+                  {ID, QStringLiteral("1400"), QStringLiteral("1400/02/04"), QStringLiteral("x"), green});
+    EXPECT_FALSE(ReadPreview(dm.ADOConnection1, ID));
 
-    StorePreview(dm, ID, first);
-    EXPECT_EQ(ReadPreview(dm, ID)->bytes, first.bytes);
-    DeletePicture(dm, ID, QStringLiteral("1400"));
+    StorePreview(dm.ADOConnection1, ID, first);
+    EXPECT_EQ(ReadPreview(dm.ADOConnection1, ID)->bytes, first.bytes);
+    DeletePicture(dm.ADOConnection1, ID, QStringLiteral("1400"));
     EXPECT_EQ(count(QStringLiteral("Picture_preview")), 0);
     // A record deleted meanwhile gets no orphan preview.
-    StorePreview(dm, ID, first);
+    StorePreview(dm.ADOConnection1, ID, first);
     EXPECT_EQ(count(QStringLiteral("Picture_preview")), 0);
 }
 
 TEST_F(YearTablesTest, AFailedPreviewWriteLeavesNoRecordAndNoBlob) {
     const StoredPreview preview{QByteArray("preview"), QSize(3, 2)};
     const qint32 kept = addPicture(
-        dm, {7, QStringLiteral("1400/02/03"), QStringLiteral("1400"), QStringLiteral("عکس"), red, preview});
+        dm.ADOConnection1,
+        {7, QStringLiteral("1400/02/03"), QStringLiteral("1400"), QStringLiteral("عکس"), red, preview});
     dm.ADOConnection1.Execute(QStringLiteral(
         "create trigger refuse before insert on Picture_preview begin select raise(abort, 'refused'); end"));
-    EXPECT_THROW(addPicture(dm, {7, QStringLiteral("1400/02/03"), QStringLiteral("1400"),
-                                 QStringLiteral("عکس"), blue, preview}),
+    EXPECT_THROW(addPicture(dm.ADOConnection1, {7, QStringLiteral("1400/02/03"), QStringLiteral("1400"),
+                                                QStringLiteral("عکس"), blue, preview}),
                  DatabaseError);
     EXPECT_EQ(count(QStringLiteral("Image_info")), 1);
     EXPECT_EQ(count(QStringLiteral("\"1400\"")), 1);
-    EXPECT_THROW(modifyPicture(dm, {kept, QStringLiteral("1400"), QStringLiteral("1401/01/01"),
-                                    QStringLiteral("x"), blue, preview}),
+    EXPECT_THROW(modifyPicture(dm.ADOConnection1, {kept, QStringLiteral("1400"), QStringLiteral("1401/01/01"),
+                                                   QStringLiteral("x"), blue, preview}),
                  DatabaseError);
-    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1400"), kept), red);
-    EXPECT_EQ(ReadPreview(dm, kept)->bytes, preview.bytes);
+    EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), kept), red);
+    EXPECT_EQ(ReadPreview(dm.ADOConnection1, kept)->bytes, preview.bytes);
 }

@@ -51,7 +51,7 @@ protected:
 TEST_F(PictureEditorStoreTest, APictureNoBlobCanHoldIsAFailedStore) {
     const qint32 ID = filePicture(dm, session.ID_Customer, QStringLiteral("1399/01/01"),
                                   QStringLiteral("1399"), QStringLiteral("قبلي"), plainPicture(Qt::gray));
-    const QByteArray stored = ReadPictureBlob(dm, QStringLiteral("1399"), ID);
+    const QByteArray stored = ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1399"), ID);
     const QStringList before = records();
     QImage tooWide(70000, 2, QImage::Format_Mono);
     tooWide.fill(0);
@@ -64,5 +64,5 @@ TEST_F(PictureEditorStoreTest, APictureNoBlobCanHoldIsAFailedStore) {
     }
     EXPECT_EQ(dialogs.shown, QStringList(2, QStringLiteral("خطا در ذخيره سازي")));
     EXPECT_EQ(records(), before);
-    EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1399"), ID), stored);
+    EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1399"), ID), stored);
 }

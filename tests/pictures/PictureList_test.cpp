@@ -39,7 +39,7 @@ protected:
 
     qint32 file(qint32 customer, const QString& date, const QString& year, const QString& description,
                 QRgb colour) {
-        return addPicture(dm, {customer, date, year, description, blobOf(colour)});
+        return addPicture(dm.ADOConnection1, {customer, date, year, description, blobOf(colour)});
     }
 
     QStringList listedDescriptions() {
@@ -144,7 +144,7 @@ TEST_F(PictureListTest, DeleteAsksAndReturnsToTheRowNumberOrTheFirstRow) {
     EXPECT_TRUE(list.Delete());
     EXPECT_EQ(dm.Query_imageinfo.RecordCount(), 2);
     EXPECT_EQ(dm.Query_imageinfo.RecNo(), 1);
-    EXPECT_TRUE(ReadPictureBlob(dm, QStringLiteral("1400"), 4).isEmpty());
+    EXPECT_TRUE(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), 4).isEmpty());
 
     dm.Query_imageinfo.Last();
     dialogs.answerNext(true);

@@ -81,7 +81,7 @@ protected:
         run.program->session.ID_info = ID;
         run.program->session.Flag2 = 2;
         editor().prepareModify(dm().Query_imageinfo.FieldByName(QStringLiteral("description")).toString(),
-                               ReadPictureBlob(dm(), table, ID));
+                               ReadPictureBlob(dm().ADOConnection1, table, ID));
         open();
     }
 
@@ -148,7 +148,7 @@ TEST_F(PictureEditorTest, OpensWithTheDescriptionInPersianAndAddsPicturesOneAfte
     EXPECT_TRUE(looksLike(storedPicture(dm(), QStringLiteral("1400"), first), Qt::red));
     EXPECT_TRUE(looksLike(storedPicture(dm(), QStringLiteral("1400"), second), Qt::blue));
     for (const qint32 ID : {first, second}) {
-        const std::optional<StoredPreview> preview = ReadPreview(dm(), ID);
+        const std::optional<StoredPreview> preview = ReadPreview(dm().ADOConnection1, ID);
         ASSERT_TRUE(preview) << ID;
         EXPECT_EQ(preview->pictureSize, QSize(64, 48));
     }
@@ -248,7 +248,7 @@ TEST_F(PictureEditorTest, ChangesARecordOfAnOlderYearInItsOwnTable) {
 TEST_F(PictureEditorTest, AFailedStoreLeavesNothingBehind) {
     const qint32 ID = filePicture(dm(), customer, QStringLiteral("1399/01/01"), QStringLiteral("1399"),
                                   QStringLiteral("قبلي"), plainPicture(Qt::gray));
-    chk_db(dm(), QStringLiteral("1400"));
+    chk_db(dm().ADOConnection1, QStringLiteral("1400"));
     dm().ADOConnection1.Execute(QStringLiteral(
         "create trigger refuse before insert on \"1400\" begin select raise(abort, 'disk full'); end"));
     dm().ADOConnection1.Execute(QStringLiteral(
@@ -311,7 +311,7 @@ TEST_F(PictureEditorTest, MenuSavesAtQuality80AndShowsThePictureFullScreen) {
 TEST_F(PictureEditorTest, RefusesAPictureTooLargeForTheArchiveAsItLoads) {
     const qint32 ID = filePicture(dm(), customer, QStringLiteral("1399/01/01"), QStringLiteral("1399"),
                                   QStringLiteral("قبلي"), plainPicture(Qt::gray));
-    const QByteArray stored = ReadPictureBlob(dm(), QStringLiteral("1399"), ID);
+    const QByteArray stored = ReadPictureBlob(dm().ADOConnection1, QStringLiteral("1399"), ID);
     for (const QSize size : kOversizedPictures) {
         SCOPED_TRACE(size.width());
         ASSERT_TRUE(writeFlatPng(file("large.png"), size));
@@ -333,7 +333,7 @@ TEST_F(PictureEditorTest, RefusesAPictureTooLargeForTheArchiveAsItLoads) {
         store();
         EXPECT_EQ(run.dialogs.shown, (QStringList{unreadable, choosePicture, unreadable}));
         EXPECT_FALSE(editor().isVisible());
-        EXPECT_EQ(ReadPictureBlob(dm(), QStringLiteral("1399"), ID), stored);
+        EXPECT_EQ(ReadPictureBlob(dm().ADOConnection1, QStringLiteral("1399"), ID), stored);
     }
 }
 

@@ -257,8 +257,8 @@ TEST_F(PictureWindowTest, ModifyingWithoutANewFileKeepsTheStoredBlob) {
     TDM& dm = *run.program->DM;
     qint32 IDs[2];
     for (int i = 0; i < 2; ++i)
-        IDs[i] = addPicture(dm, {empty, QStringLiteral("1398/01/01"), QStringLiteral("1398"),
-                                 QStringLiteral("قديمي"), blobs[i]});
+        IDs[i] = addPicture(dm.ADOConnection1, {empty, QStringLiteral("1398/01/01"), QStringLiteral("1398"),
+                                                QStringLiteral("قديمي"), blobs[i]});
 
     openPictures(2, [&](TFormImages& form) {
         TFormAddPicture& editor = *run.program->FormAddPicture;
@@ -277,7 +277,7 @@ TEST_F(PictureWindowTest, ModifyingWithoutANewFileKeepsTheStoredBlob) {
         column(dm, QStringLiteral("select Description from Image_info where Radif_Customer = %1").arg(empty)),
         QStringList(2, QStringLiteral("تازه")));
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(ReadPictureBlob(dm, QStringLiteral("1398"), IDs[i]), blobs[i]) << i;
+        EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1398"), IDs[i]), blobs[i]) << i;
 }
 
 // A record whose stored table name is not a year cannot be deleted: the operator is told, and the
@@ -344,12 +344,12 @@ TEST_F(PictureWindowTest, ARecordWithoutAPreviewGetsOneWhenShown) {
     TDM& dm = *run.program->DM;
     openPictures(0, [&](TFormImages& form) {
         EXPECT_EQ(preview(form), red);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadPreview(dm, 1).has_value(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadPreview(dm.ADOConnection1, 1).has_value(); }));
     });
-    const StoredPreview stored = *ReadPreview(dm, 1);
+    const StoredPreview stored = *ReadPreview(dm.ADOConnection1, 1);
     EXPECT_EQ(stored.pictureSize, QSize(400, 300));
     EXPECT_TRUE(looksLike(PicturePreview::read(stored.bytes).value_or(QImage()), red));
-    EXPECT_FALSE(ReadPreview(dm, 2)) << "never shown";
+    EXPECT_FALSE(ReadPreview(dm.ADOConnection1, 2)) << "never shown";
 }
 
 TEST_F(PictureWindowTest, AStaleDecodeNeverReplacesTheNewlySelectedPicture) {

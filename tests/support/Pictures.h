@@ -49,13 +49,14 @@ inline bool tableExists(TDM& dm, const QString& table) {
 
 // The picture stored for a record in a yearly table; null when there is none.
 inline QImage storedPicture(TDM& dm, const QString& table, qint32 ID) {
-    return PictureBlob::read(ReadPictureBlob(dm, table, ID)).value_or(QImage());
+    return PictureBlob::read(ReadPictureBlob(dm.ADOConnection1, table, ID)).value_or(QImage());
 }
 
 // Files a picture as the editor does; returns the record's ID.
 inline qint32 filePicture(TDM& dm, qint32 customer, const QString& DDate, const QString& tableName,
                           const QString& description, const QImage& picture) {
-    return addPicture(dm, {customer, DDate, tableName, description, PictureBlob::write(picture)});
+    return addPicture(dm.ADOConnection1,
+                      {customer, DDate, tableName, description, PictureBlob::write(picture)});
 }
 
 // The customer's pictures in the shared list, as the picture list window opens it.

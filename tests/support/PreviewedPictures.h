@@ -17,8 +17,8 @@
 // Files a picture with its blob and preview, as the editor does; returns the record's ID.
 inline qint32 filePreviewedPicture(TDM& dm, qint32 customer, const QString& DDate, const QString& tableName,
                                    const QString& description, const QImage& picture) {
-    return addPicture(dm, {customer, DDate, tableName, description, PictureBlob::write(picture),
-                           PicturePreview::make(picture)});
+    return addPicture(dm.ADOConnection1, {customer, DDate, tableName, description,
+                                          PictureBlob::write(picture), PicturePreview::make(picture)});
 }
 
 // Lets the view start the decodes it wants and waits until they have ended.
