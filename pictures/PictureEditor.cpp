@@ -1,6 +1,7 @@
 #include "pictures/PictureEditor.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <optional>
 
 #include "database/DatabaseConnection.h"
 #include "database/DatabaseError.h"
@@ -31,23 +32,22 @@ QString tableNameOf(DatabaseConnection& connection, qint32 ID) {
 // A new record with its blob and preview, or the record's new description, date, blob and preview: each
 // all or nothing. An empty blob, of a picture no blob can hold, is never filed. The write runs on a
 // connection of its own, on the calling worker thread: writing and committing a photo's blob takes
-// longer than a window may stand still.
-bool file(const QString& archive, const PictureFiling& filing, const StoredPicture& stored) {
+// longer than a window may stand still. Returns the record's ID, or nothing when nothing was filed.
+std::optional<qint32> file(const QString& archive, const PictureFiling& filing, const StoredPicture& stored) {
     if (stored.blob.isEmpty())
-        return false;
+        return std::nullopt;
     try {
         DatabaseConnection connection;
         connection.OpenSibling(archive);
         if (filing.Flag2 == 1)
-            addPicture(connection, {filing.ID_Customer, filing.DDate, filing.Sal, filing.description,
-                                    stored.blob, stored.preview});
-        else
-            modifyPicture(connection, {filing.ID_info, tableNameOf(connection, filing.ID_info), filing.DDate,
-                                       filing.description, stored.blob, stored.preview});
+            return addPicture(connection, {filing.ID_Customer, filing.DDate, filing.Sal, filing.description,
+                                           stored.blob, stored.preview});
+        modifyPicture(connection, {filing.ID_info, tableNameOf(connection, filing.ID_info), filing.DDate,
+                                   filing.description, stored.blob, stored.preview});
+        return filing.ID_info;
     } catch (const DatabaseError&) {
-        return false;
+        return std::nullopt;
     }
-    return true;
 }
 
 }  // namespace
@@ -80,16 +80,17 @@ QFuture<PictureEditor::Next> PictureEditor::Store(const EditorContents& contents
                              [archive, filing, picture = contents.picture, kept = contents.storedBlob] {
                                  return file(archive, filing, PictureStore::make(picture, kept));
                              })
-        .then(&context, [editor = *this](bool filed) mutable { return editor.afterFiling(filed); });
+        .then(&context,
+              [editor = *this](std::optional<qint32> filed) mutable { return editor.afterFiling(filed); });
 }
 
-PictureEditor::Next PictureEditor::afterFiling(bool filed) {
+PictureEditor::Next PictureEditor::afterFiling(std::optional<qint32> filed) {
     if (!filed) {
         dialogs_.inform(QStringLiteral("خطا در ذخيره سازي"));
         return Next::StayOpen;
     }
     if (session_.Flag2 == 1)
-        listNewRecord();
+        listNewRecord(*filed);
     return Next::Close;
 }
 
@@ -102,8 +103,9 @@ bool PictureEditor::sizeAccepted(const QString& path) {
         DialogIcon::Warning);
 }
 
-// The customer's list, on its last row: the new record, as IDs only grow.
-void PictureEditor::listNewRecord() {
+// The customer's list, on the new record: the last row, unless another workstation filed a record for
+// the customer in the meantime.
+void PictureEditor::listNewRecord(qint32 ID) {
     Query& list = dm_.Query_imageinfo;
     list.Close();
     list.SQL.clear();
@@ -111,4 +113,6 @@ void PictureEditor::listNewRecord() {
     list.setParameter(QStringLiteral("P1"), session_.ID_Customer);
     list.Open();
     list.Last();
+    while (list.RecNo() > 1 && list.FieldByName(QStringLiteral("ID")).toInt() != ID)
+        list.Prior();
 }

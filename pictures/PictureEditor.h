@@ -4,6 +4,7 @@
 #include <QFuture>
 #include <QImage>
 #include <QString>
+#include <optional>
 
 class Dialogs;
 class QObject;
@@ -48,8 +49,8 @@ public:
 
 private:
     bool sizeAccepted(const QString& path);
-    Next afterFiling(bool filed);
-    void listNewRecord();
+    Next afterFiling(std::optional<qint32> filed);
+    void listNewRecord(qint32 ID);
 
     TDM& dm_;
     const SessionValues& session_;

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "database/UnitDM.h"
+#include "pictures/PictureWorkers.h"
 #include "session/SessionValues.h"
 #include "support/Customers.h"
 #include "support/Pictures.h"
@@ -65,4 +66,22 @@ TEST_F(PictureEditorStoreTest, APictureNoBlobCanHoldIsAFailedStore) {
     EXPECT_EQ(dialogs.shown, QStringList(2, QStringLiteral("خطا در ذخيره سازي")));
     EXPECT_EQ(records(), before);
     EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1399"), ID), stored);
+}
+
+// Another workstation may file a record for the customer between this store's commit and the list's
+// reading: the list still lands on the record this store filed.
+TEST_F(PictureEditorStoreTest, TheListLandsOnTheFiledRecordEvenWhenAnotherFollowsIt) {
+    session.Flag2 = 1;
+    QObject window;
+    QFuture<PictureEditor::Next> next =
+        PictureEditor(dm, session, dialogs)
+            .Store({QStringLiteral("اين"), 1, true, plainPicture(Qt::red), QString(), QByteArray()}, window);
+    pictureWorkers().waitForDone();
+    filePicture(dm, session.ID_Customer, session.DDate, session.Sal, QStringLiteral("ديگري"),
+                plainPicture(Qt::blue));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return next.isFinished(); }, 60000));
+    EXPECT_EQ(next.result(), PictureEditor::Next::Close);
+    EXPECT_EQ(dm.Query_imageinfo.RecordCount(), 2);
+    EXPECT_EQ(dm.Query_imageinfo.FieldByName(QStringLiteral("Description")).toString(),
+              QStringLiteral("اين"));
 }
