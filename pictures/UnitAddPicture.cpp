@@ -1,6 +1,5 @@
 #include "pictures/UnitAddPicture.h"
 
-#include <QBuffer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +11,7 @@
 
 #include "app/Program.h"
 #include "database/UnitDM.h"
+#include "pictures/PictureBlob.h"
 #include "pictures/PictureEditor.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PictureWorkers.h"
@@ -123,18 +123,19 @@ void TFormAddPicture::prepareNew() {
     storedBlob_.clear();
 }
 
-// A blob that is not a picture opens with an empty view, never with the picture of the record changed
-// before it.
+// The stored picture is decoded on a worker thread, like a chosen file. A blob that is not a picture
+// opens with an empty view, never with the picture of the record changed before it.
 void TFormAddPicture::prepareModify(const QString& description, const QByteArray& blob) {
     Clk = 1;
     Edit1->setText(description);
-    QBuffer stream;
-    stream.setData(blob);
-    stream.open(QIODevice::ReadOnly);
-    if (!ImageEnDBVect1->LoadFromStreamAll(stream))
-        ImageEnDBVect1->Clear();
+    ImageEnDBVect1->Clear();
     ImageEnDBVect1->show();
     storedBlob_ = blob;
+    whileWorking(QtConcurrent::run(&pictureWorkers(), [blob] { return PictureBlob::read(blob); }),
+                 [this](const std::optional<QImage>& picture) {
+                     if (picture)
+                         ImageEnDBVect1->showPicture(*picture);
+                 });
 }
 
 // The file is decoded on a worker thread; a large photo takes about a second.

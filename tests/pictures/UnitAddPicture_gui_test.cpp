@@ -83,6 +83,7 @@ protected:
         editor().prepareModify(dm().Query_imageinfo.FieldByName(QStringLiteral("description")).toString(),
                                ReadPictureBlob(dm().ADOConnection1, table, ID));
         open();
+        waitForTheWork();
     }
 
     void open() {

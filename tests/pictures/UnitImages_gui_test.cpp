@@ -156,6 +156,7 @@ TEST_F(PictureWindowTest, ModifyFromASearchReturnsToTheWholeListAtTheSameRow) {
         form.DBGrid1->setCurrentIndex(form.DBGrid1->model()->index(1, 0));
         TFormAddPicture& editor = *run.program->FormAddPicture;
         whenShown(&editor, [&] {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.working(); }, 60000));
             EXPECT_EQ(editor.Edit1->text(), QStringLiteral("قبض"));
             EXPECT_TRUE(editor.ImageEnDBVect1->isVisible());
             EXPECT_EQ(editor.ImageEnDBVect1->picture().pixelColor(5, 5), blue);
@@ -265,6 +266,7 @@ TEST_F(PictureWindowTest, ModifyingWithoutANewFileKeepsTheStoredBlob) {
         for (int row = 0; row < 2; ++row) {
             form.DBGrid1->setCurrentIndex(form.DBGrid1->model()->index(row, 0));
             whenShown(&editor, [&] {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.working(); }, 60000));
                 editor.Edit1->setText(QStringLiteral("تازه"));
                 QTest::mouseClick(editor.sSpeedButton7, Qt::LeftButton);
                 ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.working(); }, 60000));
