@@ -12,6 +12,7 @@
 #include "database/ArchiveFile.h"
 #include "database/ConnectionText.h"
 #include "database/DatabaseError.h"
+#include "database/NetworkFilesystem.h"
 #include "database/SchemaVersion.h"
 #include "database/Statement.h"
 
@@ -48,9 +49,11 @@ void DatabaseConnection::Open() {
 
     openFile(target.dataSource);
     try {
+        if (isOnNetworkFilesystem(target.dataSource))
+            holdExclusively(target.dataSource);
         checkDatabasePassword(target.databasePassword);
         upgradeSchema(handle_);
-    } catch (const UpgradeRefused&) {
+    } catch (const ConnectionFailed&) {
         Close();
         throw;
     } catch (const DatabaseError& e) {
@@ -80,6 +83,27 @@ void DatabaseConnection::openFile(const QString& path) {
     handle_ = *static_cast<sqlite3* const*>(database_.driver()->handle().data());
 }
 
+// Taken before the first read: in exclusive locking mode SQLite keeps its WAL index in its own memory
+// instead of memory shared through the filesystem, and the rollback journal then replaces the WAL.
+// The lock taken by the empty exclusive transaction is held until the connection closes, so a second
+// program is refused at once instead of writing beside this one.
+void DatabaseConnection::holdExclusively(const QString& path) {
+    Execute(QStringLiteral("pragma locking_mode=exclusive"));
+    try {
+        Execute(QStringLiteral("pragma journal_mode=delete"));
+        Execute(QStringLiteral("begin exclusive"));
+        Execute(QStringLiteral("commit"));
+    } catch (const DatabaseError& e) {
+        if (sqlite3_errcode(handle_) != SQLITE_BUSY)
+            throw;
+        throw ArchiveInUse(("the archive " + path +
+                            " is on a network folder and another program has it open; it opens for one"
+                            " program at a time")
+                               .toStdString());
+    }
+    exclusive_ = true;
+}
+
 void DatabaseConnection::checkDatabasePassword(const QString& databasePassword) {
     if (!databasePasswordMatches(handle_, databasePassword))
         throw DatabaseError("the database password does not match");
@@ -89,6 +113,7 @@ void DatabaseConnection::Close() {
     for (ConnectionUser* user : std::vector<ConnectionUser*>(users_))
         user->connectionClosing();
     handle_ = nullptr;
+    exclusive_ = false;
     if (database_.isValid()) {
         database_.close();
         database_ = QSqlDatabase();

@@ -17,7 +17,8 @@ protected:
 
 // The one connection to the archive file: an SQLite file recognised by its content and checked against
 // the database password setting through the verifier it carries. Other processes may work on the
-// same file at the same time (WAL journal, busy timeout).
+// same file at the same time (WAL journal, busy timeout), except on a network folder, where the
+// connection holds the file for itself alone (see NetworkFilesystem.h).
 class DatabaseConnection {
 public:
     DatabaseConnection();
@@ -29,8 +30,8 @@ public:
     QString ConnectionString;
 
     // Upgrades an older archive of ours to this program's schema (see SchemaVersion.h). Throws
-    // ConnectionFailed (UpgradeRefused when the upgrade cannot be made), leaving the connection closed and
-    // the file untouched.
+    // ConnectionFailed (UpgradeRefused when the upgrade cannot be made, ArchiveInUse when another program
+    // holds an archive on a network folder), leaving the connection closed and the file untouched.
     void Open();
     // Opens the file that a connection opened with Open() has open, for a second connection of this
     // program (another thread's). The database password and the schema are not checked again: the first
@@ -39,6 +40,8 @@ public:
     // Closes every dataset bound to it, then the file; closing a closed connection does nothing.
     void Close();
     bool Connected() const { return handle_ != nullptr; }
+    // Whether this connection holds the file for itself alone: no second connection can open it.
+    bool HeldExclusively() const { return exclusive_; }
 
     // Runs one statement without parameters or result; throws DatabaseError.
     void Execute(const QString& sql);
@@ -50,11 +53,13 @@ public:
 
 private:
     void openFile(const QString& path);
+    void holdExclusively(const QString& path);
     void checkDatabasePassword(const QString& databasePassword);
 
     QString name_;
     QSqlDatabase database_;
     sqlite3* handle_ = nullptr;
+    bool exclusive_ = false;
     std::vector<ConnectionUser*> users_;
 };
 

@@ -15,6 +15,13 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// An archive on a network folder that another program, on this computer or another, has open: such an
+// archive opens for one program at a time.
+class ArchiveInUse : public ConnectionFailed {
+public:
+    using ConnectionFailed::ConnectionFailed;
+};
+
 // A legacy Access (Jet) file where an archive was expected: the login offers to convert it.
 class LegacyArchiveFound : public ConnectionFailed {
 public:

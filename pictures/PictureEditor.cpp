@@ -30,15 +30,13 @@ QString tableNameOf(DatabaseConnection& connection, qint32 ID) {
 }
 
 // A new record with its blob and preview, or the record's new description, date, blob and preview: each
-// all or nothing. An empty blob, of a picture no blob can hold, is never filed. The write runs on a
-// connection of its own, on the calling worker thread: writing and committing a photo's blob takes
-// longer than a window may stand still. Returns the record's ID, or nothing when nothing was filed.
-std::optional<qint32> file(const QString& archive, const PictureFiling& filing, const StoredPicture& stored) {
+// all or nothing. An empty blob, of a picture no blob can hold, is never filed. Returns the record's ID,
+// or nothing when nothing was filed.
+std::optional<qint32> file(DatabaseConnection& connection, const PictureFiling& filing,
+                           const StoredPicture& stored) {
     if (stored.blob.isEmpty())
         return std::nullopt;
     try {
-        DatabaseConnection connection;
-        connection.OpenSibling(archive);
         if (filing.Flag2 == 1)
             return addPicture(connection, {filing.ID_Customer, filing.DDate, filing.Sal, filing.description,
                                            stored.blob, stored.preview});
@@ -48,6 +46,19 @@ std::optional<qint32> file(const QString& archive, const PictureFiling& filing, 
     } catch (const DatabaseError&) {
         return std::nullopt;
     }
+}
+
+// Files on a connection of its own, on the calling worker thread: writing and committing a photo's blob
+// takes longer than a window may stand still.
+std::optional<qint32> fileOnOwnConnection(const QString& archive, const PictureFiling& filing,
+                                          const StoredPicture& stored) {
+    DatabaseConnection connection;
+    try {
+        connection.OpenSibling(archive);
+    } catch (const DatabaseError&) {
+        return std::nullopt;
+    }
+    return file(connection, filing, stored);
 }
 
 }  // namespace
@@ -75,10 +86,18 @@ QFuture<PictureEditor::Next> PictureEditor::Store(const EditorContents& contents
     // only, and an older blob may hold more depth or other channels.
     const PictureFiling filing{session_.Flag2, session_.ID_Customer, session_.ID_info,
                                session_.DDate, session_.Sal,         description};
+    // An archive that the window's connection holds alone takes the write on that connection, here.
+    if (dm_.ADOConnection1.HeldExclusively())
+        return QtConcurrent::run(&pictureWorkers(), &PictureStore::make, contents.picture,
+                                 contents.storedBlob)
+            .then(&context, [editor = *this, filing](const StoredPicture& stored) mutable {
+                return editor.afterFiling(file(editor.dm_.ADOConnection1, filing, stored));
+            });
     const QString archive = dm_.ADOConnection1.fileName();
     return QtConcurrent::run(&pictureWorkers(),
                              [archive, filing, picture = contents.picture, kept = contents.storedBlob] {
-                                 return file(archive, filing, PictureStore::make(picture, kept));
+                                 return fileOnOwnConnection(archive, filing,
+                                                            PictureStore::make(picture, kept));
                              })
         .then(&context,
               [editor = *this](std::optional<qint32> filed) mutable { return editor.afterFiling(filed); });

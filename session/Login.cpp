@@ -20,6 +20,10 @@ const QString kLegacyConversionFailed =
     QStringLiteral("تبديل ديتابيس انجام نشد و فايل قديمي بدون تغيير باقي ماند.");
 const QString kUpgradeRefused =
     QStringLiteral("اين ديتابيس با اين نسخه برنامه باز نميشود و بدون تغيير باقي ماند.");
+const QString kArchiveInUse = QStringLiteral(
+    "اين ديتابيس در پوشه اشتراكي شبكه است و برنامه ديگري آن را باز كرده است. پس از بستن آن برنامه دوباره "
+    "وارد "
+    "شويد.");
 
 bool storedPasswordMatches(const QString& stored, const QString& typed, int scrambleOffset) {
     const QString storedText = trimmedText(stored);
@@ -42,6 +46,8 @@ Login::Result Login::logIn(const LocationChoice& location, const QString& typedP
         return takeOver(found.path(), location, typedPassword, Path_DB);
     } catch (const UpgradeRefused& e) {
         return upgradeRefused(e);
+    } catch (const ArchiveInUse& e) {
+        return archiveInUse(e);
     } catch (const ConnectionFailed&) {
         return Result::ProgramEnds;
     }
@@ -51,6 +57,12 @@ Login::Result Login::logIn(const LocationChoice& location, const QString& typedP
 // The operator learns why, and may choose another archive or a newer program.
 Login::Result Login::upgradeRefused(const UpgradeRefused& refused) {
     dialogs_.inform(kUpgradeRefused + u'\n' + QString::fromUtf8(refused.what()));
+    return Result::StaysOnLogin;
+}
+
+// A network folder's archive opens for one program at a time; the operator may try again later.
+Login::Result Login::archiveInUse(const ArchiveInUse& inUse) {
+    dialogs_.inform(kArchiveInUse + u'\n' + QString::fromUtf8(inUse.what()));
     return Result::StaysOnLogin;
 }
 
@@ -72,6 +84,8 @@ Login::Result Login::takeOver(const QString& legacyPath, const LocationChoice& l
         dm_.OpenDataBase(location, Path_DB);
     } catch (const UpgradeRefused& e) {
         return upgradeRefused(e);
+    } catch (const ArchiveInUse& e) {
+        return archiveInUse(e);
     } catch (const ConnectionFailed&) {
         return Result::ProgramEnds;
     }

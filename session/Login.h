@@ -10,19 +10,22 @@ class LegacyConversion;
 class RememberedLocation;
 class TDM;
 class UpgradeRefused;
+class ArchiveInUse;
 
 // The question before a legacy archive is converted, and the message when its conversion fails.
 extern const QString kAskConvertLegacy;
 extern const QString kLegacyConversionFailed;
 // The message when an archive of ours cannot be upgraded to this program's schema.
 extern const QString kUpgradeRefused;
+// The message when another program holds an archive on a network folder.
+extern const QString kArchiveInUse;
 
 // The login window's logic: choosing the database file, remembering the choice, checking the password.
 class Login {
 public:
     // StaysOnLogin: a legacy archive was not converted (the operator declined, or the conversion failed
-    // and said so), or an archive of ours could not be upgraded and the message said why; the login
-    // window stays as it is.
+    // and said so), or an archive of ours could not be upgraded or is held by another program on a
+    // network folder and the message said why; the login window stays as it is.
     enum class Result { LoggedIn, WrongPassword, StaysOnLogin, ProgramEnds };
 
     Login(TDM& dm, RememberedLocation& remembered, Dialogs& dialogs, int scrambleOffset,
@@ -49,6 +52,7 @@ private:
     void replaceScrambledPassword(const QString& typedPassword);
     Result wrongPassword();
     Result upgradeRefused(const UpgradeRefused& refused);
+    Result archiveInUse(const ArchiveInUse& inUse);
 
     TDM& dm_;
     RememberedLocation& remembered_;

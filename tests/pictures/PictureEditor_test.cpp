@@ -5,10 +5,12 @@
 #include <QImage>
 #include <QTest>
 
+#include "database/ArchiveFile.h"
 #include "database/UnitDM.h"
 #include "pictures/PictureWorkers.h"
 #include "session/SessionValues.h"
 #include "support/Customers.h"
+#include "support/NetworkFolder.h"
 #include "support/Pictures.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"
@@ -84,4 +86,31 @@ TEST_F(PictureEditorStoreTest, TheListLandsOnTheFiledRecordEvenWhenAnotherFollow
     EXPECT_EQ(dm.Query_imageinfo.RecordCount(), 2);
     EXPECT_EQ(dm.Query_imageinfo.FieldByName(QStringLiteral("Description")).toString(),
               QStringLiteral("اين"));
+}
+
+// An archive on a network folder is held by the window's connection alone, which then takes the write.
+TEST(PictureEditorOnANetworkFolderTest, FilesThroughTheConnectionThatHoldsTheArchive) {
+    NetworkFolder share;
+    if (!share.mounted())
+        GTEST_SKIP() << "this machine mounts no FUSE folder (bindfs, /dev/fuse)";
+    createArchive(share.path() + QStringLiteral("database.mdb"), TempProgramFolder::databasePassword());
+    RecordingInputLanguage language;
+    TDM dm{TempProgramFolder::databasePassword(), language};
+    dm.OpenDataBase({0, QString()}, share.path());
+    ASSERT_TRUE(dm.ADOConnection1.HeldExclusively());
+    SessionValues session;
+    session.ID_Customer =
+        static_cast<qint32>(addCustomer(dm, QStringLiteral("نام"), QStringLiteral("فاميل"), {}, {}));
+    session.DDate = QStringLiteral("1400/08/06");
+    session.Sal = QStringLiteral("1400");
+    session.Flag2 = 1;
+    ScriptedDialogs dialogs;
+    QObject window;
+    QFuture<PictureEditor::Next> next =
+        PictureEditor(dm, session, dialogs)
+            .Store({QStringLiteral("شبكه"), 1, true, plainPicture(Qt::red), QString(), QByteArray()}, window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return next.isFinished(); }, 60000));
+    EXPECT_EQ(next.result(), PictureEditor::Next::Close);
+    EXPECT_EQ(column(dm, QStringLiteral("select Description from Image_info")),
+              QStringList{QStringLiteral("شبكه")});
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "database/ArchiveFile.h"
 #include "database/SqliteFile.h"
 #include "database/UnitDM.h"
 #include "session/Login.h"
@@ -10,6 +11,7 @@
 #include "session/PasswordScrambler.h"
 #include "session/RememberedLocation.h"
 #include "support/ConversionSupport.h"
+#include "support/NetworkFolder.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedFileDialogs.h"
@@ -137,6 +139,25 @@ TEST_F(LoginTest, ArchiveThatCannotBeUpgradedIsReportedAndLeftAsItWas) {
     EXPECT_TRUE(dialogs.shown.first().contains(u"schema version 99"_qs));
     EXPECT_FALSE(dm.ADOConnection1.Connected());
     EXPECT_EQ(fileBytes(folder.localArchive()), before);
+}
+
+// An archive on a network folder that another program holds: the operator is told, and may try again
+// from the login window once that program is closed.
+TEST_F(LoginTest, ArchiveHeldByAnotherProgramOnANetworkFolderIsReported) {
+    NetworkFolder share;
+    if (!share.mounted())
+        GTEST_SKIP() << "this machine mounts no FUSE folder (bindfs, /dev/fuse)";
+    const QString archive = share.path() + QStringLiteral("database.mdb");
+    createArchive(archive, TempProgramFolder::databasePassword());
+    auto other = std::make_unique<TDM>(TempProgramFolder::databasePassword(), language);
+    other->OpenDataBase({1, archive}, folder.Path_DB());
+    EXPECT_EQ(logIn({1, archive}, QString()), Login::Result::StaysOnLogin);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown.first().startsWith(kArchiveInUse + u'\n'))
+        << dialogs.shown.first().toStdString();
+    EXPECT_FALSE(dm.ADOConnection1.Connected());
+    other.reset();
+    EXPECT_EQ(logIn({1, archive}, QString()), Login::Result::LoggedIn);
 }
 
 TEST_F(LoginTest, BrowseTakesOnlyLowerCaseMdb) {

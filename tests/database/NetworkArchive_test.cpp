@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "database/ArchiveFile.h"
+#include "database/ConnectionText.h"
+#include "database/DatabaseConnection.h"
+#include "database/DatabaseError.h"
+#include "database/NetworkFilesystem.h"
+#include "database/Statement.h"
+#include "support/Cli.h"
+#include "support/NetworkFolder.h"
+#include "support/TempArchive.h"
+
+namespace {
+
+void openArchive(DatabaseConnection& connection, const QString& path) {
+    connection.ConnectionString = buildConnectionText(path, TempProgramFolder::databasePassword());
+    connection.Open();
+}
+
+QString journalMode(DatabaseConnection& connection) {
+    Statement mode(connection.handle(), QStringLiteral("pragma journal_mode"));
+    mode.step();
+    return mode.value(0).toString();
+}
+
+class NetworkArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!share.mounted())
+            GTEST_SKIP() << "this machine mounts no FUSE folder (bindfs, /dev/fuse)";
+        createArchive(archive, TempProgramFolder::databasePassword());
+        QImage(8, 8, QImage::Format_RGB32).save(photo);
+    }
+
+    NetworkFolder share;
+    QTemporaryDir local;
+    QString archive = share.path() + QStringLiteral("database.mdb");
+    QString photo = local.path() + QStringLiteral("/photo.png");
+};
+
+}  // namespace
+
+TEST(NetworkFilesystemTest, TellsAFuseFolderFromTheLocalDisk) {
+    QTemporaryDir local;
+    EXPECT_FALSE(isOnNetworkFilesystem(local.path() + QStringLiteral("/database.mdb")));
+    NetworkFolder share;
+    if (!share.mounted())
+        GTEST_SKIP() << "this machine mounts no FUSE folder (bindfs, /dev/fuse)";
+    EXPECT_TRUE(isOnNetworkFilesystem(share.path() + QStringLiteral("database.mdb")));
+}
+
+// Another program (here the administrator's tool, as a second computer would be) is refused with a
+// reason while the first holds the archive, and writes nothing; once the first lets go, it works.
+TEST_F(NetworkArchiveTest, OpensForOneProgramAtATimeWithoutWal) {
+    auto first = std::make_unique<DatabaseConnection>();
+    openArchive(*first, archive);
+    EXPECT_TRUE(first->HeldExclusively());
+    EXPECT_EQ(journalMode(*first), QStringLiteral("delete"));
+    EXPECT_FALSE(QFile::exists(archive + QStringLiteral("-shm")));
+    first->Execute(QStringLiteral("insert into Customer(name, family) values('a', 'b')"));
+
+    const QStringList addPicture{QStringLiteral("add-picture"), archive, QStringLiteral("1"), photo,
+                                 QStringLiteral("x")};
+    const CliRun refused = cli(addPicture);
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(refused.errors.contains(QStringLiteral("another program has it open")))
+        << refused.errors.toStdString();
+
+    DatabaseConnection second;
+    EXPECT_THROW(openArchive(second, archive), ArchiveInUse);
+    EXPECT_FALSE(second.Connected());
+
+    first.reset();
+    const CliRun accepted = cli(addPicture);
+    EXPECT_EQ(accepted.status, 0) << accepted.errors.toStdString();
+    openArchive(second, archive);
+    Statement count(second.handle(), QStringLiteral("select count(*) from Image_info"));
+    count.step();
+    EXPECT_EQ(count.int64(0), 1);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A temporary folder seen through a FUSE filesystem (bindfs), as a network share is: a filesystem of
+// another kind than the local disk's, found by statfs. Needs bindfs and /dev/fuse; mounted() says
+// whether the machine allowed it.
+class NetworkFolder {
+public:
+    NetworkFolder() {
+        QProcess bindfs;
+        bindfs.start(QStringLiteral("bindfs"), {backing_.path(), mount_.path()});
+        mounted_ = bindfs.waitForFinished(10000) && bindfs.exitStatus() == QProcess::NormalExit &&
+                   bindfs.exitCode() == 0;
+    }
+    ~NetworkFolder() {
+        if (mounted_)
+            QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), mount_.path()});
+    }
+    NetworkFolder(const NetworkFolder&) = delete;
+    NetworkFolder& operator=(const NetworkFolder&) = delete;
+
+    bool mounted() const { return mounted_; }
+    QString path() const { return mount_.path() + QLatin1Char('/'); }
+
+private:
+    QTemporaryDir backing_;
+    QTemporaryDir mount_;
+    bool mounted_ = false;
+};
