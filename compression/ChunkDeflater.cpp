@@ -15,8 +15,9 @@ constexpr qsizetype kFlushBytes = 16;
 // Each piece is judged on its own, and a change of level between pieces ends a block.
 constexpr qsizetype kPieceBytes = 4 * 1024;
 constexpr qsizetype kBlockEndBytes = 16;
-// Bits per byte above which Huffman codes could save at most 0.4 % of a piece, and matches are as
-// rare as in noise: compressed pictures are such, and deflate would store them after all its work.
+// Bits per byte above which a piece is taken for noise (4 KiB of random bytes measure about 7.95):
+// Huffman codes could save at most 1.25 % of it, and matches are as rare as in noise. Compressed
+// pictures are such, and deflate would store them after all its work.
 constexpr double kNoiseBitsPerByte = 7.9;
 
 Bytef* asBytes(const char* data) {
