@@ -94,4 +94,19 @@ TEST(ArchiveSnapshotTest, AnOlderReaderLeavesNothingCommittedOutOfTheBackup) {
     EXPECT_EQ(snapshot.column(kBlobPrints), prints);
 }
 
+// Without a log, the shared lock of the read transaction keeps every writer out of the file.
+TEST(ArchiveSnapshotTest, AnArchiveWithoutALogIsReadInPlace) {
+    QTemporaryDir folder;
+    const auto path = [&folder](const char* name) { return folder.filePath(QString::fromUtf8(name)); };
+    makeArchive(path("database.mdb"), QStringLiteral("old"));
+    SqliteConnection(path("database.mdb")).exec("PRAGMA journal_mode=delete");
+
+    QStringList copiesBeside;
+    compressSnapshot(path("database.mdb"), path("backup.Zip"), [&](qint64, qint64) {
+        copiesBeside << QDir(folder.path()).entryList({QStringLiteral("*snapshot-*")}, QDir::Files);
+    });
+    EXPECT_EQ(copiesBeside, QStringList());
+    EXPECT_EQ(pythonInflate(path("backup.Zip")), readAll(path("database.mdb")));
+}
+
 }  // namespace
