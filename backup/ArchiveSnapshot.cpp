@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <QTemporaryFile>
 
+#include "backup/PinnedArchive.h"
 #include "backup/SqliteCopy.h"
 #include "database/SqliteFile.h"
 
@@ -20,9 +21,9 @@ void takeSnapshot(const QString& archive, const QString& copy, const ByteProgres
     copyDatabase(source, target, report);
 }
 
-}  // namespace
-
-void compressSnapshot(const QString& archive, const QString& target, const ByteProgress& report) {
+// When the archive file cannot be read in place, a copy of one moment is taken beside it, and
+// compressed.
+void compressCopy(const QString& archive, const QString& target, const ByteProgress& report) {
     // Beside the archive and its owner's alone, like the archive.
     QTemporaryFile snapshot(archive + QStringLiteral(".snapshot-XXXXXX"));
     if (!snapshot.open())
@@ -32,4 +33,14 @@ void compressSnapshot(const QString& archive, const QString& target, const ByteP
     // Copying is the first half of the work, compressing the second.
     takeSnapshot(archive, snapshot.fileName(), [&](qint64 done, qint64 total) { report(done, 2 * total); });
     Zip(snapshot.fileName(), target, [&](qint64 done, qint64 total) { report(total + done, 2 * total); });
+}
+
+}  // namespace
+
+void compressSnapshot(const QString& archive, const QString& target, const ByteProgress& report) {
+    if (const std::unique_ptr<PinnedArchive> pinned = PinnedArchive::pin(archive)) {
+        ZipFrom(*pinned, target, report);
+        return;
+    }
+    compressCopy(archive, target, report);
 }

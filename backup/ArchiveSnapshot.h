@@ -4,7 +4,8 @@
 
 #include "backup/BackupFile.h"
 
-// Compresses a copy of the archive into the backup file target, taken through SQLite at one moment:
-// other programs may go on working on the archive meanwhile, and what they have written only into its
-// log is in the copy. Throws BackupError or DatabaseError.
+// Compresses the archive as it stood at one moment into the backup file target: other programs may go
+// on working on the archive meanwhile, and what they have written only into its log is in the backup.
+// The archive file is read in place when it can be shown to hold that moment, else a copy of it is
+// taken through SQLite beside it first. Throws BackupError or DatabaseError.
 void compressSnapshot(const QString& archive, const QString& target, const ByteProgress& report);

@@ -128,9 +128,13 @@ void DecompressStream(QIODevice& aSource, QIODevice& aTarget, const ByteProgress
 void Zip(const QString& Hard, const QString& Disk, const ByteProgress& report) {
     QFile source(Hard);
     openForReading(source);
+    ZipFrom(source, Disk, report);
+}
+
+void ZipFrom(QIODevice& aSource, const QString& Disk, const ByteProgress& report) {
     QSaveFile target(Disk);
     openForWriting(target);
-    CompressStream(source, target, report);
+    CompressStream(aSource, target, report);
     commit(target);
 }
 

@@ -30,6 +30,9 @@ void DecompressStream(QIODevice& aSource, QIODevice& aTarget, const ByteProgress
 // Compresses the file Hard into the file Disk. Disk is replaced only once it is complete and on disk.
 void Zip(const QString& Hard, const QString& Disk, const ByteProgress& report);
 
+// Compresses what aSource holds from its current position into the file Disk, the way Zip does.
+void ZipFrom(QIODevice& aSource, const QString& Disk, const ByteProgress& report);
+
 // Decompresses the backup file Disk into the file Hard. Hard is replaced only once the whole stream
 // has been checked and written to disk.
 void Unzip(const QString& Disk, const QString& Hard, const ByteProgress& report);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <memory>
 
+#include "backup/ReadTransaction.h"
 #include "database/SqliteFile.h"
 
 namespace {
@@ -17,21 +18,6 @@ struct BackupFinish {
     throw BackupError(
         QStringLiteral("cannot copy the archive: %1").arg(QString::fromUtf8(sqlite3_errmsg(to))));
 }
-
-// A read transaction, open once the first page is read and ended when it goes.
-class ReadTransaction {
-public:
-    explicit ReadTransaction(SqliteFile& file) : file_(file) {
-        file_.execute(QStringLiteral("begin"));
-        file_.execute(QStringLiteral("select count(*) from sqlite_schema"));
-    }
-    ~ReadTransaction() { sqlite3_exec(file_.handle(), "rollback", nullptr, nullptr, nullptr); }
-    ReadTransaction(const ReadTransaction&) = delete;
-    ReadTransaction& operator=(const ReadTransaction&) = delete;
-
-private:
-    SqliteFile& file_;
-};
 
 }  // namespace
 

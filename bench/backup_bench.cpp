@@ -1,6 +1,7 @@
-// Times the backup window's backup of a large archive against `gzip -1` and `pigz -1` (parallel gzip,
-// on every core) on the same file, in the same run. The archive is a real one: the backup copies it
-// through SQLite before compressing. Targets for Zip: wall time at most 0.6 x gzip -1 and at most pigz -1.
+// Times the backup window's whole backup of a large archive, as the operator waits for it (the archive
+// read at one moment, compressed into the program folder, copied to the drive), against `gzip -1` and
+// `pigz -1` (parallel gzip, on every core) on the same file, in the same run. Targets for the whole
+// backup: wall time at most 0.6 x gzip -1 and at most pigz -1.
 // usage: backup_bench [megabytes]   (default 1024)
 
 #include <sys/resource.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "backup/ArchiveConnection.h"
+#include "backup/ArchiveSnapshot.h"
 #include "backup/BackupFile.h"
 #include "backup/BackupRestore.h"
 #include "backup/Volumes.h"
@@ -140,6 +142,10 @@ Timing zipTiming(const QString& file, const QString& output) {
     return timed(RUSAGE_SELF, [&] { Zip(file, output, [](qint64, qint64) {}); });
 }
 
+Timing snapshotTiming(const QString& archive, const QString& output) {
+    return timed(RUSAGE_SELF, [&] { compressSnapshot(archive, output, [](qint64, qint64) {}); });
+}
+
 Timing backupTiming(const QString& program, const Volumes& volumes, CountedProgress& progress) {
     NoConnection connection;
     YesDialogs dialogs;
@@ -182,7 +188,7 @@ int main(int argc, char** argv) {
     writeArchive(database, megabytes);
     const OneVolume volumes(drive.path());
 
-    std::vector<Timing> gzip, pigz, zip, backup;
+    std::vector<Timing> gzip, pigz, zip, snapshot, backup;
     CountedProgress progress;
     for (int round = 0; round < kRounds; ++round) {
         gzip.push_back(
@@ -190,6 +196,7 @@ int main(int argc, char** argv) {
         pigz.push_back(
             gzipTiming(QStringLiteral("pigz"), database, drive.filePath(QStringLiteral("pigz.gz"))));
         zip.push_back(zipTiming(database, drive.filePath(QStringLiteral("zip.Zip"))));
+        snapshot.push_back(snapshotTiming(database, drive.filePath(QStringLiteral("snapshot.Zip"))));
         backup.push_back(backupTiming(program.path(), volumes, progress));
     }
     const qint64 fileSize = QFile(database).size();
@@ -203,9 +210,14 @@ int main(int argc, char** argv) {
     const Timing zipMedian = median(zip);
     printRow("Zip (compress, synced)", zipMedian, gzipMedian,
              QFile(drive.filePath(QStringLiteral("zip.Zip"))).size(), fileSize);
-    printRow("whole backup (snapshot, Zip, copy)", median(backup), gzipMedian, 0, fileSize);
-    std::printf("Zip against gzip -1: wall %.2f (target <= 0.6); against pigz -1: wall %.2f (target <= 1)\n",
-                zipMedian.wall / gzipMedian.wall, zipMedian.wall / pigzMedian.wall);
+    printRow("snapshot compressed, synced", median(snapshot), gzipMedian,
+             QFile(drive.filePath(QStringLiteral("snapshot.Zip"))).size(), fileSize);
+    const Timing backupMedian = median(backup);
+    printRow("whole backup (snapshot, copy to drive)", backupMedian, gzipMedian, 0, fileSize);
+    std::printf(
+        "whole backup against gzip -1: wall %.2f (target <= 0.6); against pigz -1: wall %.2f "
+        "(target <= 1)\n",
+        backupMedian.wall / gzipMedian.wall, backupMedian.wall / pigzMedian.wall);
     std::printf("progress calls per backup: %lld\n", progress.calls / kRounds);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <stdexcept>
 
 // What zlib refused: in practice memory it could not get.
@@ -27,7 +28,8 @@ struct CompressedChunk {
 };
 
 // A raw deflate stream (no zlib header or trailer, window bits 15, memory level 8) at one level, reset
-// for every chunk so that its memory is allocated once.
+// for every chunk so that its memory is allocated once. Stretches of a chunk whose bytes are as varied
+// as noise are stored as they are, the way deflate would store them after searching them in vain.
 class ChunkDeflater {
 public:
     explicit ChunkDeflater(int level);
@@ -38,5 +40,13 @@ public:
     CompressedChunk compress(const Chunk& chunk);
 
 private:
+    void useLevel(int level);
+    void run(QByteArrayView input, int flush);
+    void makeRoom();
+
+    const int level_;
     z_stream stream_{};
+    // The chunk's output while it is compressed, and how much of it is written.
+    QByteArray* out_ = nullptr;
+    qsizetype used_ = 0;
 };

@@ -28,6 +28,34 @@ QByteArray wordsAndNoise(qsizetype size) {
     return data;
 }
 
+// Stretches of noise, the way compressed pictures fill pages, between stretches of words, each from a
+// byte to a few pages long: noise and words meet within pieces and chunks and at their edges.
+QByteArray pagesOfNoiseAndWords(qsizetype size) {
+    const QByteArray words = wordsAndNoise(size);
+    QRandomGenerator random(1401);
+    QByteArray data;
+    data.reserve(size + 20000);
+    bool noise = true;
+    while (data.size() < size) {
+        const int length = 1 + random.bounded(20000);
+        for (int i = 0; i < length; ++i)
+            data.append(noise ? char(random.bounded(256)) : words[data.size()]);
+        noise = !noise;
+    }
+    data.resize(size);
+    return data;
+}
+
+// zlib's own single stream of the data.
+QByteArray zlibAlone(const QByteArray& data, int level) {
+    QByteArray out(qsizetype(compressBound(uLong(data.size()))), '\0');
+    uLongf length = uLongf(out.size());
+    compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(data.constData()),
+              uLong(data.size()), level);
+    out.resize(qsizetype(length));
+    return out;
+}
+
 QByteArray deflated(const QByteArray& data, int level, int threads) {
     QByteArray stream;
     ParallelDeflate deflate(
@@ -64,15 +92,19 @@ QByteArray zlibHeader(int level) {
 
 TEST(ParallelDeflate, WritesOneZlibStreamThatZlibInflatesToTheInput) {
     const qsizetype sizes[] = {0, 1, kChunk - 1, kChunk, kChunk + 1, 3 * kChunk + 12345};
-    for (int level : {1, Z_DEFAULT_COMPRESSION}) {
-        for (qsizetype size : sizes) {
-            const QByteArray data = wordsAndNoise(size);
-            const QByteArray alone = deflated(data, level, 1);
-            const QByteArray together = deflated(data, level, 3);
-            EXPECT_EQ(together.left(2), zlibHeader(level)) << level << " " << size;
-            EXPECT_EQ(uncompressed(together, size), data) << level << " " << size;
-            EXPECT_EQ(together, alone)
-                << "the same stream on any number of threads: " << level << " " << size;
+    for (const auto make : {wordsAndNoise, pagesOfNoiseAndWords}) {
+        for (int level : {1, Z_DEFAULT_COMPRESSION}) {
+            for (qsizetype size : sizes) {
+                const QByteArray data = make(size);
+                const QByteArray alone = deflated(data, level, 1);
+                const QByteArray together = deflated(data, level, 3);
+                EXPECT_EQ(together.left(2), zlibHeader(level)) << level << " " << size;
+                EXPECT_EQ(uncompressed(together, size), data) << level << " " << size;
+                EXPECT_EQ(together, alone)
+                    << "the same stream on any number of threads: " << level << " " << size;
+                EXPECT_LE(together.size(), zlibAlone(data, level).size() * 101 / 100 + 64)
+                    << "compressed as well as zlib alone: " << level << " " << size;
+            }
         }
     }
 }
