@@ -39,6 +39,16 @@ TEST(ArchiveSnapshotTest, ASnapshotIsOfOneMomentAndHoldsWhatOthersKeepInTheirLog
 // The fingerprint of every blob: a few bytes from its middle.
 const char* const kBlobPrints = "SELECT ID || ':' || hex(substr(fldfile, 1000, 8)) FROM \"1400\" ORDER BY ID";
 
+// The backup, inflated into a file of its own, is a sound archive holding the customers and blobs.
+void expectBackupHolds(const QString& backup, const QString& inflated, const QStringList& names,
+                       const QStringList& prints) {
+    writeFile(inflated, pythonInflate(backup));
+    SqliteConnection snapshot(inflated);
+    EXPECT_EQ(snapshot.column("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(snapshot.column("SELECT name FROM Customer ORDER BY ID"), names);
+    EXPECT_EQ(snapshot.column(kBlobPrints), prints);
+}
+
 // Read in place, the archive needs no room beside it for a copy, and what others write and checkpoint
 // while the backup reads stays out of it.
 TEST(ArchiveSnapshotTest, TheArchiveIsReadInPlaceWhileOthersWriteAndCheckpoint) {
@@ -63,11 +73,7 @@ TEST(ArchiveSnapshotTest, TheArchiveIsReadInPlaceWhileOthersWriteAndCheckpoint) 
     });
     copiesBeside.removeDuplicates();
     EXPECT_EQ(copiesBeside, QStringList());
-    writeFile(path("snapshot.mdb"), pythonInflate(path("backup.Zip")));
-    SqliteConnection snapshot(path("snapshot.mdb"));
-    EXPECT_EQ(snapshot.column("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
-    EXPECT_EQ(snapshot.column("SELECT name FROM Customer ORDER BY ID"), names);
-    EXPECT_EQ(snapshot.column(kBlobPrints), prints);
+    expectBackupHolds(path("backup.Zip"), path("snapshot.mdb"), names, prints);
 }
 
 // A reader of an older moment keeps the newer log out of the archive file: the backup still holds
@@ -87,11 +93,7 @@ TEST(ArchiveSnapshotTest, AnOlderReaderLeavesNothingCommittedOutOfTheBackup) {
     const QStringList prints = writer.column(kBlobPrints);
 
     compressSnapshot(path("database.mdb"), path("backup.Zip"), [](qint64, qint64) {});
-    writeFile(path("snapshot.mdb"), pythonInflate(path("backup.Zip")));
-    SqliteConnection snapshot(path("snapshot.mdb"));
-    EXPECT_EQ(snapshot.column("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
-    EXPECT_EQ(snapshot.column("SELECT name FROM Customer ORDER BY ID"), names);
-    EXPECT_EQ(snapshot.column(kBlobPrints), prints);
+    expectBackupHolds(path("backup.Zip"), path("snapshot.mdb"), names, prints);
 }
 
 // Without a log, the shared lock of the read transaction keeps every writer out of the file.
