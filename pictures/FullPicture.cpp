@@ -1,18 +1,34 @@
 #include "pictures/FullPicture.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <exception>
 
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureWorkers.h"
+
+namespace {
+
+// A blob that cannot be read (a failed statement) ends the decode with nothing, as one that is no
+// picture does.
+std::optional<QImage> readAndDecode(const FullPicture::BlobReader& reader) {
+    QByteArray blob;
+    try {
+        blob = reader();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return PictureBlob::read(QByteArrayView(blob));
+}
+
+}  // namespace
 
 FullPicture::FullPicture(BlobReader reader)
     : shared_(std::make_shared<Shared>(Shared{std::move(reader), {}})) {}
 
 QFuture<std::optional<QImage>> FullPicture::decoded() const {
     if (!shared_->decoding)
-        shared_->decoding = QtConcurrent::run(&pictureWorkers(), [blob = shared_->reader()] {
-            return PictureBlob::read(QByteArrayView(blob));
-        });
+        shared_->decoding = QtConcurrent::run(&pictureWorkers(),
+                                              [reader = shared_->reader] { return readAndDecode(reader); });
     return *shared_->decoding;
 }
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <optional>
 
-// The full-resolution pixels of a shown picture, decoded from its blob on a worker thread when first
-// asked for. Copies share the one decode, so the views that show the same picture (the list and full
+// The full-resolution pixels of a shown picture, read and decoded from its blob on a worker thread when
+// first asked for. Copies share the one decode, so the views that show the same picture (the list and full
 // screen, the slideshow and its next slide) read and decode its blob once.
 class FullPicture {
 public:
-    // Reads the blob; it runs on the thread that asks for the decode, where the archive connection lives.
+    // Reads the blob; it runs on the worker thread that decodes it, so it uses no connection of a window.
     using BlobReader = std::function<QByteArray()>;
 
     FullPicture() = default;  // no picture

@@ -2,6 +2,7 @@
 
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
+#include "pictures/FullPictureSource.h"
 #include "pictures/PicturePreview.h"
 #include "session/SessionValues.h"
 #include "session/TrimmedText.h"
@@ -31,6 +32,8 @@ ListedPicture listedPictureAt(TDM& dm, int row) {
         listed.preview = PicturePreview::read(stored->bytes);
         listed.pictureSize = stored->pictureSize;
     }
-    listed.full = FullPicture([&dm, table, ID = listed.ID] { return ReadPictureBlob(dm, table, ID); });
+    listed.full = FullPicture([archive = dm.ADOConnection1.fileName(), table, ID = listed.ID] {
+        return readRecordBlobApart(archive, table, ID);
+    });
     return listed;
 }
