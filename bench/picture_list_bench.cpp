@@ -5,6 +5,7 @@
 // - an archive of 1,000,000 picture records: one key release in the search box for a year prefix, a
 //   description prefix and the empty box (every record, with its exact count), against the same
 //   SQLite statements stepped bare, and the heap that a listing of every record holds.
+// Run: build/bench/picture_list_bench, or build/bench/picture_list_bench photos for the photos alone.
 #include <malloc.h>
 #include <sqlite3.h>
 #include <QApplication>
@@ -195,6 +196,7 @@ int main(int argc, char** argv) {
     Application application(argc, argv);
     previewAfterDownKey(4000, 3000);
     previewAfterDownKey(8000, 6000);
-    searchOverAMillionRecords();
+    if (argc < 2 || QByteArrayView(argv[1]) != "photos")
+        searchOverAMillionRecords();
     return 0;
 }

@@ -7,16 +7,19 @@
 #include <memory>
 #include <optional>
 
-// The full-resolution pixels of a shown picture, decoded from its blob on a worker thread when first
-// asked for. Copies share the one decode, so the views that show the same picture (the list and full
+// The full-resolution pixels of a shown picture, read and decoded from its blob on a worker thread when
+// first asked for. Copies share the one decode, so the views that show the same picture (the list and full
 // screen, the slideshow and its next slide) read and decode its blob once.
 class FullPicture {
 public:
-    // Reads the blob; it runs on the thread that asks for the decode, where the archive connection lives.
+    // Reads the blob; throws when it cannot.
     using BlobReader = std::function<QByteArray()>;
+    // Where the reader runs: on the worker thread that decodes, or, for a reader that uses a window's
+    // connection, on the thread that asks for the decode.
+    enum class ReadOn { Worker, Caller };
 
     FullPicture() = default;  // no picture
-    explicit FullPicture(BlobReader reader);
+    explicit FullPicture(BlobReader reader, ReadOn readOn = ReadOn::Worker);
 
     // The decode, started by the first call: the picture, or nothing when the blob is not a picture.
     QFuture<std::optional<QImage>> decoded() const;
@@ -29,6 +32,7 @@ public:
 private:
     struct Shared {
         BlobReader reader;
+        ReadOn readOn;
         std::optional<QFuture<std::optional<QImage>>> decoding;
     };
     std::shared_ptr<Shared> shared_;

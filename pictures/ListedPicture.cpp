@@ -2,6 +2,7 @@
 
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
+#include "pictures/FullPictureSource.h"
 #include "pictures/PicturePreview.h"
 #include "session/SessionValues.h"
 #include "session/TrimmedText.h"
@@ -13,6 +14,21 @@ QByteArray readListedPicture(TDM& dm, SessionValues& session) {
     chk_db(dm.ADOConnection1, table);
     return ReadPictureBlob(dm.ADOConnection1, table, session.ID_info);
 }
+
+namespace {
+
+// Read on a connection of the worker's own, unless the window's connection holds the archive alone (a
+// network folder): then the window's thread reads it, as only that connection can.
+FullPicture fullPictureOf(TDM& dm, const QString& table, qint32 ID) {
+    if (dm.ADOConnection1.HeldExclusively())
+        return FullPicture([&dm, table, ID] { return ReadPictureBlob(dm.ADOConnection1, table, ID); },
+                           FullPicture::ReadOn::Caller);
+    return FullPicture([archive = dm.ADOConnection1.fileName(), table, ID] {
+        return readRecordBlobApart(archive, table, ID);
+    });
+}
+
+}  // namespace
 
 ListedPicture listedPicture(TDM& dm, SessionValues& session) {
     ListedPicture listed = listedPictureAt(dm, dm.Query_imageinfo.RecNo() - 1);
@@ -31,7 +47,6 @@ ListedPicture listedPictureAt(TDM& dm, int row) {
         listed.preview = PicturePreview::read(stored->bytes);
         listed.pictureSize = stored->pictureSize;
     }
-    listed.full =
-        FullPicture([&dm, table, ID = listed.ID] { return ReadPictureBlob(dm.ADOConnection1, table, ID); });
+    listed.full = fullPictureOf(dm, table, listed.ID);
     return listed;
 }

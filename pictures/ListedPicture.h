@@ -15,7 +15,7 @@ struct SessionValues;
 QByteArray readListedPicture(TDM& dm, SessionValues& session);
 
 // A record of the shared list as the windows show it: its stored preview at once, its full picture
-// decoded from the blob only when asked for (the blob is read then).
+// read and decoded from the blob on a worker thread only when asked for.
 struct ListedPicture {
     qint32 ID = 0;
     std::optional<QImage> preview;  // none for a record without one, or with one that does not decode

@@ -1,7 +1,5 @@
 #include "pictures/PictureDecoding.h"
 
-#include <exception>
-
 PictureDecoding::PictureDecoding(QObject* parent) : QObject(parent) {
     connect(&watcher_, &QFutureWatcherBase::finished, this, &PictureDecoding::finish);
 }
@@ -13,18 +11,9 @@ void PictureDecoding::decode(const FullPicture& picture) {
         waiting_ = picture;
 }
 
-// A blob that cannot be read (a failed statement) ends the decode at once, with nothing, as a blob that
-// is no picture does.
 void PictureDecoding::start(const FullPicture& picture) {
-    QFuture<std::optional<QImage>> decoding;
-    try {
-        decoding = picture.decoded();
-    } catch (const std::exception&) {
-        emit decoded(picture, std::nullopt);
-        return;
-    }
     running_ = picture;
-    watcher_.setFuture(decoding);
+    watcher_.setFuture(picture.decoded());
 }
 
 void PictureDecoding::finish() {

@@ -102,7 +102,7 @@ ListedPicture TFormGallery::currentSlide() {
     return listedPicture(*program_.DM, program_.session);
 }
 
-// Once the shown slide is painted: the next slide's blob is read on this thread.
+// Once the shown slide is painted: the next slide's preview is read on this thread.
 void TFormGallery::prepareNextSlideLater() {
     QMetaObject::invokeMethod(
         this, [this] { guarded([this] { prepareNextSlide(); }); }, Qt::QueuedConnection);

@@ -181,8 +181,10 @@ void TFormImages::pictureDecoded(const QImage& picture) {
     missingPreviews_->fill(awaitedID_, picture);
 }
 
+// Fitted to its height, as fitting the width and then the height leaves it: each fit sets the zoom alone.
+// Passing through the width's zoom would reset the scroll bar and set it back, repainting it and the box
+// beneath it on every step through photos of one shape.
 void TFormImages::fitPreview() {
-    ImageEnDBVect1->FitToWidth();
     ImageEnDBVect1->FitToHeight();
 }
 

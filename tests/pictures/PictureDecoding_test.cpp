@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QStringList>
 #include <QTest>
+#include <QThread>
 #include <vector>
 
 #include "database/DatabaseError.h"
@@ -43,7 +44,6 @@ TEST_F(PictureDecodingTest, APictureAskedForWhileAnotherDecodesReplacesTheOneWai
     decoding.decode(picture(QStringLiteral("first"), qRgb(1, 1, 1)));
     decoding.decode(picture(QStringLiteral("passed over"), qRgb(2, 2, 2)));
     decoding.decode(picture(QStringLiteral("last"), qRgb(3, 3, 3)));
-    EXPECT_EQ(read, QStringList{QStringLiteral("first")});
     EXPECT_TRUE(decoding.isBusy());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !decoding.isBusy(); }));
     EXPECT_EQ(read, (QStringList{QStringLiteral("first"), QStringLiteral("last")}));
@@ -52,8 +52,20 @@ TEST_F(PictureDecodingTest, APictureAskedForWhileAnotherDecodesReplacesTheOneWai
 
 TEST_F(PictureDecodingTest, ABlobThatCannotBeReadEndsItsDecodeWithNothing) {
     decoding.decode(FullPicture([]() -> QByteArray { throw DatabaseError("no such table"); }));
-    EXPECT_FALSE(decoding.isBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !decoding.isBusy(); }));
     decoding.decode(FullPicture([] { return QByteArray("not a blob"); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !decoding.isBusy(); }));
     EXPECT_EQ(delivered, (std::vector<QRgb>{0, 0}));
+}
+
+// The window's thread only paints: the blob of a photo, tens of megabytes, is read where it is decoded.
+TEST_F(PictureDecodingTest, ReadsTheBlobOnAWorkerThread) {
+    const QThread* readOn = nullptr;
+    decoding.decode(FullPicture([&] {
+        readOn = QThread::currentThread();
+        return PictureBlob::write(QImage(4, 3, QImage::Format_RGB32));
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !decoding.isBusy(); }));
+    EXPECT_NE(readOn, nullptr);
+    EXPECT_NE(readOn, QThread::currentThread());
 }

@@ -7,6 +7,7 @@
 
 #include "database/ArchiveFile.h"
 #include "database/UnitDM.h"
+#include "pictures/ListedPicture.h"
 #include "pictures/PictureWorkers.h"
 #include "session/SessionValues.h"
 #include "support/Customers.h"
@@ -113,4 +114,10 @@ TEST(PictureEditorOnANetworkFolderTest, FilesThroughTheConnectionThatHoldsTheArc
     EXPECT_EQ(next.result(), PictureEditor::Next::Close);
     EXPECT_EQ(column(dm, QStringLiteral("select Description from Image_info")),
               QStringList{QStringLiteral("شبكه")});
+    // The list's full picture is read back through the same connection.
+    const FullPicture full = listedPicture(dm, session).full;
+    QFuture<std::optional<QImage>> decoded = full.decoded();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return decoded.isFinished(); }, 60000));
+    ASSERT_TRUE(decoded.result().has_value());
+    EXPECT_EQ(decoded.result()->pixelColor(1, 1), QColor(Qt::red));
 }

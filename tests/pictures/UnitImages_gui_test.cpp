@@ -3,6 +3,8 @@
 #include <QEnterEvent>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QThreadPool>
@@ -339,6 +341,28 @@ TEST_F(PictureWindowTest, ShowsTheStoredPreviewUntilZoomedInAndSavesTheFullPictu
         form.N1->trigger();
         EXPECT_EQ(QImageReader(saved).size(), QSize(2400, 1800));
         EXPECT_TRUE(looksLike(QImage(saved), sand));
+    });
+}
+
+// Fitted to the box's height, photos of one shape extend past its sides alike: a step between them
+// leaves the scroll bar as it is, so that only the picture repaints.
+TEST_F(PictureWindowTest, SteppingBetweenPhotosOfOneShapeLeavesTheScrollBarAlone) {
+    TDM& dm = *run.program->DM;
+    for (const QColor& colour : {red, green})
+        filePreviewedPicture(dm, empty, QStringLiteral("1401/01/01"), QStringLiteral("1401"),
+                             QStringLiteral("بزرگ"), plainPicture(colour, QSize(2400, 1800)));
+    openPictures(2, [&](TFormImages& form) {
+        QScrollBar& bar = *form.ImageEnDBVect1->horizontalScrollBar();
+        ASSERT_GT(bar.maximum(), 0);
+        const int middle = bar.value();
+        QSignalSpy rangeChanges(&bar, &QScrollBar::rangeChanged);
+        QSignalSpy moves(&bar, &QScrollBar::valueChanged);
+        form.DBGrid1->setFocus();
+        QTest::keyClick(form.DBGrid1, Qt::Key_Down);
+        EXPECT_TRUE(looksLike(form.ImageEnDBVect1->picture(), green));
+        EXPECT_EQ(rangeChanges.count(), 0);
+        EXPECT_EQ(moves.count(), 0);
+        EXPECT_EQ(bar.value(), middle);
     });
 }
 
