@@ -39,7 +39,7 @@ QByteArray pagesOfNoiseAndWords(qsizetype size) {
     while (data.size() < size) {
         const int length = 1 + random.bounded(20000);
         for (int i = 0; i < length; ++i)
-            data.append(noise ? char(random.bounded(256)) : words[data.size()]);
+            data.append(noise ? char(random.bounded(256)) : words[data.size() % words.size()]);
         noise = !noise;
     }
     data.resize(size);
