@@ -163,7 +163,7 @@ qint64 recordsWithoutPreview(sqlite3* db) {
     return count.int64(0);
 }
 
-QStringList schemaProblems(sqlite3* db) {
+QStringList schemaProblems(SqlConnection& db) {
     const int version = schemaVersionOf(db);
     if (version > latestSchemaVersion())
         return {QStringLiteral("schema version %1 is newer than version %2 of this program")
@@ -188,7 +188,7 @@ std::unique_ptr<SqliteFile> openedForCheck(const QString& path) {
 
 ArchiveSchemaState archiveSchemaState(const QString& path) {
     const std::unique_ptr<SqliteFile> file = openedForCheck(path);
-    ArchiveSchemaState state{schemaVersionOf(file->handle())};
+    ArchiveSchemaState state{schemaVersionOf(*file)};
     try {
         state.recordsWithoutPreview = recordsWithoutPreview(file->handle());
     } catch (const DatabaseError&) {
@@ -201,7 +201,7 @@ QStringList archiveProblems(const QString& path) {
     const std::unique_ptr<SqliteFile> file = openedForCheck(path);
     QStringList problems = integrityProblems(file->handle());
     try {
-        problems << schemaProblems(file->handle()) << linkProblems(file->handle());
+        problems << schemaProblems(*file) << linkProblems(file->handle());
     } catch (const DatabaseError& e) {
         problems << QStringLiteral("cannot read on: ") + QString::fromUtf8(e.what());
     }

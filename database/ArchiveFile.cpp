@@ -8,6 +8,8 @@
 #include "database/DatabaseError.h"
 #include "database/LetterForms.h"
 #include "database/SchemaVersion.h"
+#include "database/ServerConnection.h"
+#include "database/SqlDialect.h"
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
 #include "session/PasswordHash.h"
@@ -20,28 +22,28 @@ constexpr int kStepsBetweenCalls = 100000;
 // Searched columns collate without regard to ASCII case, as the legacy engine compared texts. Each
 // searched text column has a folded twin (see LetterForms.h), and a customer's number its decimal
 // text, computed by the engine and indexed, so that prefix searches use an index. This is the first
-// version of the schema; each later version adds its step (see SchemaVersion.h).
-QStringList schema(int version) {
-    const auto folded = [](const QString& column) {
-        return column + QStringLiteral("_fold text collate nocase generated always as (") +
-               foldedColumnSql(column) + QStringLiteral(") stored");
+// version of the schema; each later version adds its step (see SchemaVersion.h). SqlDialect.h says
+// what the words in braces are on each engine.
+QStringList schema(Engine engine, int version) {
+    const auto folded = [engine](const QString& column) {
+        return SqlDialect::foldedColumnDefinition(engine, column);
     };
     QStringList statements = {
-        QStringLiteral("create table Customer(id integer primary key autoincrement, name text collate nocase,"
-                       " family text collate nocase, nf text, phone text collate nocase,"
-                       " mobail text collate nocase, melicode text collate nocase,"
-                       " id_text text collate nocase generated always as (cast(id as text)) stored, ") +
+        QStringLiteral("create table Customer(id {key}, name text {nocase},"
+                       " family text {nocase}, nf text, phone text {nocase},"
+                       " mobail text {nocase}, melicode text {nocase},"
+                       " id_text text {nocase} generated always as (cast(id as text)) stored, ") +
             QStringList{folded(QStringLiteral("name")), folded(QStringLiteral("family")),
                         folded(QStringLiteral("phone")), folded(QStringLiteral("mobail")),
                         folded(QStringLiteral("melicode"))}
                 .join(QStringLiteral(", ")) +
             QLatin1Char(')'),
-        QStringLiteral("create table Image_info(ID integer primary key autoincrement, Radif_Customer integer,"
-                       " DDate text collate nocase, TableName text, Description text collate nocase, ") +
+        QStringLiteral("create table Image_info(ID {key}, Radif_Customer integer,"
+                       " DDate text {nocase}, TableName text, Description text {nocase}, ") +
             folded(QStringLiteral("DDate")) + QStringLiteral(", ") + folded(QStringLiteral("Description")) +
             QLatin1Char(')'),
-        QStringLiteral("create table account(password text)"),
-        QStringLiteral("create table database_password(verifier text not null)"),
+        QStringLiteral("create table account({rowid}password text)"),
+        QStringLiteral("create table database_password({rowid}verifier text not null)"),
         QStringLiteral("create index Customer_mobail on Customer(mobail)"),
         QStringLiteral("create index Image_info_customer on Image_info(Radif_Customer)"),
     };
@@ -52,25 +54,50 @@ QStringList schema(int version) {
     for (const char* column : {"DDate", "Description"})
         statements << QStringLiteral("create index Image_info_%1_fold on Image_info(%1_fold)")
                           .arg(QLatin1String(column));
-    return statements + schemaSteps(kFirstSchemaVersion, version);
+    for (QString& statement : statements)
+        statement = SqlDialect::schemaStatement(engine, statement);
+    return statements + SqlDialect::schemaVersionTable(engine) +
+           schemaSteps(engine, kFirstSchemaVersion, version);
 }
 
-void createTables(SqliteFile& file, int version) {
-    for (const QString& sql : schema(version))
-        file.execute(sql);
+void execute(SqlConnection& connection, const QString& sql) {
+    Statement statement(connection, sql);
+    while (statement.step()) {
+    }
 }
 
-// The journal mode first (it cannot change inside a transaction), then the rest in one transaction.
-void writeSchema(const QString& path, const QString& databasePassword) {
-    SqliteFile file(path, SqliteFile::Access::ReadWrite);
-    file.execute(QStringLiteral("pragma journal_mode=wal"));
-    file.execute(QStringLiteral("begin"));
-    createTables(file, latestSchemaVersion());
-    file.execute(QStringLiteral("pragma user_version = %1").arg(latestSchemaVersion()));
-    Statement verifier(file.handle(), QStringLiteral("insert into database_password(verifier) values(:P1)"));
+void createTables(SqlConnection& connection, int version) {
+    for (const QString& sql : schema(connection.engine(), version))
+        execute(connection, sql);
+}
+
+// The tables, the version and the verifier, in one transaction.
+void writeSchema(SqlConnection& connection, const QString& databasePassword) {
+    execute(connection, QStringLiteral("begin"));
+    createTables(connection, latestSchemaVersion());
+    execute(connection, SqlDialect::writeSchemaVersion(connection.engine(), latestSchemaVersion()));
+    Statement verifier(connection, QStringLiteral("insert into database_password(verifier) values(:P1)"));
     verifier.bind({{QStringLiteral("P1"), hashPassword(databasePassword, HashCost::Minimal)}});
     verifier.step();
-    file.execute(QStringLiteral("commit"));
+    execute(connection, QStringLiteral("commit"));
+}
+
+// The journal mode first: it cannot change inside a transaction.
+void writeSchemaFile(const QString& path, const QString& databasePassword) {
+    SqliteFile file(path, SqliteFile::Access::ReadWrite);
+    file.execute(QStringLiteral("pragma journal_mode=wal"));
+    writeSchema(file, databasePassword);
+}
+
+// A new archive goes only into a server database that holds no table yet.
+void createServerArchive(const QString& uri, const QString& databasePassword) {
+    ServerConnection server(uri);
+    Statement tables(server, SqlDialect::tables(Engine::Server));
+    if (tables.step())
+        throw DatabaseError(("will not write into the server database " + shownArchiveName(uri) +
+                             ", which already holds tables")
+                                .toStdString());
+    writeSchema(server, databasePassword);
 }
 
 [[noreturn]] void refuse(const QString& path, const QString& why) {
@@ -105,8 +132,8 @@ void checkIntegrity(const QString& path, sqlite3* db, const std::function<void()
         refuse(path, QStringLiteral("the integrity check finds: ") + verdict);
 }
 
-QStringList columnsOf(sqlite3* db, const QString& table) {
-    Statement columns(db, QStringLiteral("select name from pragma_table_xinfo(:P1)"));
+QStringList columnsOf(SqlConnection& connection, const QString& table) {
+    Statement columns(connection, SqlDialect::columnsOf(connection.engine()));
     columns.bind({{QStringLiteral("P1"), table}});
     QStringList names;
     while (columns.step())
@@ -114,7 +141,7 @@ QStringList columnsOf(sqlite3* db, const QString& table) {
     return names;
 }
 
-void checkSchema(const QString& path, sqlite3* db) {
+void checkSchema(const QString& path, SqlConnection& db) {
     const int version = schemaVersionOf(db);
     if (version > latestSchemaVersion())
         refuse(path, QStringLiteral("schema version %1 is newer than version %2 of this program")
@@ -128,21 +155,19 @@ void checkSchema(const QString& path, sqlite3* db) {
 }  // namespace
 
 // Compared with the schema of a new archive of the same version, made in memory.
-QStringList missingSchemaParts(sqlite3* db) {
+QStringList missingSchemaParts(SqlConnection& connection) {
     SqliteFile model(QStringLiteral(":memory:"), SqliteFile::Access::Create);
-    createTables(model, std::min(schemaVersionOf(db), latestSchemaVersion()));
-    Statement tables(model.handle(),
-                     QStringLiteral("select name from sqlite_master where type = 'table' and name not like "
-                                    "'sqlite%'"));
+    createTables(model, std::min(schemaVersionOf(connection), latestSchemaVersion()));
+    Statement tables(model, SqlDialect::tables(Engine::Sqlite));
     QStringList missing;
     while (tables.step()) {
         const QString table = tables.value(0).toString();
-        const QStringList present = columnsOf(db, table);
+        const QStringList present = columnsOf(connection, table);
         if (present.isEmpty()) {
             missing << QStringLiteral("no table %1").arg(table);
             continue;
         }
-        for (const QString& column : columnsOf(model.handle(), table))
+        for (const QString& column : columnsOf(model, table))
             if (!present.contains(column, Qt::CaseInsensitive))
                 missing << QStringLiteral("no column %1 in table %2").arg(column, table);
     }
@@ -162,6 +187,10 @@ ArchiveKind archiveKindOf(const QString& path) {
 }
 
 void createArchive(const QString& path, const QString& databasePassword) {
+    if (isServerArchiveName(path)) {
+        createServerArchive(path, databasePassword);
+        return;
+    }
     if (QFileInfo::exists(path))
         throw DatabaseError(("will not replace the existing file " + path).toStdString());
     // Built under a temporary name, which is its owner's alone, so that a failure never leaves a
@@ -170,13 +199,13 @@ void createArchive(const QString& path, const QString& databasePassword) {
     if (!partial.open())
         throw DatabaseError(("cannot create " + path + ": " + partial.errorString()).toStdString());
     partial.close();
-    writeSchema(partial.fileName(), databasePassword);
+    writeSchemaFile(partial.fileName(), databasePassword);
     if (!QFile::rename(partial.fileName(), path))
         throw DatabaseError(("cannot create " + path).toStdString());
 }
 
-bool databasePasswordMatches(sqlite3* db, const QString& databasePassword) {
-    Statement verifier(db, QStringLiteral("select verifier from database_password"));
+bool databasePasswordMatches(SqlConnection& connection, const QString& databasePassword) {
+    Statement verifier(connection, QStringLiteral("select verifier from database_password"));
     return verifier.step() && verifyPassword(verifier.value(0).toString(), databasePassword);
 }
 
@@ -185,9 +214,9 @@ void checkArchiveOfOurs(const QString& path, const QString& databasePassword,
     if (archiveKindOf(path) != ArchiveKind::Sqlite)
         refuse(path, QStringLiteral("not an SQLite file"));
     // Opened for writing, though nothing is written, so that SQLite removes its log files again.
-    const SqliteFile file(path, SqliteFile::Access::ReadWrite);
+    SqliteFile file(path, SqliteFile::Access::ReadWrite);
     checkIntegrity(path, file.handle(), working);
-    checkSchema(path, file.handle());
-    if (!databasePasswordMatches(file.handle(), databasePassword))
+    checkSchema(path, file);
+    if (!databasePasswordMatches(file, databasePassword))
         refuse(path, QStringLiteral("made for another database password"));
 }

@@ -4,24 +4,26 @@
 #include <QStringList>
 #include <functional>
 
-struct sqlite3;
+class SqlConnection;
 
 // What a file is, judged by its first bytes, never by its name.
 enum class ArchiveKind { Missing, Sqlite, Jet, Other };
 
 ArchiveKind archiveKindOf(const QString& path);
 
-// Writes a new, empty archive at path, readable and writable by its owner alone: the tables and the
-// search indexes of the latest schema version, that version, and the verifier of the database password;
-// no `account` row, so the empty password logs in. Refuses to replace an existing file. Throws DatabaseError.
+// Writes a new, empty archive at path, readable and writable by its owner alone, or into the empty
+// server database that path names (see Engine.h): the tables and the search indexes of the latest schema
+// version, that version, and the verifier of the database password; no `account` row, so the empty
+// password logs in. Refuses to replace an existing file or to write into a database that holds tables.
+// Throws DatabaseError.
 void createArchive(const QString& path, const QString& databasePassword);
 
-// Whether the archive open on db carries the verifier of this database password.
-bool databasePasswordMatches(sqlite3* db, const QString& databasePassword);
+// Whether the archive open on the connection carries the verifier of this database password.
+bool databasePasswordMatches(SqlConnection& connection, const QString& databasePassword);
 
-// The tables and columns that the archive open on db lacks for the schema version it records, one line
-// each ("no table X", "no column X in table Y"); empty when it has them all.
-QStringList missingSchemaParts(sqlite3* db);
+// The tables and columns that the archive open on the connection lacks for the schema version it records, one
+// line each ("no table X", "no column X in table Y"); empty when it has them all.
+QStringList missingSchemaParts(SqlConnection& connection);
 
 // Throws DatabaseError, saying why, unless the file at path is an archive of this installation: an
 // SQLite file that passes SQLite's integrity check, records a schema version this program can upgrade,

@@ -14,7 +14,11 @@
 #include "database/DatabaseError.h"
 #include "database/NetworkFilesystem.h"
 #include "database/SchemaVersion.h"
+#include "database/ServerConnection.h"
+#include "database/SqlDialect.h"
+#include "database/SqliteStatement.h"
 #include "database/Statement.h"
+#include "database/Table.h"
 
 namespace {
 
@@ -41,18 +45,12 @@ void DatabaseConnection::Open() {
     } catch (const std::invalid_argument& e) {
         refuse(QString::fromUtf8(e.what()));
     }
-    const ArchiveKind kind = archiveKindOf(target.dataSource);
-    if (kind == ArchiveKind::Jet)
-        throw LegacyArchiveFound(target.dataSource);
-    if (kind != ArchiveKind::Sqlite)
-        refuse(QStringLiteral("not an archive: ") + target.dataSource);
-
-    openFile(target.dataSource);
+    openArchive(target.dataSource);
     try {
-        if (isOnNetworkFilesystem(target.dataSource))
+        if (handle_ && isOnNetworkFilesystem(target.dataSource))
             holdExclusively(target.dataSource);
         checkDatabasePassword(target.databasePassword);
-        upgradeSchema(handle_);
+        upgradeSchema(*this);
     } catch (const ConnectionFailed&) {
         Close();
         throw;
@@ -62,9 +60,25 @@ void DatabaseConnection::Open() {
     }
 }
 
-void DatabaseConnection::OpenSibling(const QString& fileName) {
+void DatabaseConnection::openArchive(const QString& name) {
+    if (isServerArchiveName(name)) {
+        openServer(name);
+        return;
+    }
+    const ArchiveKind kind = archiveKindOf(name);
+    if (kind == ArchiveKind::Jet)
+        throw LegacyArchiveFound(name);
+    if (kind != ArchiveKind::Sqlite)
+        refuse(QStringLiteral("not an archive: ") + name);
+    openFile(name);
+}
+
+void DatabaseConnection::OpenSibling(const QString& archiveName) {
     Close();
-    openFile(fileName);
+    if (isServerArchiveName(archiveName))
+        openServer(archiveName);
+    else
+        openFile(archiveName);
 }
 
 void DatabaseConnection::openFile(const QString& path) {
@@ -81,6 +95,10 @@ void DatabaseConnection::openFile(const QString& path) {
         refuse(why);
     }
     handle_ = *static_cast<sqlite3* const*>(database_.driver()->handle().data());
+}
+
+void DatabaseConnection::openServer(const QString& uri) {
+    server_ = std::make_unique<ServerConnection>(uri);
 }
 
 // Taken before the first read: in exclusive locking mode SQLite keeps its WAL index in its own memory
@@ -105,7 +123,7 @@ void DatabaseConnection::holdExclusively(const QString& path) {
 }
 
 void DatabaseConnection::checkDatabasePassword(const QString& databasePassword) {
-    if (!databasePasswordMatches(handle_, databasePassword))
+    if (!databasePasswordMatches(*this, databasePassword))
         throw DatabaseError("the database password does not match");
 }
 
@@ -114,6 +132,8 @@ void DatabaseConnection::Close() {
         user->connectionClosing();
     handle_ = nullptr;
     exclusive_ = false;
+    server_.reset();
+    rowKeys_.clear();
     if (database_.isValid()) {
         database_.close();
         database_ = QSqlDatabase();
@@ -122,13 +142,41 @@ void DatabaseConnection::Close() {
 }
 
 void DatabaseConnection::Execute(const QString& sql) {
-    Statement statement(handle_, sql);
+    Statement statement(*this, sql);
     while (statement.step()) {
     }
 }
 
-QString DatabaseConnection::fileName() const {
-    return Connected() ? QString::fromUtf8(sqlite3_db_filename(handle_, "main")) : QString();
+std::unique_ptr<PreparedStatement> DatabaseConnection::prepare(const QString& sql) {
+    if (server_)
+        return server_->prepare(sql);
+    return std::make_unique<SqliteStatement>(handle_, sql);
+}
+
+bool DatabaseConnection::inTransaction() const {
+    if (server_)
+        return server_->inTransaction();
+    return handle_ && !sqlite3_get_autocommit(handle_);
+}
+
+QString DatabaseConnection::archiveName() const {
+    if (server_)
+        return server_->uri();
+    return handle_ ? QString::fromUtf8(sqlite3_db_filename(handle_, "main")) : QString();
+}
+
+QString DatabaseConnection::rowKeyOf(const QString& table) {
+    if (!server_)
+        return QStringLiteral("rowid");
+    if (const auto known = rowKeys_.constFind(table); known != rowKeys_.constEnd())
+        return *known;
+    Statement key(*this, SqlDialect::keyColumnQuery(Engine::Server));
+    key.bind({{QStringLiteral("P1"), table}});
+    if (!key.step())
+        throw DatabaseError(("no table with a key named " + table).toStdString());
+    const QString column = identifierInStatement(key.value(0).toString());
+    rowKeys_.insert(table, column);
+    return column;
 }
 
 void DatabaseConnection::attach(ConnectionUser* user) {
@@ -140,7 +188,7 @@ void DatabaseConnection::detach(ConnectionUser* user) {
 }
 
 Transaction::Transaction(DatabaseConnection& connection) : connection_(connection) {
-    connection_.Execute(QStringLiteral("begin immediate"));
+    connection_.Execute(SqlDialect::beginWrite(connection_.engine()));
 }
 
 Transaction::~Transaction() {

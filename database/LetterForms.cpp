@@ -21,10 +21,13 @@ const std::array<std::pair<char16_t, char16_t>, 22> foldings = [] {
 
 QString foldedLetterForms(const QString& text) {
     QString folded = text;
-    for (QChar& character : folded)
+    for (QChar& character : folded) {
+        if (character >= u'A' && character <= u'Z')
+            character = QChar(character.unicode() + (u'a' - u'A'));
         for (const auto& [form, target] : foldings)
             if (character.unicode() == form)
                 character = QChar(target);
+    }
     return folded;
 }
 

@@ -7,7 +7,8 @@
 // Persian, Arabic-Indic or ASCII. Searches compare the folded forms, so that either form finds the
 // other while stored texts stay as they were typed.
 
-// The text in its folded form: Persian Yeh and Keheh, ASCII digits.
+// The text in its folded form: Persian Yeh and Keheh, ASCII digits, ASCII letters in lower case (as
+// the server's folded columns hold them; SQLite's LIKE ignores their case anyway).
 QString foldedLetterForms(const QString& text);
 
 // An SQL expression giving the folded form of a column, built from the engine's own replace(), so

@@ -52,16 +52,18 @@ QString Query::text() const {
 void Query::Open() {
     releaseResult();
     const ResultShape shape = shapeOf(text());
-    Statement& keys = keyStatement(QStringLiteral("select rowid from ") + shape.table + shape.rest);
+    const QString key = connection_.rowKeyOf(shape.table);
+    Statement& keys =
+        keyStatement(QStringLiteral("select ") + key + QStringLiteral(" from ") + shape.table + shape.rest);
     keys.bind(parameters_);
     while (keys.step())
         keys_.push_back(keys.int64(0));
     keys.reset();
     // The statement that reads a row serves every result of the same table, as in a search cascade.
     if (!rowStatement_ || rowTable_ != shape.table) {
-        rowStatement_ =
-            std::make_unique<Statement>(connection_.handle(), QStringLiteral("select * from ") + shape.table +
-                                                                  QStringLiteral(" where rowid=?"));
+        rowStatement_ = std::make_unique<Statement>(connection_, QStringLiteral("select * from ") +
+                                                                     shape.table + QStringLiteral(" where ") +
+                                                                     key + QStringLiteral("=?"));
         rowTable_ = shape.table;
     }
     for (int column = 0; column < rowStatement_->columnCount(); ++column)
@@ -77,7 +79,7 @@ Statement& Query::keyStatement(const QString& sql) {
         kept->reset();
         return *kept;
     }
-    auto prepared = std::make_unique<Statement>(connection_.handle(), sql);
+    auto prepared = std::make_unique<Statement>(connection_, sql);
     Statement& kept = *prepared;
     keyStatements_.insert(sql, prepared.release());
     return kept;
@@ -85,7 +87,7 @@ Statement& Query::keyStatement(const QString& sql) {
 
 void Query::ExecSQL() {
     releaseResult();
-    Statement statement(connection_.handle(), text());
+    Statement statement(connection_, text());
     statement.bind(parameters_);
     while (statement.step()) {
     }

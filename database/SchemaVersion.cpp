@@ -1,9 +1,10 @@
 #include "database/SchemaVersion.h"
 
-#include <sqlite3.h>
 #include <algorithm>
 #include <vector>
 
+#include "database/SqlConnection.h"
+#include "database/SqlDialect.h"
 #include "database/Statement.h"
 
 namespace {
@@ -11,21 +12,21 @@ namespace {
 // What each version adds to the one before it: the first entry takes version 1 to version 2.
 const std::vector<QStringList>& steps() {
     static const std::vector<QStringList> list = {
-        {QStringLiteral("create table Picture_preview(ID integer primary key, preview blob not null,"
+        {QStringLiteral("create table Picture_preview(ID integer primary key, preview {blob} not null,"
                         " width integer not null, height integer not null)")},
     };
     return list;
 }
 
-void execute(sqlite3* db, const QString& sql) {
-    Statement statement(db, sql);
+void execute(SqlConnection& connection, const QString& sql) {
+    Statement statement(connection, sql);
     while (statement.step()) {
     }
 }
 
-void rollBack(sqlite3* db) {
-    if (!sqlite3_get_autocommit(db))
-        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+void rollBack(SqlConnection& connection) {
+    if (connection.inTransaction())
+        execute(connection, QStringLiteral("rollback"));
 }
 
 [[noreturn]] void refuse(const QString& why) {
@@ -40,15 +41,18 @@ void rollBack(sqlite3* db) {
 
 // Another program may have upgraded the archive meanwhile: the version counts as read once the write
 // lock is held.
-void runSteps(sqlite3* db) {
-    execute(db, QStringLiteral("begin immediate"));
-    const int version = schemaVersionOf(db);
+void runSteps(SqlConnection& connection) {
+    const Engine engine = connection.engine();
+    execute(connection, SqlDialect::beginWrite(engine));
+    if (engine == Engine::Server)
+        execute(connection, QStringLiteral("lock table archive_schema in exclusive mode"));
+    const int version = schemaVersionOf(connection);
     if (version > latestSchemaVersion())
         refuseNewer(version);
-    for (const QString& sql : schemaSteps(version, latestSchemaVersion()))
-        execute(db, sql);
-    execute(db, QStringLiteral("pragma user_version = %1").arg(latestSchemaVersion()));
-    execute(db, QStringLiteral("commit"));
+    for (const QString& sql : schemaSteps(engine, version, latestSchemaVersion()))
+        execute(connection, sql);
+    execute(connection, SqlDialect::writeSchemaVersion(engine, latestSchemaVersion()));
+    execute(connection, QStringLiteral("commit"));
 }
 
 }  // namespace
@@ -57,32 +61,33 @@ int latestSchemaVersion() {
     return kFirstSchemaVersion + static_cast<int>(steps().size());
 }
 
-QStringList schemaSteps(int from, int to) {
+QStringList schemaSteps(Engine engine, int from, int to) {
     QStringList statements;
     for (int version = from; version < to; ++version)
-        statements << steps().at(static_cast<size_t>(version - kFirstSchemaVersion));
+        for (const QString& sql : steps().at(static_cast<size_t>(version - kFirstSchemaVersion)))
+            statements << SqlDialect::schemaStatement(engine, sql);
     return statements;
 }
 
-int schemaVersionOf(sqlite3* db) {
-    Statement version(db, QStringLiteral("pragma user_version"));
-    version.step();
-    return std::max(kFirstSchemaVersion, static_cast<int>(version.int64(0)));
+int schemaVersionOf(SqlConnection& connection) {
+    Statement version(connection, SqlDialect::readSchemaVersion(connection.engine()));
+    return version.step() ? std::max(kFirstSchemaVersion, static_cast<int>(version.int64(0)))
+                          : kFirstSchemaVersion;
 }
 
-void upgradeSchema(sqlite3* db) {
-    const int version = schemaVersionOf(db);
+void upgradeSchema(SqlConnection& connection) {
+    const int version = schemaVersionOf(connection);
     if (version > latestSchemaVersion())
         refuseNewer(version);
     if (version == latestSchemaVersion())
         return;
     try {
-        runSteps(db);
+        runSteps(connection);
     } catch (const UpgradeRefused&) {
-        rollBack(db);
+        rollBack(connection);
         throw;
     } catch (const DatabaseError& e) {
-        rollBack(db);
+        rollBack(connection);
         refuse(QStringLiteral("the upgrade from schema version %1 to %2 failed: %3")
                    .arg(version)
                    .arg(latestSchemaVersion())

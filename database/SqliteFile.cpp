@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "database/DatabaseError.h"
+#include "database/SqliteStatement.h"
 #include "database/Statement.h"
 
 SqliteFile::SqliteFile(const QString& path, Access access) {
@@ -26,4 +27,12 @@ void SqliteFile::execute(const QString& sql) {
     Statement statement(db_, sql);
     while (statement.step()) {
     }
+}
+
+std::unique_ptr<PreparedStatement> SqliteFile::prepare(const QString& sql) {
+    return std::make_unique<SqliteStatement>(db_, sql);
+}
+
+bool SqliteFile::inTransaction() const {
+    return !sqlite3_get_autocommit(db_);
 }

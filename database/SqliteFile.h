@@ -2,11 +2,13 @@
 
 #include <QString>
 
+#include "database/SqlConnection.h"
+
 struct sqlite3;
 
 // An SQLite file opened directly, apart from the program's connection (for conversions and checks),
 // and closed when it goes. Throws DatabaseError when it cannot be opened.
-class SqliteFile {
+class SqliteFile final : public SqlConnection {
 public:
     enum class Access { ReadOnly, ReadWrite, Create };
 
@@ -16,6 +18,9 @@ public:
     SqliteFile& operator=(const SqliteFile&) = delete;
 
     sqlite3* handle() const { return db_; }
+    Engine engine() const override { return Engine::Sqlite; }
+    std::unique_ptr<PreparedStatement> prepare(const QString& sql) override;
+    bool inTransaction() const override;
     // Runs one statement without parameters, ignoring its rows.
     void execute(const QString& sql);
 

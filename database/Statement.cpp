@@ -3,129 +3,30 @@
 #include <sqlite3.h>
 
 #include "database/DatabaseError.h"
+#include "database/SqlConnection.h"
+#include "database/SqliteStatement.h"
 
 void throwDatabaseError(sqlite3* db) {
     throw DatabaseError(db ? sqlite3_errmsg(db) : "the archive is not open");
 }
 
-Statement::Statement(sqlite3* db, const QString& sql) : db_(db) {
-    if (!db_)
-        throwDatabaseError(db_);
-    const QByteArray utf8 = sql.toUtf8();
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt_, &tail) != SQLITE_OK)
-        fail();
-    const QByteArray rest = QByteArray(tail).trimmed();
-    if (!stmt_ || (!rest.isEmpty() && rest != ";")) {
-        sqlite3_finalize(stmt_);
-        throw DatabaseError("expected exactly one statement");
-    }
-}
+Statement::Statement(SqlConnection& connection, const QString& sql) : prepared_(connection.prepare(sql)) {}
 
-Statement::~Statement() {
-    sqlite3_finalize(stmt_);
-}
+Statement::Statement(sqlite3* db, const QString& sql)
+    : prepared_(std::make_unique<SqliteStatement>(db, sql)) {}
+
+Statement::~Statement() = default;
 
 void Statement::bind(const QVariantMap& parameters) {
-    const int count = sqlite3_bind_parameter_count(stmt_);
+    const int count = prepared_->parameterCount();
     for (int index = 1; index <= count; ++index) {
-        const char* rawName = sqlite3_bind_parameter_name(stmt_, index);
-        const QString name = rawName ? QString::fromUtf8(rawName + 1) : QString();
+        const QString name = prepared_->parameterName(index);
         auto found = parameters.constEnd();
         for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it)
             if (it.key().compare(name, Qt::CaseInsensitive) == 0)
                 found = it;
         if (found == parameters.constEnd())
             throw DatabaseError(("no value for the parameter " + name).toStdString());
-        bind(index, found.value());
+        prepared_->bind(index, found.value());
     }
-}
-
-void Statement::bind(int index, const QVariant& value) {
-    int rc = SQLITE_OK;
-    switch (value.typeId()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr:
-            rc = sqlite3_bind_null(stmt_, index);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(stmt_, index, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(),
-                                     static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray utf8 = value.toString().toUtf8();
-            rc = sqlite3_bind_text64(stmt_, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
-    }
-    if (rc != SQLITE_OK)
-        fail();
-}
-
-void Statement::bindZeroBlob(int index, qint64 size) {
-    if (sqlite3_bind_zeroblob64(stmt_, index, static_cast<sqlite3_uint64>(size)) != SQLITE_OK)
-        fail();
-}
-
-bool Statement::step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    fail();
-}
-
-void Statement::reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-}
-
-int Statement::columnCount() const {
-    return sqlite3_column_count(stmt_);
-}
-
-QString Statement::columnName(int column) const {
-    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
-}
-
-QVariant Statement::value(int column) const {
-    switch (sqlite3_column_type(stmt_, column)) {
-        case SQLITE_INTEGER:
-            return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt_, column)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(stmt_, column));
-        case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column)));
-        }
-        case SQLITE_BLOB: {
-            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
-            return QVariant(QByteArray(bytes, sqlite3_column_bytes(stmt_, column)));
-        }
-        default:
-            return QVariant();
-    }
-}
-
-qint64 Statement::int64(int column) const {
-    return sqlite3_column_int64(stmt_, column);
-}
-
-void Statement::fail() const {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
-    sqlite3_reset(stmt_);
-    throw DatabaseError(message.toStdString());
 }

@@ -1,6 +1,6 @@
 #include "database/Table.h"
 
-#include <sqlite3.h>
+#include <QRegularExpression>
 
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
@@ -9,6 +9,11 @@ QString quotedIdentifier(const QString& name) {
     QString inner = name;
     inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QString identifierInStatement(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch() ? name : quotedIdentifier(name);
 }
 
 Table::Table(DatabaseConnection& connection) : connection_(connection) {
@@ -20,18 +25,19 @@ Table::~Table() {
 }
 
 QString Table::quotedTable() const {
-    return quotedIdentifier(TableName);
+    return identifierInStatement(TableName);
 }
 
 // Only the first row's key is read here: a table dataset mostly appends, and the first row of a
 // yearly table holds a whole picture.
 void Table::Open() {
     Close();
-    const Statement columns(connection_.handle(), QStringLiteral("select * from ") + quotedTable());
+    const Statement columns(connection_, QStringLiteral("select * from ") + quotedTable());
     for (int column = 0; column < columns.columnCount(); ++column)
         fieldNames_ << columns.columnName(column);
-    Statement first(connection_.handle(), QStringLiteral("select rowid from ") + quotedTable() +
-                                              QStringLiteral(" order by rowid limit 1"));
+    key_ = connection_.rowKeyOf(quotedTable());
+    Statement first(connection_, QStringLiteral("select ") + key_ + QStringLiteral(" from ") + quotedTable() +
+                                     QStringLiteral(" order by ") + key_ + QStringLiteral(" limit 1"));
     if (first.step())
         firstRowKey_ = first.int64(0);
     active_ = true;
@@ -60,8 +66,8 @@ QVariant Table::FieldByName(const QString& name) const {
 
 const std::vector<QVariant>& Table::firstRow() const {
     if (firstRow_.empty()) {
-        Statement row(connection_.handle(),
-                      QStringLiteral("select * from ") + quotedTable() + QStringLiteral(" where rowid=?"));
+        Statement row(connection_, QStringLiteral("select * from ") + quotedTable() +
+                                       QStringLiteral(" where ") + key_ + QStringLiteral("=?"));
         row.bind(1, firstRowKey_);
         firstRow_.resize(static_cast<size_t>(fieldNames_.size()));
         if (row.step())
@@ -97,28 +103,30 @@ void Table::setField(const QString& name, const QVariant& value) {
 void Table::Post() {
     QStringList columns;
     for (const QString& name : pendingNames_)
-        columns << quotedIdentifier(name);
+        columns << identifierInStatement(name);
     QString sql;
     if (mode_ == Mode::Append && columns.isEmpty()) {
-        sql = QStringLiteral("insert into ") + quotedTable() + QStringLiteral(" default values");
+        sql = QStringLiteral("insert into ") + quotedTable() + QStringLiteral(" default values returning ") +
+              key_;
     } else if (mode_ == Mode::Append) {
         QStringList marks(columns.size(), QStringLiteral("?"));
         sql = QStringLiteral("insert into ") + quotedTable() + QLatin1Char('(') +
               columns.join(QLatin1Char(',')) + QStringLiteral(") values(") + marks.join(QLatin1Char(',')) +
-              QLatin1Char(')');
+              QStringLiteral(") returning ") + key_;
     } else if (mode_ == Mode::Edit) {
         sql = QStringLiteral("update ") + quotedTable() + QStringLiteral(" set ") +
-              columns.join(QStringLiteral("=?,")) + QStringLiteral("=? where rowid=?");
+              columns.join(QStringLiteral("=?,")) + QStringLiteral("=? where ") + key_ + QStringLiteral("=?");
     } else {
         throw DatabaseError("no row is being appended or edited");
     }
-    Statement statement(connection_.handle(), sql);
+    Statement statement(connection_, sql);
     for (int i = 0; i < pendingValues_.size(); ++i)
         statement.bind(i + 1, pendingValues_[i]);
     if (mode_ == Mode::Edit)
         statement.bind(static_cast<int>(pendingValues_.size()) + 1, firstRowKey_);
-    statement.step();
-    if (mode_ == Mode::Append)
-        lastInsertedKey_ = sqlite3_last_insert_rowid(connection_.handle());
+    if (statement.step() && mode_ == Mode::Append)
+        lastInsertedKey_ = statement.int64(0);
+    while (statement.step()) {
+    }
     Open();
 }

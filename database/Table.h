@@ -41,6 +41,7 @@ private:
     DatabaseConnection& connection_;
     bool active_ = false;
     Mode mode_ = Mode::Browse;
+    QString key_;  // the column that keys the table's rows
     qint64 firstRowKey_ = -1;
     QStringList fieldNames_;
     mutable std::vector<QVariant> firstRow_;
@@ -51,3 +52,8 @@ private:
 
 // An SQL identifier in double quotes, for names such as a yearly table "1400".
 QString quotedIdentifier(const QString& name);
+
+// An SQL identifier as the data layer's statements write it: a plain name as it is, so that it means the
+// same table or column on both engines (the server folds a plain name to lower case and keeps a quoted
+// one as written), any other name quoted.
+QString identifierInStatement(const QString& name);

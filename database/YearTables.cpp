@@ -1,11 +1,11 @@
 #include "database/YearTables.h"
 
-#include <sqlite3.h>
 #include <QVariantMap>
 #include <optional>
 
 #include "database/DatabaseConnection.h"
 #include "database/DatabaseError.h"
+#include "database/SqlDialect.h"
 #include "database/Statement.h"
 #include "database/Table.h"
 #include "database/YearlyTable.h"
@@ -29,21 +29,45 @@ QString yearTable(const QString& tableName) {
     return *year;
 }
 
-// Runs one statement with named parameters and no result on the connection.
-void execute(DatabaseConnection& connection, const QString& sql, const QVariantMap& parameters = {}) {
-    Statement statement(connection.handle(), sql);
+// Runs one statement with named parameters and no result on the connection; returns the rows it
+// inserted, changed or deleted.
+int execute(DatabaseConnection& connection, const QString& sql, const QVariantMap& parameters = {}) {
+    Statement statement(connection, sql);
     statement.bind(parameters);
-    statement.step();
+    while (statement.step()) {
+    }
+    return statement.changedRows();
 }
 
-// Rows that the last statement on the connection inserted, changed or deleted.
-int changedRows(DatabaseConnection& connection) {
-    return sqlite3_changes(connection.handle());
+bool tableExists(DatabaseConnection& connection, const QString& name) {
+    Statement exists(connection, SqlDialect::tableExists(connection.engine()));
+    exists.bind({{QStringLiteral("P1"), name}});
+    return exists.step();
+}
+
+void createYearlyTable(DatabaseConnection& connection, const QString& year) {
+    for (const QString& sql : SqlDialect::createYearlyTable(connection.engine(), year))
+        execute(connection, sql);
 }
 
 void deletePreview(DatabaseConnection& connection, qint32 ID) {
     execute(connection, QStringLiteral("delete from Picture_preview where ID=:p1"),
             {{QStringLiteral("p1"), ID}});
+}
+
+// The new record's ID comes from its own insert: another program may add a record at the same time.
+qint32 insertRecord(DatabaseConnection& connection, const NewPicture& picture, const QString& Sal) {
+    Statement insert(connection, QStringLiteral("insert into Image_info(Radif_Customer, DDate, TableName,"
+                                                " Description) values(:p1, :p2, :p3, :p4) returning ID"));
+    insert.bind({{QStringLiteral("p1"), picture.customerId},
+                 {QStringLiteral("p2"), picture.DDate},
+                 {QStringLiteral("p3"), Sal},
+                 {QStringLiteral("p4"), picture.description}});
+    insert.step();
+    const auto ID = static_cast<qint32>(insert.int64(0));
+    while (insert.step()) {
+    }
+    return ID;
 }
 
 }  // namespace
@@ -52,12 +76,18 @@ void chk_db(DatabaseConnection& connection, const QString& tableName) {
     const std::optional<QString> year = yearOf(tableName);
     if (!year)
         return;
-    const QString quoted = quotedIdentifier(*year);
     try {
-        execute(connection, createYearlyTableSql(quoted));
-        execute(connection, createYearlyIndexSql(*year, quoted));
+        if (tableExists(connection, *year))
+            return;
+        if (connection.inTransaction()) {
+            createYearlyTable(connection, *year);
+            return;
+        }
+        Transaction transaction(connection);
+        createYearlyTable(connection, *year);
+        transaction.commit();
     } catch (const DatabaseError&) {
-        // Above all, the table exists already; whatever else failed, the next statement reports.
+        // The statement that uses the table reports what went wrong.
     }
 }
 
@@ -72,22 +102,22 @@ void InsertPictureBlob(DatabaseConnection& connection, const QString& Sal, qint3
 int ReplacePictureBlob(DatabaseConnection& connection, const QString& tableName, qint32 ID,
                        const QByteArray& blob) {
     const QString table = quotedIdentifier(yearTable(tableName));
-    execute(connection,
-            QStringLiteral("update ") + table + QStringLiteral(" set fldFile = :p1 where radif_info = :p2"),
-            {{QStringLiteral("p1"), blob}, {QStringLiteral("p2"), ID}});
-    return changedRows(connection);
+    return execute(
+        connection,
+        QStringLiteral("update ") + table + QStringLiteral(" set fldFile = :p1 where radif_info = :p2"),
+        {{QStringLiteral("p1"), blob}, {QStringLiteral("p2"), ID}});
 }
 
 QByteArray ReadPictureBlob(DatabaseConnection& connection, const QString& tableName, qint32 ID) {
-    Statement query(connection.handle(), QStringLiteral("select fldFile from ") +
-                                             quotedIdentifier(yearTable(tableName)) +
-                                             QStringLiteral(" where radif_info=:P1 Order By id limit 1"));
+    Statement query(connection, QStringLiteral("select fldFile from ") +
+                                    quotedIdentifier(yearTable(tableName)) +
+                                    QStringLiteral(" where radif_info=:P1 Order By id limit 1"));
     query.bind({{QStringLiteral("P1"), ID}});
     return query.step() ? query.value(0).toByteArray() : QByteArray();
 }
 
 std::optional<StoredPreview> ReadPreview(DatabaseConnection& connection, qint32 ID) {
-    Statement query(connection.handle(),
+    Statement query(connection,
                     QStringLiteral("select preview, width, height from Picture_preview where ID=:P1"));
     query.bind({{QStringLiteral("P1"), ID}});
     if (!query.step())
@@ -97,8 +127,9 @@ std::optional<StoredPreview> ReadPreview(DatabaseConnection& connection, qint32 
 
 void StorePreview(DatabaseConnection& connection, qint32 ID, const StoredPreview& preview) {
     execute(connection,
-            QStringLiteral("insert or replace into Picture_preview(ID, preview, width, height)"
-                           " select ID, :p1, :p2, :p3 from Image_info where ID=:p4"),
+            QStringLiteral("insert into Picture_preview(ID, preview, width, height)"
+                           " select ID, :p1, :p2, :p3 from Image_info where ID=:p4 on conflict(ID) do update"
+                           " set preview=excluded.preview, width=excluded.width, height=excluded.height"),
             {{QStringLiteral("p1"), preview.bytes},
              {QStringLiteral("p2"), preview.pictureSize.width()},
              {QStringLiteral("p3"), preview.pictureSize.height()},
@@ -119,14 +150,7 @@ qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture) {
     const QString Sal = yearTable(picture.Sal);
     Transaction transaction(connection);
     chk_db(connection, Sal);
-    execute(connection,
-            QStringLiteral("insert into Image_info(Radif_Customer, DDate, TableName, Description)"
-                           " values(:p1, :p2, :p3, :p4)"),
-            {{QStringLiteral("p1"), picture.customerId},
-             {QStringLiteral("p2"), picture.DDate},
-             {QStringLiteral("p3"), Sal},
-             {QStringLiteral("p4"), picture.description}});
-    const auto ID = static_cast<qint32>(sqlite3_last_insert_rowid(connection.handle()));
+    const qint32 ID = insertRecord(connection, picture, Sal);
     InsertPictureBlob(connection, Sal, ID, picture.blob);
     if (!picture.preview.bytes.isEmpty())
         StorePreview(connection, ID, picture.preview);
@@ -137,11 +161,12 @@ qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture) {
 void modifyPicture(DatabaseConnection& connection, const PictureChange& change) {
     const QString table = yearTable(change.tableName);
     Transaction transaction(connection);
-    execute(connection, QStringLiteral("update Image_info set description=:p1,DDate=:p2 where ID=:p3"),
-            {{QStringLiteral("p1"), change.description},
-             {QStringLiteral("p2"), change.DDate},
-             {QStringLiteral("p3"), change.ID}});
-    if (changedRows(connection) == 0)
+    const int changed =
+        execute(connection, QStringLiteral("update Image_info set description=:p1,DDate=:p2 where ID=:p3"),
+                {{QStringLiteral("p1"), change.description},
+                 {QStringLiteral("p2"), change.DDate},
+                 {QStringLiteral("p3"), change.ID}});
+    if (changed == 0)
         throw DatabaseError(("no picture record " + QString::number(change.ID)).toStdString());
     chk_db(connection, table);
     if (ReplacePictureBlob(connection, table, change.ID, change.blob) == 0)

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "database/ArchiveFile.h"
+#include "database/SqlDialect.h"
 #include "database/SqliteBlob.h"
 #include "database/SqliteFile.h"
+#include "database/SqliteStatement.h"
 #include "database/Statement.h"
 #include "database/Table.h"
 #include "database/YearlyTable.h"
@@ -55,8 +57,8 @@ QString receivingTable(SqliteFile& file, const QString& legacyName, const JetTab
     if (existing.step())
         return existing.value(0).toString();
     if (isYearlyTableName(legacyName)) {
-        file.execute(createYearlyTableSql(quotedIdentifier(legacyName)));
-        file.execute(createYearlyIndexSql(legacyName, quotedIdentifier(legacyName)));
+        for (const QString& sql : SqlDialect::createYearlyTable(Engine::Sqlite, legacyName))
+            file.execute(sql);
         return legacyName;
     }
     QStringList columns;
@@ -135,7 +137,7 @@ public:
     }
 
     TableSummary copyRows() {
-        Statement insert(file_.handle(), insertSql());
+        SqliteStatement insert(file_.handle(), insertSql());
         const int key = source_.columnIndex(QStringLiteral("id"));
         qint64 rows = 0;
         while (true) {
@@ -170,7 +172,7 @@ private:
             .arg(quotedIdentifier(table_), names.join(u','), values.join(u','));
     }
 
-    void copyRow(Statement& insert, bool firstRow) {
+    void copyRow(SqliteStatement& insert, bool firstRow) {
         for (int i = 0; i < source_.columnNames().size(); ++i)
             bindValue(insert, i, firstRow);
         insert.step();
@@ -180,7 +182,7 @@ private:
             writeAndDigest(columns_[j].name, legacyColumn_[j], rowid, firstRow);
     }
 
-    void bindValue(Statement& insert, int column, bool firstRow) {
+    void bindValue(SqliteStatement& insert, int column, bool firstRow) {
         const JetValue& value = source_.value(column);
         if (firstRow && column == replacement_.column)
             insert.bind(column + 1, replacement_.text);

@@ -23,7 +23,7 @@ FullPicture fullPictureOf(TDM& dm, const QString& table, qint32 ID) {
     if (dm.ADOConnection1.HeldExclusively())
         return FullPicture([&dm, table, ID] { return ReadPictureBlob(dm.ADOConnection1, table, ID); },
                            FullPicture::ReadOn::Caller);
-    return FullPicture([archive = dm.ADOConnection1.fileName(), table, ID] {
+    return FullPicture([archive = dm.ADOConnection1.archiveName(), table, ID] {
         return readRecordBlobApart(archive, table, ID);
     });
 }

@@ -93,7 +93,7 @@ QFuture<PictureEditor::Next> PictureEditor::Store(const EditorContents& contents
             .then(&context, [editor = *this, filing](const StoredPicture& stored) mutable {
                 return editor.afterFiling(file(editor.dm_.ADOConnection1, filing, stored));
             });
-    const QString archive = dm_.ADOConnection1.fileName();
+    const QString archive = dm_.ADOConnection1.archiveName();
     return QtConcurrent::run(&pictureWorkers(),
                              [archive, filing, picture = contents.picture, kept = contents.storedBlob] {
                                  return fileOnOwnConnection(archive, filing,

@@ -115,7 +115,7 @@ TEST_F(ArchiveRestoreTest, ABackupOfTheFirstSchemaVersionRestoresAndIsUpgradedWh
     DatabaseConnection connection;
     connection.ConnectionString = buildConnectionText(archive, SystemSettings().databasePassword);
     connection.Open();
-    EXPECT_EQ(schemaVersionOf(connection.handle()), latestSchemaVersion());
+    EXPECT_EQ(schemaVersionOf(connection), latestSchemaVersion());
     connection.Close();
     EXPECT_EQ(rowsOutsidePreviews(archive), rows);
 }

@@ -71,7 +71,7 @@ TEST(ArchiveFile, PathsWithSemicolonsQuotesBlanksAndPersianLettersOpen) {
         DatabaseConnection connection;
         openArchive(connection, path);
         addCustomer(connection, QStringLiteral("x"));
-        EXPECT_EQ(QDir::cleanPath(connection.fileName()), QDir::cleanPath(path));
+        EXPECT_EQ(QDir::cleanPath(connection.archiveName()), QDir::cleanPath(path));
     }
 }
 

@@ -32,8 +32,8 @@ TEST(SchemaVersionTest, AnArchiveOfTheFirstVersionIsUpgradedWhenOpenedKeepingEve
 
     DatabaseConnection connection;
     open(connection, archive);
-    EXPECT_EQ(schemaVersionOf(connection.handle()), latestSchemaVersion());
-    EXPECT_TRUE(missingSchemaParts(connection.handle()).isEmpty());
+    EXPECT_EQ(schemaVersionOf(connection), latestSchemaVersion());
+    EXPECT_TRUE(missingSchemaParts(connection).isEmpty());
     connection.Close();
     EXPECT_EQ(recordedVersion(archive), latestSchemaVersion());
     EXPECT_EQ(rowsOutsidePreviews(archive), rows);

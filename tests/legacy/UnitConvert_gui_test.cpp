@@ -63,7 +63,7 @@ TEST(ConvertWindow, LoginConvertsTheLegacyLocalArchiveAndGoesOn) {
     const TFormConvert& convert = *run.program->FormConvert;
     EXPECT_FALSE(convert.isVisible());
     EXPECT_EQ(convert.ProgressBar1->value(), convert.ProgressBar1->maximum());
-    EXPECT_EQ(run.program->DM->ADOConnection1.fileName(), run.folder.localArchive());
+    EXPECT_EQ(run.program->DM->ADOConnection1.archiveName(), run.folder.localArchive());
     EXPECT_EQ(archiveKindOf(run.folder.localArchive()), ArchiveKind::Sqlite);
     EXPECT_EQ(fileBytes(run.folder.Path_DB() + QStringLiteral("database-old.mdb")), legacy);
 }

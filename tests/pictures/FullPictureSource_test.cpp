@@ -23,7 +23,7 @@ protected:
         picture.fill(qRgb(30, 90, 160));
         ID = addPicture(dm.ADOConnection1, {customer, QStringLiteral("1400/01/05"), QStringLiteral("1400"),
                                             QStringLiteral("کارت ملی"), PictureBlob::write(picture)});
-        archive = dm.ADOConnection1.fileName();
+        archive = dm.ADOConnection1.archiveName();
     }
 
     TempProgramFolder folder;

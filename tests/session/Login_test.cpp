@@ -95,13 +95,13 @@ TEST_F(LoginTest, ChosenArchiveIsRememberedAndChecked) {
     storePassword(other, hashPassword(QStringLiteral("Sara1400")));
     EXPECT_EQ(logIn({1, other}, QStringLiteral("sara1400")), Login::Result::WrongPassword);
     EXPECT_EQ(logIn({-1, other}, QStringLiteral(" Sara1400 ")), Login::Result::LoggedIn);
-    EXPECT_EQ(dm.ADOConnection1.fileName(), other);
+    EXPECT_EQ(dm.ADOConnection1.archiveName(), other);
     EXPECT_EQ(remembered.path(), other);
     EXPECT_EQ(remembered.index(), 1);
 
     dm.CloseDataBase();
     EXPECT_EQ(logIn({0, other}, QString()), Login::Result::LoggedIn);
-    EXPECT_EQ(dm.ADOConnection1.fileName(), folder.localArchive());
+    EXPECT_EQ(dm.ADOConnection1.archiveName(), folder.localArchive());
     EXPECT_EQ(remembered.path(), other);
     EXPECT_EQ(remembered.index(), 0);
 }
@@ -202,7 +202,7 @@ TEST_F(LoginTest, LegacyArchiveIsConvertedOnlyWithItsOwnPasswordAndConsent) {
     EXPECT_EQ(logIn({0, QString()}, QStringLiteral(" sara1400 ")), Login::Result::LoggedIn);
     EXPECT_EQ(dialogs.shown.size(), 3);
     EXPECT_EQ(window.shown, 1);
-    EXPECT_EQ(dm.ADOConnection1.fileName(), folder.localArchive());
+    EXPECT_EQ(dm.ADOConnection1.archiveName(), folder.localArchive());
     EXPECT_EQ(fileBytes(folder.Path_DB() + QStringLiteral("database-old.mdb")), legacyBytes);
     dm.CloseDataBase();
     EXPECT_EQ(filesIn(folder.Path_DB()),

@@ -126,7 +126,7 @@ TEST(LoginWindow, TypedPathIsOpenedAndRemembered) {
     QTest::keyClicks(form.ComboBox1->lineEdit(), other);
     EXPECT_EQ(form.ComboBox1->currentIndex(), -1);
     run.logIn();
-    EXPECT_EQ(run.program->DM->ADOConnection1.fileName(), other);
+    EXPECT_EQ(run.program->DM->ADOConnection1.archiveName(), other);
     EXPECT_EQ(RememberedLocation().path(), other);
     EXPECT_EQ(RememberedLocation().index(), 1);
 }

@@ -1,0 +1,14 @@
+#include "database/Engine.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+QString shownArchiveName(const QString& name) {
+    if (!isServerArchiveName(name))
+        return name;
+    QUrl uri(name);
+    QUrlQuery query(uri);
+    query.removeAllQueryItems(QStringLiteral("password"));
+    uri.setQuery(query);
+    return uri.toString(QUrl::RemovePassword);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "database/Engine.h"
+
+// The SQL that differs between the two engines, in one place. Everything else the data layer writes
+// runs unchanged on both.
+namespace SqlDialect {
+
+// Schema statements are written once, with these words in braces where the engines differ:
+//   {key}     an integer key that numbers new rows, and takes an explicit number when given one
+//   {blob}    a column of bytes
+//   {number}  a column of integers
+//   {nocase}  the collation of a text column compared without regard to ASCII letter case
+//   {rowid}   the row key of a table that declares none (SQLite gives every table its own)
+QString schemaStatement(Engine engine, const QString& sql);
+
+// The definition of the folded twin of a searched text column (see LetterForms.h): a stored generated
+// column whose prefix LIKE an index serves. The server's twin also folds ASCII letters to lower case,
+// as SQLite's LIKE ignores their case; searched prefixes are folded the same way on both.
+QString foldedColumnDefinition(Engine engine, const QString& column);
+
+// Starts a write transaction: SQLite takes the write lock at once, so that a transaction never fails
+// half way for a lock another program holds.
+QString beginWrite(Engine engine);
+
+// The statements that make a yearly table (quoted name) and its index when it is missing. On the
+// server, creators queue behind one lock, so two workstations filing the first picture of a year at
+// once both succeed; they must run inside a transaction.
+QStringList createYearlyTable(Engine engine, const QString& year);
+
+// One row when the table (parameter :P1, its name as it is) exists.
+QString tableExists(Engine engine);
+
+// Reads the schema version (one row, one column) and writes it (parameter :P1).
+QString readSchemaVersion(Engine engine);
+QString writeSchemaVersion(Engine engine, int version);
+// What records the version on the server, made with the schema.
+QStringList schemaVersionTable(Engine engine);
+
+// The names of a table's columns (parameter :P1 the table's name), one row each; none when it is missing.
+QString columnsOf(Engine engine);
+// The tables of the archive (one row each, the name).
+QString tables(Engine engine);
+
+// The column that keys a table's rows (parameter :P1 the table's name as written in a statement) for
+// datasets that keep keys and read rows later, or the key itself for SQLite.
+QString keyColumnQuery(Engine engine);
+
+}  // namespace SqlDialect
