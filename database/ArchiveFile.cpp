@@ -7,10 +7,10 @@
 
 #include "database/DatabaseError.h"
 #include "database/LetterForms.h"
+#include "database/PasswordHash.h"
 #include "database/SchemaVersion.h"
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
-#include "session/PasswordHash.h"
 
 namespace {
 
