@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "backup/ArchiveConnection.h"
 #include "backup/ArchiveRestore.h"
 #include "backup/ArchiveSnapshot.h"
 #include "backup/BackupFile.h"
+#include "database/ArchiveConnection.h"
 #include "ui/Dialogs.h"
 #include "ui/Progress.h"
 

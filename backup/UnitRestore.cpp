@@ -15,7 +15,7 @@
 
 #include "app/Program.h"
 #include "backup/BackupRestore.h"
-#include "database/UnitDM.h"
+#include "session/UnitDM.h"
 #include "ui/BarProgress.h"
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"

@@ -17,12 +17,12 @@
 #include <random>
 #include <vector>
 
-#include "backup/ArchiveConnection.h"
 #include "backup/ArchiveSnapshot.h"
 #include "backup/BackupFile.h"
 #include "backup/BackupRestore.h"
 #include "backup/Volumes.h"
 #include "bench/support/SyntheticArchive.h"
+#include "database/ArchiveConnection.h"
 #include "database/ArchiveFile.h"
 #include "session/SystemSettings.h"
 #include "ui/Dialogs.h"

@@ -12,10 +12,10 @@
 #include <QTemporaryDir>
 
 #include "bench/support/PeakMemory.h"
+#include "database/PasswordHash.h"
 #include "legacy/ArchiveConversion.h"
 #include "legacy/ConversionCheck.h"
 #include "legacy/LegacyConversion.h"
-#include "session/PasswordHash.h"
 #include "session/SystemSettings.h"
 #include "ui/Progress.h"
 

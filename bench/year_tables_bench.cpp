@@ -12,10 +12,10 @@
 
 #include "database/ArchiveFile.h"
 #include "database/Statement.h"
-#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "session/InputLanguage.h"
 #include "session/SystemSettings.h"
+#include "session/UnitDM.h"
 
 namespace {
 

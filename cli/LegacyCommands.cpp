@@ -4,18 +4,18 @@
 #include <QFileInfo>
 #include <optional>
 
+#include "cli/ArchiveCheck.h"
 #include "cli/Console.h"
 #include "cli/MissingPreviews.h"
 #include "cli/OpenArchive.h"
 #include "cli/PrintedProgress.h"
-#include "database/ArchiveCheck.h"
+#include "database/PasswordHash.h"
 #include "database/SchemaVersion.h"
+#include "database/TrimmedText.h"
 #include "legacy/ArchiveConversion.h"
 #include "legacy/ConversionCheck.h"
 #include "legacy/ImportLines.h"
-#include "session/PasswordHash.h"
 #include "session/SystemSettings.h"
-#include "session/TrimmedText.h"
 
 namespace {
 

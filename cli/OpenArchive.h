@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include "database/UnitDM.h"
 #include "session/InputLanguage.h"
 #include "session/SystemSettings.h"
+#include "session/UnitDM.h"
 
 // The tool types nothing, so it has no keyboard layout to switch.
 class NoInputLanguage final : public InputLanguage {

@@ -10,13 +10,13 @@
 #include "cli/Console.h"
 #include "cli/OpenArchive.h"
 #include "database/DatabaseError.h"
-#include "database/UnitDM.h"
+#include "database/TrimmedText.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PictureStore.h"
 #include "session/StartUp.h"
-#include "session/TrimmedText.h"
+#include "session/UnitDM.h"
 #include "solar/SolarDate.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "customers/CustomerEditor.h"
 
-#include "database/UnitDM.h"
+#include "database/TrimmedText.h"
 #include "session/SessionValues.h"
-#include "session/TrimmedText.h"
+#include "session/UnitDM.h"
 #include "ui/Dialogs.h"
 
 namespace {

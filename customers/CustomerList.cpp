@@ -1,9 +1,9 @@
 #include "customers/CustomerList.h"
 
 #include "database/LetterForms.h"
-#include "database/UnitDM.h"
+#include "database/TrimmedText.h"
 #include "session/SessionValues.h"
-#include "session/TrimmedText.h"
+#include "session/UnitDM.h"
 #include "ui/Dialogs.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "app/Program.h"
 #include "customers/UnitMain.h"
-#include "database/UnitDM.h"
+#include "session/UnitDM.h"
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
 #include "ui/FieldEntry.h"

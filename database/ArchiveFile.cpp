@@ -7,12 +7,12 @@
 
 #include "database/DatabaseError.h"
 #include "database/LetterForms.h"
+#include "database/PasswordHash.h"
 #include "database/SchemaVersion.h"
 #include "database/ServerConnection.h"
 #include "database/SqlDialect.h"
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
-#include "session/PasswordHash.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "database/SqlDialect.h"
 #include "database/Statement.h"
 #include "database/Table.h"
+#include "database/TrimmedText.h"
 #include "database/YearlyTable.h"
-#include "session/TrimmedText.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "database/TrimmedText.h"
 #include "session/PasswordScrambler.h"
 #include "session/SystemSettings.h"
-#include "session/TrimmedText.h"
 
 namespace {
 

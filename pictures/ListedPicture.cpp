@@ -1,11 +1,11 @@
 #include "pictures/ListedPicture.h"
 
-#include "database/UnitDM.h"
+#include "database/TrimmedText.h"
 #include "database/YearTables.h"
 #include "pictures/FullPictureSource.h"
 #include "pictures/PicturePreview.h"
 #include "session/SessionValues.h"
-#include "session/TrimmedText.h"
+#include "session/UnitDM.h"
 
 QByteArray readListedPicture(TDM& dm, SessionValues& session) {
     const Query& list = dm.Query_imageinfo;

@@ -6,13 +6,13 @@
 #include "database/DatabaseConnection.h"
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
-#include "database/UnitDM.h"
+#include "database/TrimmedText.h"
 #include "database/YearTables.h"
 #include "pictures/FileSize.h"
 #include "pictures/PictureStore.h"
 #include "pictures/PictureWorkers.h"
 #include "session/SessionValues.h"
-#include "session/TrimmedText.h"
+#include "session/UnitDM.h"
 #include "ui/Dialogs.h"
 
 namespace {

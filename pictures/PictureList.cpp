@@ -2,10 +2,10 @@
 
 #include "database/DatabaseError.h"
 #include "database/LetterForms.h"
-#include "database/UnitDM.h"
+#include "database/TrimmedText.h"
 #include "database/YearTables.h"
 #include "session/SessionValues.h"
-#include "session/TrimmedText.h"
+#include "session/UnitDM.h"
 #include "ui/Dialogs.h"
 
 PictureList::PictureList(TDM& dm, SessionValues& session, Dialogs& dialogs)

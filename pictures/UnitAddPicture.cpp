@@ -10,12 +10,12 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "app/Program.h"
-#include "database/UnitDM.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureEditor.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PictureWorkers.h"
 #include "pictures/UnitFullScreen.h"
+#include "session/UnitDM.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorHandler.h"
 #include "ui/FieldEntry.h"

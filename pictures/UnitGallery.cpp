@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "app/Program.h"
-#include "database/UnitDM.h"
 #include "pictures/GalleryLayout.h"
 #include "pictures/ListedPicture.h"
+#include "session/UnitDM.h"
 #include "ui/ErrorHandler.h"
 #include "ui/PictureButton.h"
 #include "ui/PictureView.h"

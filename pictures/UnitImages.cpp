@@ -13,11 +13,11 @@
 #include <algorithm>
 
 #include "app/Program.h"
-#include "database/UnitDM.h"
 #include "pictures/MissingPreviews.h"
 #include "pictures/UnitAddPicture.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
+#include "session/UnitDM.h"
 #include "ui/DataSource.h"
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"

@@ -1,7 +1,7 @@
 #include "session/ChangePassword.h"
 
+#include "database/TrimmedText.h"
 #include "session/LoginPassword.h"
-#include "session/TrimmedText.h"
 #include "ui/Dialogs.h"
 
 ChangePassword::ChangePassword(TDM& dm, Dialogs& dialogs, const QString& loginPassword)

@@ -1,15 +1,15 @@
 #include "session/Login.h"
 
 #include "database/DatabaseError.h"
+#include "database/PasswordHash.h"
 #include "database/SchemaVersion.h"
-#include "database/UnitDM.h"
+#include "database/TrimmedText.h"
 #include "legacy/ArchiveConversion.h"
 #include "legacy/LegacyConversion.h"
 #include "session/LoginPassword.h"
-#include "session/PasswordHash.h"
 #include "session/PasswordScrambler.h"
 #include "session/RememberedLocation.h"
-#include "session/TrimmedText.h"
+#include "session/UnitDM.h"
 #include "ui/Dialogs.h"
 #include "ui/FileDialogs.h"
 

@@ -1,8 +1,8 @@
 #include "session/LoginPassword.h"
 
-#include "database/UnitDM.h"
-#include "session/PasswordHash.h"
-#include "session/TrimmedText.h"
+#include "database/PasswordHash.h"
+#include "database/TrimmedText.h"
+#include "session/UnitDM.h"
 
 void storeLoginPassword(TDM& dm, const QString& password) {
     Table& account = dm.Table_account;

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "app/Program.h"
-#include "database/UnitDM.h"
 #include "session/ChangePassword.h"
+#include "session/UnitDM.h"
 #include "session/UnitLogin.h"
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"

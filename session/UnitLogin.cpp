@@ -13,10 +13,10 @@
 
 #include "app/Program.h"
 #include "customers/UnitMain.h"
-#include "database/UnitDM.h"
 #include "legacy/UnitConvert.h"
 #include "session/Login.h"
 #include "session/StartUp.h"
+#include "session/UnitDM.h"
 #include "ui/ErrorHandler.h"
 #include "ui/Look.h"
 

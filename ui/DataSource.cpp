@@ -5,7 +5,7 @@
 #include <QTableView>
 
 #include "database/Query.h"
-#include "session/TrimmedText.h"
+#include "database/TrimmedText.h"
 
 DataSource::DataSource(Query& query, QList<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), query_(query), columns_(std::move(columns)) {

@@ -5,10 +5,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "backup/ArchiveConnection.h"
 #include "backup/ArchiveSnapshot.h"
 #include "backup/BackupFile.h"
 #include "backup/BackupTestSupport.h"
+#include "database/ArchiveConnection.h"
 #include "support/Cli.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempVolumes.h"

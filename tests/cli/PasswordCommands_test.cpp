@@ -3,9 +3,9 @@
 #include <QFile>
 
 #include "database/ArchiveFile.h"
-#include "database/UnitDM.h"
+#include "database/PasswordHash.h"
 #include "session/Login.h"
-#include "session/PasswordHash.h"
+#include "session/UnitDM.h"
 #include "support/Cli.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/TempArchive.h"

@@ -6,7 +6,6 @@
 #include <QRandomGenerator>
 
 #include "database/Statement.h"
-#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/HandBuiltBlob.h"
 #include "pictures/OversizedPictures.h"
@@ -14,6 +13,7 @@
 #include "pictures/PictureFile.h"
 #include "pictures/PicturePreview.h"
 #include "session/StartUp.h"
+#include "session/UnitDM.h"
 #include "solar/SolarDate.h"
 #include "support/Cli.h"
 #include "support/RecordingInputLanguage.h"

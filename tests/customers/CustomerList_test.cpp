@@ -5,8 +5,8 @@
 
 #include "customers/CustomerEditor.h"
 #include "customers/CustomerList.h"
-#include "database/UnitDM.h"
 #include "session/SessionValues.h"
+#include "session/UnitDM.h"
 #include "support/Customers.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"

@@ -4,9 +4,9 @@
 
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
-#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
+#include "session/UnitDM.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/TempArchive.h"
 

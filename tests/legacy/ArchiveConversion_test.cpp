@@ -6,15 +6,15 @@
 #include <map>
 
 #include "database/DatabaseError.h"
+#include "database/PasswordHash.h"
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
 #include "database/Table.h"
-#include "database/UnitDM.h"
 #include "legacy/ConversionCheck.h"
 #include "pictures/PictureBlob.h"
 #include "session/Login.h"
-#include "session/PasswordHash.h"
 #include "session/SystemSettings.h"
+#include "session/UnitDM.h"
 #include "support/RecordingInputLanguage.h"
 #include "tests/legacy/JetContent.h"
 

@@ -3,10 +3,10 @@
 #include <QImage>
 
 #include "database/DatabaseError.h"
-#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/FullPictureSource.h"
 #include "pictures/PictureBlob.h"
+#include "session/UnitDM.h"
 #include "support/Customers.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/TempArchive.h"

@@ -6,10 +6,10 @@
 #include <QTest>
 
 #include "database/ArchiveFile.h"
-#include "database/UnitDM.h"
 #include "pictures/ListedPicture.h"
 #include "pictures/PictureWorkers.h"
 #include "session/SessionValues.h"
+#include "session/UnitDM.h"
 #include "support/Customers.h"
 #include "support/NetworkFolder.h"
 #include "support/Pictures.h"

@@ -2,11 +2,11 @@
 
 #include <QImage>
 
-#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureList.h"
 #include "session/SessionValues.h"
+#include "session/UnitDM.h"
 #include "support/Customers.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"

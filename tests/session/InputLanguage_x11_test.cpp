@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 
-#include "database/UnitDM.h"
 #include "session/InputLanguage.h"
+#include "session/UnitDM.h"
 
 #include <X11/XKBlib.h>
 

@@ -4,12 +4,12 @@
 #include <QFile>
 
 #include "database/ArchiveFile.h"
+#include "database/PasswordHash.h"
 #include "database/SqliteFile.h"
-#include "database/UnitDM.h"
 #include "session/Login.h"
-#include "session/PasswordHash.h"
 #include "session/PasswordScrambler.h"
 #include "session/RememberedLocation.h"
+#include "session/UnitDM.h"
 #include "support/ConversionSupport.h"
 #include "support/NetworkFolder.h"
 #include "support/RecordingInputLanguage.h"

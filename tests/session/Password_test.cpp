@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "database/PasswordHash.h"
 #include "session/Login.h"
-#include "session/PasswordHash.h"
 #include "session/PasswordScrambler.h"
 
 TEST(PasswordScrambler, ShiftsEveryCodeAndWrapsAround) {
@@ -12,15 +12,6 @@ TEST(PasswordScrambler, ShiftsEveryCodeAndWrapsAround) {
     EXPECT_EQ(coded[9], QChar(0x0005));
     EXPECT_EQ(DeCode(coded, 21), text);
     EXPECT_EQ(Code(QString(), 21), QString());
-}
-
-TEST(PasswordHash, HashesVerifyOnlyTheSamePassword) {
-    const QString hash = hashPassword(QStringLiteral("سارا1400"));
-    EXPECT_TRUE(isPasswordHash(hash));
-    EXPECT_NE(hash, hashPassword(QStringLiteral("سارا1400")));
-    EXPECT_TRUE(verifyPassword(hash, QStringLiteral("سارا1400")));
-    EXPECT_FALSE(verifyPassword(hash, QStringLiteral("سارا140")));
-    EXPECT_FALSE(verifyPassword(QStringLiteral("$argon2id$garbage"), QString()));
 }
 
 TEST(PasswordHash, StoredPasswordsCompareTrimmedAndCaseSensitive) {

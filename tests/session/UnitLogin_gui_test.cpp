@@ -10,9 +10,9 @@
 #include <QToolButton>
 
 #include "customers/UnitMain.h"
-#include "database/UnitDM.h"
-#include "session/PasswordHash.h"
+#include "database/PasswordHash.h"
 #include "session/RememberedLocation.h"
+#include "session/UnitDM.h"
 #include "session/UnitLogin.h"
 #include "support/TestProgram.h"
 

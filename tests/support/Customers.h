@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "database/Table.h"
-#include "database/UnitDM.h"
+#include "session/UnitDM.h"
 
 // Adds a customer row as another program would; returns its id.
 inline qint64 addCustomer(TDM& dm, const QString& name, const QString& family, const QString& phone,

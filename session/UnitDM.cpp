@@ -1,4 +1,4 @@
-#include "database/UnitDM.h"
+#include "session/UnitDM.h"
 
 #include "database/ConnectionText.h"
 #include "session/InputLanguage.h"

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "backup/ArchiveConnection.h"
+#include "database/ArchiveConnection.h"
 #include "database/DatabaseConnection.h"
 #include "database/Query.h"
 #include "database/Table.h"

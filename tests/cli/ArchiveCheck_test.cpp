@@ -1,4 +1,4 @@
-#include "database/ArchiveCheck.h"
+#include "cli/ArchiveCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "session/PasswordHash.h"
+#include "database/PasswordHash.h"
 
 #include <sodium.h>
 
