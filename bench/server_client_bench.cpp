@@ -92,7 +92,7 @@ void execute(PGconn* connection, const QString& sql) {
 QString uriOfDatabase(const QString& clusterUri, const QString& database) {
     QUrl uri(clusterUri);
     uri.setPath(QLatin1Char('/') + database);
-    return uri.toString();
+    return uri.toString(QUrl::FullyEncoded);
 }
 
 // COPY's text format: a backslash, tab or line break in a value is escaped.
@@ -268,9 +268,11 @@ public:
         rowQuery_->bindValue(0, id);
         run(*rowQuery_);
         std::vector<QVariant> values;
-        if (rowQuery_->next())
-            for (int field = 0; field < rowQuery_->record().count(); ++field)
+        if (rowQuery_->next()) {
+            const int fields = rowQuery_->record().count();
+            for (int field = 0; field < fields; ++field)
                 values.push_back(rowQuery_->value(field));
+        }
         rowQuery_->finish();
         return values;
     }

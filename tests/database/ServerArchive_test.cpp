@@ -61,6 +61,8 @@ TEST(ServerArchive, OverTcpTheRoleNeedsItsPassword) {
     QFile noPasswords(folder.filePath(QStringLiteral("pgpass")));
     ASSERT_TRUE(noPasswords.open(QIODevice::WriteOnly));
     noPasswords.close();
+    // libpq ignores a password file that others may read.
+    noPasswords.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QString withoutPassword = archive.tcpUri() + QStringLiteral("?passfile=") + noPasswords.fileName();
     EXPECT_TRUE(connectionError(withoutPassword).contains(QStringLiteral("no password supplied")))
         << connectionError(withoutPassword).toStdString();

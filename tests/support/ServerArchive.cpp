@@ -14,7 +14,7 @@ namespace {
 QString uriOfDatabase(const QString& clusterUri, const QString& database) {
     QUrl uri(clusterUri);
     uri.setPath(QLatin1Char('/') + database);
-    return uri.toString();
+    return uri.toString(QUrl::FullyEncoded);
 }
 
 QString uniqueName() {
