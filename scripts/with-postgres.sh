@@ -43,7 +43,9 @@ cleanup() {
 trap cleanup EXIT
 # On a signal the command is ended first (it ignores SIGINT as a background job), then the cluster.
 stop_on() {
-    [ -n "$child" ] && kill -TERM "$child" 2>/dev/null && wait "$child" || true
+    if [ -n "$child" ] && kill -TERM "$child" 2>/dev/null; then
+        wait "$child" || true
+    fi
     exit "$1"
 }
 trap 'stop_on 130' INT
