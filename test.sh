@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: a normal build, a sanitizer build, the fuzzers.
+# The tests of server archives use a throwaway PostgreSQL cluster that lives as long as each test run.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -8,11 +9,11 @@ jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+./scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVALEN_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+    ./scripts/with-postgres.sh ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 ./scripts/run-fuzzers.sh
