@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ServerArchive.h"
-#include "support/ServerConnection.h"
+#include "support/ServerProbe.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ TEST(ServerArchive, TwoAreDistinctAndStartEmpty) {
     const ServerArchive first;
     const ServerArchive second;
     EXPECT_NE(first.name(), second.name());
-    ServerConnection one(first.uri());
-    ServerConnection two(second.uri());
+    ServerProbe one(first.uri());
+    ServerProbe two(second.uri());
     EXPECT_EQ(one.value(QStringLiteral("select current_database()")), first.name());
     EXPECT_EQ(two.value(QStringLiteral("select current_database()")), second.name());
     EXPECT_EQ(one.value(tablesInPublic), QStringLiteral("0"));
@@ -35,7 +35,7 @@ TEST(ServerArchive, IsGoneAfterItsDestructorThoughAConnectionIsStillOpen) {
     std::optional<ServerArchive> archive(std::in_place);
     const QString name = archive->name();
     const QString uri = archive->uri();
-    ServerConnection open(uri);
+    ServerProbe open(uri);
     open.execute(QStringLiteral("create table Customer(id bigint)"));
 
     archive.reset();
@@ -43,7 +43,7 @@ TEST(ServerArchive, IsGoneAfterItsDestructorThoughAConnectionIsStillOpen) {
     EXPECT_THROW(open.execute(QStringLiteral("select 1")), std::runtime_error);
     EXPECT_TRUE(connectionError(uri).contains(QStringLiteral("does not exist")))
         << connectionError(uri).toStdString();
-    ServerConnection cluster(testServerUri());
+    ServerProbe cluster(testServerUri());
     EXPECT_EQ(
         cluster.value(QStringLiteral("select count(*) from pg_database where datname = '%1'").arg(name)),
         QStringLiteral("0"));
@@ -54,7 +54,7 @@ TEST(ServerArchive, OverTcpTheRoleNeedsItsPassword) {
     SKIP_WITHOUT_TEST_SERVER();
     const ServerArchive archive;
     EXPECT_EQ(connectionError(archive.tcpUri()), QString());
-    ServerConnection overTcp(archive.tcpUri());
+    ServerProbe overTcp(archive.tcpUri());
     EXPECT_EQ(overTcp.value(QStringLiteral("select current_database()")), archive.name());
 
     QTemporaryDir folder;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ServerConnection.h"
+#include "support/ServerProbe.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(WithPostgres, TheClusterLivesExactlyAsLongAsTheCommand) {
         const QString uri = given[0];
         const QString folder = QFileInfo(given[1]).absolutePath();
 
-        ServerConnection connection(uri);
+        ServerProbe connection(uri);
         EXPECT_EQ(connection.value(QStringLiteral("select current_setting('fsync')")), QStringLiteral("off"));
         EXPECT_TRUE(QFileInfo::exists(folder));
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ServerConnection.h"
+#include "support/ServerProbe.h"
 
 namespace {
 
@@ -37,13 +37,13 @@ ServerArchive::ServerArchive() : name_(uniqueName()) {
     if (testServerUri().isEmpty())
         throw std::runtime_error("MORVALEN_TEST_POSTGRES is unset");
     // From template0, the pristine template, so that it starts empty whatever template1 holds.
-    ServerConnection(testServerUri())
+    ServerProbe(testServerUri())
         .execute(QStringLiteral("create database \"%1\" template template0").arg(name_));
 }
 
 ServerArchive::~ServerArchive() {
     try {
-        ServerConnection(testServerUri())
+        ServerProbe(testServerUri())
             .execute(QStringLiteral("drop database \"%1\" with (force)").arg(name_));
     } catch (const std::exception& error) {
         ADD_FAILURE() << error.what();

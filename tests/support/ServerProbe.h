@@ -5,12 +5,12 @@
 
 // A libpq connection for tests that look at a server archive from outside the program. Failures
 // throw std::runtime_error with the server's text.
-class ServerConnection {
+class ServerProbe {
 public:
-    explicit ServerConnection(const QString& uri);
-    ~ServerConnection();
-    ServerConnection(const ServerConnection&) = delete;
-    ServerConnection& operator=(const ServerConnection&) = delete;
+    explicit ServerProbe(const QString& uri);
+    ~ServerProbe();
+    ServerProbe(const ServerProbe&) = delete;
+    ServerProbe& operator=(const ServerProbe&) = delete;
 
     void execute(const QString& sql);
     // The first value of the first row; a null string when there is no row.

@@ -1,4 +1,4 @@
-#include "support/ServerConnection.h"
+#include "support/ServerProbe.h"
 
 #include <memory>
 #include <stdexcept>
@@ -17,7 +17,7 @@ Result run(PGconn* connection, const QString& sql) {
 
 }  // namespace
 
-ServerConnection::ServerConnection(const QString& uri) : connection_(PQconnectdb(uri.toUtf8().constData())) {
+ServerProbe::ServerProbe(const QString& uri) : connection_(PQconnectdb(uri.toUtf8().constData())) {
     if (PQstatus(connection_) != CONNECTION_OK) {
         const std::string why = PQerrorMessage(connection_);
         PQfinish(connection_);
@@ -25,15 +25,15 @@ ServerConnection::ServerConnection(const QString& uri) : connection_(PQconnectdb
     }
 }
 
-ServerConnection::~ServerConnection() {
+ServerProbe::~ServerProbe() {
     PQfinish(connection_);
 }
 
-void ServerConnection::execute(const QString& sql) {
+void ServerProbe::execute(const QString& sql) {
     run(connection_, sql);
 }
 
-QString ServerConnection::value(const QString& sql) {
+QString ServerProbe::value(const QString& sql) {
     const Result result = run(connection_, sql);
     if (PQntuples(result.get()) == 0)
         return QString();
