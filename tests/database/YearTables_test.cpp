@@ -3,12 +3,13 @@
 #include <QImage>
 
 #include "database/DatabaseError.h"
+#include "database/SqlDialect.h"
 #include "database/Statement.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "session/UnitDM.h"
+#include "support/EngineArchive.h"
 #include "support/RecordingInputLanguage.h"
-#include "support/TempArchive.h"
 
 namespace {
 
@@ -18,27 +19,69 @@ QByteArray blobOf(QColor colour) {
     return PictureBlob::write(picture);
 }
 
-class YearTablesTest : public ::testing::Test {
+// Runs once on an archive file and once on a server archive.
+class YearTablesTest : public ::testing::TestWithParam<Engine> {
 protected:
-    void SetUp() override { dm.OpenDataBase({0, {}}, folder.Path_DB()); }
-
-    // The first column of every row of a statement, as text.
-    QStringList column(const QString& sql) {
-        Statement statement(dm.ADOConnection1.handle(), sql);
-        QStringList values;
-        while (statement.step())
-            values << statement.value(0).toString();
-        return values;
+    void SetUp() override {
+        SKIP_WITHOUT_ENGINE(GetParam());
+        archive = std::make_unique<EngineArchive>(GetParam());
+        dm.OpenDataBase(archive->location(), archive->folder().Path_DB());
     }
 
-    QStringList tables() { return column(QStringLiteral("select name from sqlite_master order by name")); }
-    QStringList schema() { return column(QStringLiteral("select sql from sqlite_master order by name")); }
+    Engine engine() const { return GetParam(); }
+
+    // The first column of every row of a statement, as text; byte arrays in upper-case hex.
+    QStringList column(const QString& sql) {
+        Statement statement(dm.ADOConnection1, sql);
+        QStringList values;
+        while (statement.step()) {
+            const QVariant value = statement.value(0);
+            values << (value.typeId() == QMetaType::QByteArray
+                           ? QString::fromLatin1(value.toByteArray().toHex().toUpper())
+                           : value.toString());
+        }
+        return values;
+    }
+    QStringList columnsOf(const QString& table) {
+        Statement columns(dm.ADOConnection1, SqlDialect::columnsOf(engine()));
+        columns.bind({{QStringLiteral("P1"), table}});
+        QStringList names;
+        while (columns.step())
+            names << columns.value(0).toString();
+        return names;
+    }
+
+    QStringList tables() { return column(SqlDialect::tables(engine())); }
+    // A trigger that makes every insert, update or delete (event) of the table fail.
+    void refuseWrites(const QString& table, const char* event) {
+        const QString name = QStringLiteral("refuse_") + QLatin1String(event);
+        if (engine() == Engine::Server) {
+            dm.ADOConnection1.Execute(
+                QStringLiteral("create or replace function refuse() returns trigger "
+                               "language plpgsql as $$ begin raise exception 'refused'; "
+                               "end $$"));
+            dm.ADOConnection1.Execute(QStringLiteral("create trigger %1 before %2 on %3 for each row execute "
+                                                     "function refuse()")
+                                          .arg(name, QLatin1String(event), table));
+            return;
+        }
+        dm.ADOConnection1.Execute(
+            QStringLiteral("create trigger %1 before %2 on %3 begin select raise(abort, 'refused'); end")
+                .arg(name, QLatin1String(event), table));
+    }
+    // Every table with its columns.
+    QStringList schema() {
+        QStringList layout;
+        for (const QString& table : tables())
+            layout << table + QLatin1Char(':') + columnsOf(table).join(QLatin1Char(','));
+        return layout;
+    }
     int count(const QString& table) {
         return column(QStringLiteral("select count(*) from ") + table).value(0).toInt();
     }
     // The blob rows of a record in a table, in row order.
     QStringList blobRows(const QString& table, qint32 ID) {
-        return column(QStringLiteral("select hex(fldfile) from \"") + table +
+        return column(QStringLiteral("select fldfile from \"") + table +
                       QStringLiteral("\" where radif_info=") + QString::number(ID) +
                       QStringLiteral(" order by ID"));
     }
@@ -53,7 +96,7 @@ protected:
                           {7, Sal + QStringLiteral("/02/03"), Sal, QStringLiteral("عکس"), blob});
     }
 
-    TempProgramFolder folder;
+    std::unique_ptr<EngineArchive> archive;
     RecordingInputLanguage language;
     TDM dm{TempProgramFolder::databasePassword(), language};
     // Each blob carries a layer identifier of its own, so every picture is written once.
@@ -69,13 +112,13 @@ QString hex(const QByteArray& bytes) {
 
 }  // namespace
 
-TEST_F(YearTablesTest, FirstPictureOfANewYearCreatesItsTable) {
+TEST_P(YearTablesTest, FirstPictureOfANewYearCreatesItsTable) {
     ASSERT_FALSE(tables().contains(QStringLiteral("1401")));
     const qint32 first = add(QStringLiteral("1401"), red);
     const qint32 second = add(QStringLiteral("1401"), blue);
 
-    EXPECT_EQ(column(QStringLiteral("select name from pragma_table_info('1401') order by cid")),
-              (QStringList{"ID", "radif_info", "sizefile", "fldfile"}));
+    EXPECT_EQ(columnsOf(QStringLiteral("1401")).join(u',').toLower(),
+              QStringLiteral("id,radif_info,sizefile,fldfile"));
     EXPECT_NE(first, second);
     EXPECT_EQ(recordField(first, "Radif_Customer"), QStringLiteral("7"));
     EXPECT_EQ(recordField(first, "DDate"), QStringLiteral("1401/02/03"));
@@ -87,7 +130,9 @@ TEST_F(YearTablesTest, FirstPictureOfANewYearCreatesItsTable) {
               QStringLiteral("2"));
 }
 
-TEST_F(YearTablesTest, ChkDbLeavesAnExistingTableAsItIs) {
+TEST_P(YearTablesTest, ChkDbLeavesAnExistingTableAsItIs) {
+    if (engine() == Engine::Server)
+        GTEST_SKIP() << "tables of older installations are in files";
     // A table of an older installation, laid out in its own way, with a row in it.
     dm.ADOConnection1.Execute(
         QStringLiteral("create table \"1399\"(ID integer primary key, radif_info, sizefile, fldfile)"));
@@ -101,7 +146,7 @@ TEST_F(YearTablesTest, ChkDbLeavesAnExistingTableAsItIs) {
     EXPECT_EQ(blobRows(QStringLiteral("1399"), 5), QStringList{"0102"});
 }
 
-TEST_F(YearTablesTest, ARecordModifiedInALaterYearKeepsItsBlobInItsOwnTable) {
+TEST_P(YearTablesTest, ARecordModifiedInALaterYearKeepsItsBlobInItsOwnTable) {
     const qint32 ID = add(QStringLiteral("1400"), red);
     modifyPicture(dm.ADOConnection1,
                   {ID, QStringLiteral("1400"), QStringLiteral("1402/01/01"), QStringLiteral("تازه"), green});
@@ -119,7 +164,7 @@ TEST_F(YearTablesTest, ARecordModifiedInALaterYearKeepsItsBlobInItsOwnTable) {
     EXPECT_EQ(count(QStringLiteral("\"1400\"")), 0);
 }
 
-TEST_F(YearTablesTest, TwoBlobRowsOfOneRecordReadLowestAndChangeTogether) {
+TEST_P(YearTablesTest, TwoBlobRowsOfOneRecordReadLowestAndChangeTogether) {
     const qint32 ID = add(QStringLiteral("1400"), red);
     const qint32 other = add(QStringLiteral("1400"), yellow);
     InsertPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID, blue);
@@ -134,7 +179,7 @@ TEST_F(YearTablesTest, TwoBlobRowsOfOneRecordReadLowestAndChangeTogether) {
     EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), other), yellow);
 }
 
-TEST_F(YearTablesTest, ARecordWithoutABlobRowReadsEmptyAndModifyingGivesItOne) {
+TEST_P(YearTablesTest, ARecordWithoutABlobRowReadsEmptyAndModifyingGivesItOne) {
     const qint32 ID = add(QStringLiteral("1400"), red);
     dm.ADOConnection1.Execute(QStringLiteral("delete from \"1400\""));
     EXPECT_TRUE(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID).isEmpty());
@@ -151,14 +196,9 @@ TEST_F(YearTablesTest, ARecordWithoutABlobRowReadsEmptyAndModifyingGivesItOne) {
 }
 
 // A failure between the two parts of a change leaves the archive as it was.
-TEST_F(YearTablesTest, AFailureInTheMiddleLeavesNeitherPartBehind) {
+TEST_P(YearTablesTest, AFailureInTheMiddleLeavesNeitherPartBehind) {
     const qint32 kept = add(QStringLiteral("1400"), red);
-    const auto refuse = [this](const char* event) {
-        dm.ADOConnection1.Execute(
-            QStringLiteral("create trigger refuse_%1 before %1 on \"1400\" begin select "
-                           "raise(abort, 'refused'); end")
-                .arg(QLatin1String(event)));
-    };
+    const auto refuse = [this](const char* event) { refuseWrites(QStringLiteral("\"1400\""), event); };
     refuse("insert");
     EXPECT_THROW(add(QStringLiteral("1400"), red), DatabaseError);
     EXPECT_EQ(count(QStringLiteral("Image_info")), 1);
@@ -175,7 +215,9 @@ TEST_F(YearTablesTest, AFailureInTheMiddleLeavesNeitherPartBehind) {
     EXPECT_EQ(recordField(kept, "ID"), QString::number(kept));
     EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), kept), red);
 
-    // The engine may end the whole transaction itself; the change is undone all the same.
+    // SQLite may end the whole transaction itself; the change is undone all the same.
+    if (engine() == Engine::Server)
+        return;
     dm.ADOConnection1.Execute(QStringLiteral("drop trigger refuse_insert"));
     dm.ADOConnection1.Execute(QStringLiteral(
         "create trigger refuse_all before insert on \"1400\" begin select raise(rollback, 'refused'); end"));
@@ -184,7 +226,7 @@ TEST_F(YearTablesTest, AFailureInTheMiddleLeavesNeitherPartBehind) {
     EXPECT_NO_THROW(add(QStringLiteral("1401"), red));
 }
 
-TEST_F(YearTablesTest, ATableNameWithBlanksAroundItIsTheYear) {
+TEST_P(YearTablesTest, ATableNameWithBlanksAroundItIsTheYear) {
     const qint32 ID = add(QStringLiteral("1400"), red);
     dm.ADOConnection1.Execute(QStringLiteral("update Image_info set TableName='1400 '"));
     const QString stored = recordField(ID, "TableName");
@@ -201,7 +243,7 @@ TEST_F(YearTablesTest, ATableNameWithBlanksAroundItIsTheYear) {
 }
 
 // A stored name that is not a year never reaches a statement: nothing is created, read or changed.
-TEST_F(YearTablesTest, ANameThatIsNotAYearIsRefusedBeforeAnythingRuns) {
+TEST_P(YearTablesTest, ANameThatIsNotAYearIsRefusedBeforeAnythingRuns) {
     const qint32 ID = add(QStringLiteral("1400"), red);
     const QStringList before = schema();
     const char* const names[] = {
@@ -229,7 +271,7 @@ TEST_F(YearTablesTest, ANameThatIsNotAYearIsRefusedBeforeAnythingRuns) {
     EXPECT_EQ(blobRows(QStringLiteral("1400"), ID), QStringList{hex(red)});
 }
 
-TEST_F(YearTablesTest, APreviewIsWrittenReplacedAndDeletedWithItsRecord) {
+TEST_P(YearTablesTest, APreviewIsWrittenReplacedAndDeletedWithItsRecord) {
     const StoredPreview first{QByteArray("first"), QSize(4000, 3000)};
     const StoredPreview second{QByteArray("second"), QSize(3000, 4000)};
     const qint32 ID = addPicture(dm.ADOConnection1, {7, QStringLiteral("1400/02/03"), QStringLiteral("1400"),
@@ -256,13 +298,12 @@ TEST_F(YearTablesTest, APreviewIsWrittenReplacedAndDeletedWithItsRecord) {
     EXPECT_EQ(count(QStringLiteral("Picture_preview")), 0);
 }
 
-TEST_F(YearTablesTest, AFailedPreviewWriteLeavesNoRecordAndNoBlob) {
+TEST_P(YearTablesTest, AFailedPreviewWriteLeavesNoRecordAndNoBlob) {
     const StoredPreview preview{QByteArray("preview"), QSize(3, 2)};
     const qint32 kept = addPicture(
         dm.ADOConnection1,
         {7, QStringLiteral("1400/02/03"), QStringLiteral("1400"), QStringLiteral("عکس"), red, preview});
-    dm.ADOConnection1.Execute(QStringLiteral(
-        "create trigger refuse before insert on Picture_preview begin select raise(abort, 'refused'); end"));
+    refuseWrites(QStringLiteral("Picture_preview"), "insert");
     EXPECT_THROW(addPicture(dm.ADOConnection1, {7, QStringLiteral("1400/02/03"), QStringLiteral("1400"),
                                                 QStringLiteral("عکس"), blue, preview}),
                  DatabaseError);
@@ -274,3 +315,5 @@ TEST_F(YearTablesTest, AFailedPreviewWriteLeavesNoRecordAndNoBlob) {
     EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), kept), red);
     EXPECT_EQ(ReadPreview(dm.ADOConnection1, kept)->bytes, preview.bytes);
 }
+
+INSTANTIATE_FOR_BOTH_ENGINES(YearTablesTest);
