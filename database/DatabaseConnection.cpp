@@ -172,8 +172,11 @@ QString DatabaseConnection::rowKeyOf(const QString& table) {
         return *known;
     Statement key(*this, SqlDialect::keyColumnQuery(Engine::Server));
     key.bind({{QStringLiteral("P1"), table}});
-    if (!key.step())
-        throw DatabaseError(("no table with a key named " + table).toStdString());
+    if (!key.step()) {
+        // The server's own words when there is no such table.
+        Statement(*this, QStringLiteral("select * from ") + table + QStringLiteral(" where false")).step();
+        throw DatabaseError(("the table " + table + " has no key").toStdString());
+    }
     const QString column = identifierInStatement(key.value(0).toString());
     rowKeys_.insert(table, column);
     return column;

@@ -8,16 +8,19 @@
 #include "session/SessionValues.h"
 #include "session/UnitDM.h"
 #include "support/Customers.h"
+#include "support/EngineArchive.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TempArchive.h"
 
 namespace {
 
-class CustomerListTest : public ::testing::Test {
+// Runs once on an archive file and once on a server archive.
+class CustomerListTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
-        dm.OpenDataBase({0, QString()}, folder.Path_DB());
+        SKIP_WITHOUT_ENGINE(GetParam());
+        archive = std::make_unique<EngineArchive>(GetParam());
+        dm.OpenDataBase(archive->location(), archive->folder().Path_DB());
         for (int i = 1; i <= 11; ++i)
             addCustomer(dm, QStringLiteral("c%1").arg(i), QString(), QString(),
                         QStringLiteral("0900000%1").arg(i));
@@ -59,7 +62,7 @@ protected:
         return names;
     }
 
-    TempProgramFolder folder;
+    std::unique_ptr<EngineArchive> archive;
     RecordingInputLanguage language;
     TDM dm{TempProgramFolder::databasePassword(), language};
     SessionValues session;
@@ -69,7 +72,7 @@ protected:
 
 }  // namespace
 
-TEST_F(CustomerListTest, SearchStopsAtTheFirstColumnThatFindsAPrefix) {
+TEST_P(CustomerListTest, SearchStopsAtTheFirstColumnThatFindsAPrefix) {
     // Each text begins one column of a customer and every later column of others, so that only the
     // order id, name, family, phone, mobail, melicode lists the first of them alone.
     addCustomer(dm, QStringLiteral("991"), {}, {}, {});
@@ -113,14 +116,14 @@ TEST_F(CustomerListTest, SearchStopsAtTheFirstColumnThatFindsAPrefix) {
     EXPECT_EQ(dm.Query_Customer.RecNo(), 1);
 }
 
-TEST_F(CustomerListTest, IdSearchListsInNumericOrder) {
+TEST_P(CustomerListTest, IdSearchListsInNumericOrder) {
     list.Search(QStringLiteral("1"));
     EXPECT_EQ(listed("id", false),
               (QStringList{QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("12"),
                            QStringLiteral("13"), QStringLiteral("120")}));
 }
 
-TEST_F(CustomerListTest, DeleteAsksRefusesCustomersWithPicturesAndSelectsTheRowBefore) {
+TEST_P(CustomerListTest, DeleteAsksRefusesCustomersWithPicturesAndSelectsTheRowBefore) {
     list.View();
     dm.Query_Customer.setRecNo(5);
     dialogs.answerNext(false);
@@ -154,7 +157,7 @@ TEST_F(CustomerListTest, DeleteAsksRefusesCustomersWithPicturesAndSelectsTheRowB
     EXPECT_EQ(dm.Query_Customer.RecordCount(), 10);
 }
 
-TEST_F(CustomerListTest, CommandsHandOverTheSelectedCustomer) {
+TEST_P(CustomerListTest, CommandsHandOverTheSelectedCustomer) {
     list.Search(QStringLiteral("0913"));
     EXPECT_EQ(list.Loadimg(), QStringLiteral("تصاوير مربوط به سارا کریمی"));
     EXPECT_EQ(session.ID_Customer, 13);
@@ -175,7 +178,7 @@ TEST_F(CustomerListTest, CommandsHandOverTheSelectedCustomer) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(CustomerListTest, ExitAsksTwice) {
+TEST_P(CustomerListTest, ExitAsksTwice) {
     struct Case {
         std::vector<bool> answers;
         CustomerList::Exit exit;
@@ -190,7 +193,7 @@ TEST_F(CustomerListTest, ExitAsksTwice) {
     }
 }
 
-TEST_F(CustomerListTest, EditorChecksTheMobileNumberAndItsUniqueness) {
+TEST_P(CustomerListTest, EditorChecksTheMobileNumberAndItsUniqueness) {
     CustomerEditor editor(dm, session, dialogs);
     const QString empty = QStringLiteral("لطفا شماره موبايل را وارد کنيد");
     const QString wrong = QStringLiteral("شماره موبايلي که وارد کرده ايد اشتباه مي باشد");
@@ -244,7 +247,8 @@ TEST_F(CustomerListTest, EditorChecksTheMobileNumberAndItsUniqueness) {
     }
     list.View();
     EXPECT_EQ(dm.Query_Customer.RecordCount(), 14);
-    dm.Query_Customer.Last();
+    list.Search(QStringLiteral("0912.5"));
+    ASSERT_EQ(dm.Query_Customer.RecordCount(), 1);
     EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("nf")).toString(), QStringLiteral(" "));
     EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("mobail")).toString(),
               QStringLiteral("0912.5%'000"));
@@ -255,7 +259,7 @@ TEST_F(CustomerListTest, EditorChecksTheMobileNumberAndItsUniqueness) {
     EXPECT_EQ(dm.Query_Customer.FieldByName(QStringLiteral("family")).toString(), QStringLiteral("نو"));
 }
 
-TEST_F(CustomerListTest, EditorChangesOnlyTheCustomerOpened) {
+TEST_P(CustomerListTest, EditorChangesOnlyTheCustomerOpened) {
     const qint64 first = addCustomer(dm, QStringLiteral("a"), {}, {}, QStringLiteral("09121111111"));
     const qint64 sameMobile = addCustomer(dm, QStringLiteral("b"), {}, {}, QStringLiteral("09121111111"));
     const qint64 noMobile = addCustomer(dm, QStringLiteral("c"), {}, {}, {});
@@ -309,9 +313,11 @@ int fileAPictureAsTheDeletionStarts(unsigned, void* context, void* statement, vo
 
 }  // namespace
 
-TEST_F(CustomerListTest, NoPictureIsFiledForACustomerBeingDeleted) {
+TEST_P(CustomerListTest, NoPictureIsFiledForACustomerBeingDeleted) {
+    if (GetParam() == Engine::Server)
+        GTEST_SKIP() << "watches SQLite's statements";
     selectCustomer(13);
-    PictureFiledMeanwhile other{QFile::encodeName(folder.localArchive()), 13};
+    PictureFiledMeanwhile other{QFile::encodeName(archive->name()), 13};
     sqlite3_trace_v2(dm.ADOConnection1.handle(), SQLITE_TRACE_STMT, fileAPictureAsTheDeletionStarts, &other);
     dialogs.answerNext(true);
     list.Delete();
@@ -327,3 +333,5 @@ TEST_F(CustomerListTest, NoPictureIsFiledForACustomerBeingDeleted) {
     orphans.Open();
     EXPECT_TRUE(orphans.IsEmpty());
 }
+
+INSTANTIATE_FOR_BOTH_ENGINES(CustomerListTest);

@@ -4,15 +4,18 @@
 #include "database/DatabaseError.h"
 #include "database/Query.h"
 #include "database/Table.h"
-#include "support/TempArchive.h"
+#include "support/EngineArchive.h"
 
 namespace {
 
-class QueryTest : public ::testing::Test {
+// Runs once on an archive file and once on a server archive.
+class QueryTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
+        SKIP_WITHOUT_ENGINE(GetParam());
+        archive = std::make_unique<EngineArchive>(GetParam());
         connection.ConnectionString =
-            buildConnectionText(folder.localArchive(), TempProgramFolder::databasePassword());
+            buildConnectionText(archive->name(), TempProgramFolder::databasePassword());
         connection.Open();
         for (const char* name : {"ali", "reza", "sara", "mina", "omid"})
             addCustomer(QString::fromUtf8(name), QStringLiteral("12.5%'"));
@@ -35,13 +38,13 @@ protected:
         query.Open();
     }
 
-    TempProgramFolder folder;
+    std::unique_ptr<EngineArchive> archive;
     DatabaseConnection connection;
 };
 
 }  // namespace
 
-TEST_F(QueryTest, CountAndCursorMoveLikeADatasetCursor) {
+TEST_P(QueryTest, CountAndCursorMoveLikeADatasetCursor) {
     Query query(connection);
     listAll(query);
     EXPECT_EQ(query.RecordCount(), 5);
@@ -70,7 +73,7 @@ TEST_F(QueryTest, CountAndCursorMoveLikeADatasetCursor) {
     EXPECT_EQ(query.RecNo(), 3);
 }
 
-TEST_F(QueryTest, NamesMatchWithoutRegardToCase) {
+TEST_P(QueryTest, NamesMatchWithoutRegardToCase) {
     Query query(connection);
     query.SQL << QStringLiteral("select * from customer where NAME like :p1");
     query.setParameter(QStringLiteral("P1"), QStringLiteral("s%"));
@@ -81,7 +84,7 @@ TEST_F(QueryTest, NamesMatchWithoutRegardToCase) {
     EXPECT_THROW(query.FieldByName(QStringLiteral("nosuch")), DatabaseError);
 }
 
-TEST_F(QueryTest, TypedTextReachesTheDatabaseOnlyAsAValue) {
+TEST_P(QueryTest, TypedTextReachesTheDatabaseOnlyAsAValue) {
     Query query(connection);
     for (const char* typed : {"' or 1=1 --", "%' or '1'='1", "\"; drop table Customer; --"}) {
         query.Close();
@@ -100,7 +103,7 @@ TEST_F(QueryTest, TypedTextReachesTheDatabaseOnlyAsAValue) {
 }
 
 // A query object serves statements that spell the same parameter in different cases, one after another.
-TEST_F(QueryTest, AParameterSetAgainInAnotherCaseTakesTheNewValue) {
+TEST_P(QueryTest, AParameterSetAgainInAnotherCaseTakesTheNewValue) {
     Query query(connection);
     query.SQL << QStringLiteral("update Customer set phone=:p1 where id=:p2");
     query.setParameter(QStringLiteral("p1"), QStringLiteral("021"));
@@ -114,7 +117,7 @@ TEST_F(QueryTest, AParameterSetAgainInAnotherCaseTakesTheNewValue) {
     EXPECT_EQ(query.FieldByName(QStringLiteral("phone")).toString(), QStringLiteral("021"));
 }
 
-TEST_F(QueryTest, RowsDeletedAfterOpeningReadAsEmpty) {
+TEST_P(QueryTest, RowsDeletedAfterOpeningReadAsEmpty) {
     Query query(connection);
     listAll(query);
     Query scratch(connection);
@@ -128,14 +131,15 @@ TEST_F(QueryTest, RowsDeletedAfterOpeningReadAsEmpty) {
     EXPECT_EQ(query.RecordCount(), 4);
 }
 
-TEST_F(QueryTest, FailuresCarryTheEngineText) {
+TEST_P(QueryTest, FailuresCarryTheEngineText) {
     Query query(connection);
     query.SQL << QStringLiteral("select * from NoSuchTable");
     try {
         query.Open();
         FAIL() << "no error";
     } catch (const DatabaseError& e) {
-        EXPECT_NE(std::string(e.what()).find("no such table"), std::string::npos) << e.what();
+        const char* engineText = GetParam() == Engine::Server ? "does not exist" : "no such table";
+        EXPECT_NE(std::string(e.what()).find(engineText), std::string::npos) << e.what();
     }
     EXPECT_FALSE(query.Active());
     query.Close();
@@ -149,7 +153,7 @@ TEST_F(QueryTest, FailuresCarryTheEngineText) {
     EXPECT_NO_THROW(query.ExecSQL());
 }
 
-TEST_F(QueryTest, ClosingTheConnectionClosesItsDatasets) {
+TEST_P(QueryTest, ClosingTheConnectionClosesItsDatasets) {
     Query query(connection);
     listAll(query);
     Table account(connection);
@@ -161,7 +165,7 @@ TEST_F(QueryTest, ClosingTheConnectionClosesItsDatasets) {
     EXPECT_FALSE(account.Active());
 }
 
-TEST_F(QueryTest, TableAppendsAndEditsItsFirstRow) {
+TEST_P(QueryTest, TableAppendsAndEditsItsFirstRow) {
     Table account(connection);
     account.TableName = QStringLiteral("account");
     account.Open();
@@ -186,3 +190,5 @@ TEST_F(QueryTest, TableAppendsAndEditsItsFirstRow) {
     rows.Next();
     EXPECT_EQ(rows.FieldByName(QStringLiteral("password")).toString(), QStringLiteral("second"));
 }
+
+INSTANTIATE_FOR_BOTH_ENGINES(QueryTest);

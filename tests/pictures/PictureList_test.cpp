@@ -8,9 +8,9 @@
 #include "session/SessionValues.h"
 #include "session/UnitDM.h"
 #include "support/Customers.h"
+#include "support/EngineArchive.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TempArchive.h"
 
 namespace {
 
@@ -20,10 +20,13 @@ QByteArray blobOf(QRgb colour) {
     return PictureBlob::write(picture);
 }
 
-class PictureListTest : public ::testing::Test {
+// Runs once on an archive file and once on a server archive.
+class PictureListTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
-        dm.OpenDataBase({0, QString()}, folder.Path_DB());
+        SKIP_WITHOUT_ENGINE(GetParam());
+        archive = std::make_unique<EngineArchive>(GetParam());
+        dm.OpenDataBase(archive->location(), archive->folder().Path_DB());
         shop = static_cast<qint32>(addCustomer(dm, QStringLiteral("علي"), QStringLiteral("رضايي"), {}, {}));
         other = static_cast<qint32>(addCustomer(dm, QStringLiteral("سارا"), QStringLiteral("محمدي"), {}, {}));
         file(shop, QStringLiteral("1399/12/29"), QStringLiteral("1399"), QStringLiteral("عکس يادگاري"),
@@ -58,7 +61,7 @@ protected:
         return picture ? picture->pixel(0, 0) : 0;
     }
 
-    TempProgramFolder folder;
+    std::unique_ptr<EngineArchive> archive;
     RecordingInputLanguage language;
     TDM dm{TempProgramFolder::databasePassword(), language};
     SessionValues session;
@@ -69,7 +72,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PictureListTest, ListsTheCustomersRecordsAndPreviewsTheCurrentOne) {
+TEST_P(PictureListTest, ListsTheCustomersRecordsAndPreviewsTheCurrentOne) {
     PictureList list(dm, session, dialogs);
     list.View();
     EXPECT_EQ(dm.Query_imageinfo.RecordCount(), 3);
@@ -88,7 +91,7 @@ TEST_F(PictureListTest, ListsTheCustomersRecordsAndPreviewsTheCurrentOne) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(PictureListTest, SearchesDatesThenDescriptionsOfEveryCustomer) {
+TEST_P(PictureListTest, SearchesDatesThenDescriptionsOfEveryCustomer) {
     // A description that begins like another record's date: only the date is found.
     file(other, QStringLiteral("1400/04/04"), QStringLiteral("1400"), QStringLiteral("1399 تولد"),
          qRgb(1, 1, 1));
@@ -116,7 +119,7 @@ TEST_F(PictureListTest, SearchesDatesThenDescriptionsOfEveryCustomer) {
     EXPECT_EQ(dm.Query_imageinfo.RecordCount(), 5);
 }
 
-TEST_F(PictureListTest, ModifyFromASearchComesBackToTheCustomersListAtTheSameRow) {
+TEST_P(PictureListTest, ModifyFromASearchComesBackToTheCustomersListAtTheSameRow) {
     PictureList list(dm, session, dialogs);
     list.Search(QStringLiteral("1400"));
     dm.Query_imageinfo.setRecNo(2);
@@ -131,7 +134,7 @@ TEST_F(PictureListTest, ModifyFromASearchComesBackToTheCustomersListAtTheSameRow
     EXPECT_EQ(dm.Query_imageinfo.RecNo(), 2);
 }
 
-TEST_F(PictureListTest, DeleteAsksAndReturnsToTheRowNumberOrTheFirstRow) {
+TEST_P(PictureListTest, DeleteAsksAndReturnsToTheRowNumberOrTheFirstRow) {
     PictureList list(dm, session, dialogs);
     list.View();
     dm.Query_imageinfo.Last();
@@ -152,3 +155,5 @@ TEST_F(PictureListTest, DeleteAsksAndReturnsToTheRowNumberOrTheFirstRow) {
     EXPECT_EQ(dm.Query_imageinfo.RecNo(), 1);
     EXPECT_EQ(previewColour(list), qRgb(255, 0, 0));
 }
+
+INSTANTIATE_FOR_BOTH_ENGINES(PictureListTest);
