@@ -5,6 +5,8 @@
 #include "session/UnitDM.h"
 #include "ui/Dialogs.h"
 
+const QString kCustomerGone = QStringLiteral("اين مشتري ديگر وجود ندارد");
+
 namespace {
 
 constexpr int mobileLength = 11;
@@ -41,8 +43,8 @@ CustomerEditor::Refusal CustomerEditor::Save(const CustomerFields& typed) {
     }
     if (session_.Flag == 1)
         insert(fields);
-    else if (session_.Flag == 2)
-        update(fields);
+    else if (session_.Flag == 2 && !update(fields))
+        dialogs_.inform(kCustomerGone);
     return Refusal::None;
 }
 
@@ -71,7 +73,7 @@ void CustomerEditor::insert(const CustomerFields& fields) {
     customers.Close();
 }
 
-void CustomerEditor::update(const CustomerFields& fields) {
+bool CustomerEditor::update(const CustomerFields& fields) {
     Query& scratch = dm_.Query_temp2;
     scratch.Close();
     scratch.SQL.clear();
@@ -85,4 +87,5 @@ void CustomerEditor::update(const CustomerFields& fields) {
     // By id: mobile numbers of older archives may repeat, be empty or carry stray blanks.
     scratch.setParameter(QStringLiteral("P6"), session_.editedCustomerId);
     scratch.ExecSQL();
+    return scratch.RowsAffected() > 0;
 }

@@ -2,6 +2,9 @@
 
 #include "customers/CustomerList.h"
 
+// Shown when the customer being edited was deleted by another program (another workstation) meanwhile.
+extern const QString kCustomerGone;
+
 // The customer editor's logic: the mobile-number checks, the duplicate check, the insert or update.
 class CustomerEditor {
 public:
@@ -11,14 +14,16 @@ public:
     enum class Refusal { None, MobileField, NameFieldSelected };
 
     // Saves the typed fields as a new customer (`Flag` = 1) or over the one opened (`Flag` = 2).
-    // Refusal::None means saved (or nothing to do for another mode): the window closes and the
-    // main window's list is reloaded.
+    // Refusal::None means saved (or nothing to do for another mode, or the opened customer deleted by
+    // another program meanwhile, which is reported): the window closes and the main window's list is
+    // reloaded.
     Refusal Save(const CustomerFields& typed);
 
 private:
     bool mobileTaken(const QString& mobail);
     void insert(const CustomerFields& fields);
-    void update(const CustomerFields& fields);
+    // False when the opened customer no longer exists.
+    bool update(const CustomerFields& fields);
 
     TDM& dm_;
     const SessionValues& session_;

@@ -1,6 +1,7 @@
 #include "customers/CustomerList.h"
 
 #include "database/LetterForms.h"
+#include "database/SqlDialect.h"
 #include "database/TrimmedText.h"
 #include "session/SessionValues.h"
 #include "session/UnitDM.h"
@@ -68,6 +69,8 @@ void CustomerList::Delete() {
 // the customer in between.
 bool CustomerList::deleteUnlessItHasPictures(qint64 id) {
     Transaction transaction(dm_.ADOConnection1);
+    if (const QString hold = SqlDialect::holdPictureRecords(dm_.ADOConnection1.engine()); !hold.isEmpty())
+        dm_.ADOConnection1.Execute(hold);
     Query& scratch = dm_.Query_temp2;
     scratch.Close();
     scratch.SQL.clear();

@@ -91,6 +91,7 @@ void Query::ExecSQL() {
     statement.bind(parameters_);
     while (statement.step()) {
     }
+    rowsAffected_ = statement.changedRows();
 }
 
 void Query::Close() {

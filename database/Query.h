@@ -30,6 +30,8 @@ public:
 
     void Open();
     void ExecSQL();
+    // Rows that the last ExecSQL inserted, changed or deleted.
+    int RowsAffected() const { return rowsAffected_; }
     // Closes the result and forgets the parameters, ready for the next statement.
     void Close();
     bool Active() const { return active_; }
@@ -73,6 +75,7 @@ private:
     DatabaseConnection& connection_;
     QVariantMap parameters_;
     bool active_ = false;
+    int rowsAffected_ = 0;
     std::vector<qint64> keys_;
     QStringList fieldNames_;
     int current_ = -1;

@@ -42,6 +42,10 @@ QString beginWrite(Engine engine) {
     return server(engine) ? QStringLiteral("begin") : QStringLiteral("begin immediate");
 }
 
+QString holdPictureRecords(Engine engine) {
+    return server(engine) ? QStringLiteral("lock table Image_info in share mode") : QString();
+}
+
 QStringList createYearlyTable(Engine engine, const QString& year) {
     const QString quoted = quotedIdentifier(year);
     QStringList statements;

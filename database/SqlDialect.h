@@ -26,6 +26,11 @@ QString foldedColumnDefinition(Engine engine, const QString& column);
 // half way for a lock another program holds.
 QString beginWrite(Engine engine);
 
+// Inside a write transaction, keeps other programs from filing a picture record until it ends, and
+// waits for those filing one now: SQLite's write transaction does so already; the server needs a lock.
+// Empty when nothing is to run.
+QString holdPictureRecords(Engine engine);
+
 // The statements that make a yearly table (quoted name) and its index when it is missing. On the
 // server, creators queue behind one lock, so two workstations filing the first picture of a year at
 // once both succeed; they must run inside a transaction.
