@@ -6,6 +6,8 @@
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
 #include "database/SchemaVersion.h"
+#include "database/ServerConnection.h"
+#include "database/SqlDialect.h"
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
 #include "database/Table.h"
@@ -23,13 +25,18 @@ QString blanks() {
 }
 
 // A record's blob lives in the table its trimmed `TableName` names.
-const QString kRecordTable = QStringLiteral("trim(TableName, :B)");
+QString recordTable(SqlConnection& db) {
+    return SqlDialect::trimmed(db.engine(), QStringLiteral("TableName"), QStringLiteral(":B"));
+}
 
 // How long to wait for a program that holds the archive locked while it writes, as the program itself
 // waits for another.
 constexpr int kBusyTimeoutMs = 5000;
 
-QStringList integrityProblems(sqlite3* db) {
+// The server keeps its own files whole; SQLite's check reads every page of the file.
+QStringList integrityProblems(SqlConnection& db) {
+    if (db.engine() == Engine::Server)
+        return {};
     Statement check(db, QStringLiteral("pragma integrity_check"));
     QStringList problems;
     while (check.step()) {
@@ -40,8 +47,8 @@ QStringList integrityProblems(sqlite3* db) {
     return problems;
 }
 
-QStringList yearlyTables(sqlite3* db) {
-    Statement tables(db, QStringLiteral("select name from sqlite_master where type = 'table' order by name"));
+QStringList yearlyTables(SqlConnection& db) {
+    Statement tables(db, SqlDialect::tables(db.engine()));
     QStringList years;
     while (tables.step()) {
         if (isYearlyTableName(tables.value(0).toString()))
@@ -50,9 +57,9 @@ QStringList yearlyTables(sqlite3* db) {
     return years;
 }
 
-QStringList missingTables(sqlite3* db, const QStringList& years) {
+QStringList missingTables(SqlConnection& db, const QStringList& years) {
     Statement named(
-        db, QStringLiteral("select %1, count(*) from Image_info group by 1 order by 1").arg(kRecordTable));
+        db, QStringLiteral("select %1, count(*) from Image_info group by 1 order by 1").arg(recordTable(db)));
     named.bind({{QStringLiteral("B"), blanks()}});
     QStringList problems;
     while (named.step()) {
@@ -66,10 +73,11 @@ QStringList missingTables(sqlite3* db, const QStringList& years) {
 }
 
 // Records whose table name is not a year: their picture can be neither read nor deleted.
-QStringList recordsNamingNoYear(sqlite3* db) {
-    Statement records(db, QStringLiteral("select ID, %1 from Image_info where %1 is null or "
-                                         "%1 not glob '[0-9][0-9][0-9][0-9]' order by ID")
-                              .arg(kRecordTable));
+QStringList recordsNamingNoYear(SqlConnection& db) {
+    const QString table = recordTable(db);
+    Statement records(db,
+                      QStringLiteral("select ID, %1 from Image_info where %1 is null or not (%2) order by ID")
+                          .arg(table, SqlDialect::isFourDigits(db.engine(), table)));
     records.bind({{QStringLiteral("B"), blanks()}});
     QStringList problems;
     while (records.step())
@@ -79,11 +87,11 @@ QStringList recordsNamingNoYear(sqlite3* db) {
     return problems;
 }
 
-QStringList recordsWithoutBlob(sqlite3* db, const QString& year) {
+QStringList recordsWithoutBlob(SqlConnection& db, const QString& year) {
     Statement records(db,
                       QStringLiteral("select ID from Image_info where %1 = :Y and ID not in "
                                      "(select radif_info from %2 where radif_info is not null) order by ID")
-                          .arg(kRecordTable, quotedIdentifier(year)));
+                          .arg(recordTable(db), quotedIdentifier(year)));
     records.bind({{QStringLiteral("B"), blanks()}, {QStringLiteral("Y"), year}});
     QStringList problems;
     while (records.step())
@@ -93,11 +101,11 @@ QStringList recordsWithoutBlob(sqlite3* db, const QString& year) {
     return problems;
 }
 
-QStringList blobRowsWithoutRecord(sqlite3* db, const QString& year) {
+QStringList blobRowsWithoutRecord(SqlConnection& db, const QString& year) {
     Statement rows(
         db, QStringLiteral("select ID, radif_info from %1 where radif_info is null or radif_info not in "
                            "(select ID from Image_info where %2 = :Y) order by ID")
-                .arg(quotedIdentifier(year), kRecordTable));
+                .arg(quotedIdentifier(year), recordTable(db)));
     rows.bind({{QStringLiteral("B"), blanks()}, {QStringLiteral("Y"), year}});
     QStringList problems;
     while (rows.step()) {
@@ -111,7 +119,7 @@ QStringList blobRowsWithoutRecord(sqlite3* db, const QString& year) {
 }
 
 // Each blob is read whole, one at a time, and decoded as the picture views would.
-QStringList blobsThatAreNotPictures(sqlite3* db, const QString& year) {
+QStringList blobsThatAreNotPictures(SqlConnection& db, const QString& year) {
     Statement rows(
         db, QStringLiteral("select ID, radif_info, fldfile from %1 order by ID").arg(quotedIdentifier(year)));
     QStringList problems;
@@ -127,13 +135,13 @@ QStringList blobsThatAreNotPictures(sqlite3* db, const QString& year) {
     return problems;
 }
 
-bool hasPreviewTable(sqlite3* db) {
-    Statement table(db, QStringLiteral("select 1 from sqlite_master where type = 'table' and name = "
-                                       "'Picture_preview'"));
+bool hasPreviewTable(SqlConnection& db) {
+    Statement table(db, SqlDialect::tableExists(db.engine()));
+    table.bind({{QStringLiteral("P1"), QStringLiteral("Picture_preview")}});
     return table.step();
 }
 
-QStringList previewsWithoutRecord(sqlite3* db) {
+QStringList previewsWithoutRecord(SqlConnection& db) {
     if (!hasPreviewTable(db))
         return {};
     Statement previews(db, QStringLiteral("select ID from Picture_preview where ID not in "
@@ -145,7 +153,7 @@ QStringList previewsWithoutRecord(sqlite3* db) {
     return problems;
 }
 
-QStringList linkProblems(sqlite3* db) {
+QStringList linkProblems(SqlConnection& db) {
     const QStringList years = yearlyTables(db);
     QStringList problems = recordsNamingNoYear(db) + missingTables(db, years) + previewsWithoutRecord(db);
     for (const QString& year : years)
@@ -154,7 +162,7 @@ QStringList linkProblems(sqlite3* db) {
     return problems;
 }
 
-qint64 recordsWithoutPreview(sqlite3* db) {
+qint64 recordsWithoutPreview(SqlConnection& db) {
     Statement count(db, hasPreviewTable(db)
                             ? QStringLiteral("select count(*) from Image_info where ID not in "
                                              "(select ID from Picture_preview)")
@@ -172,7 +180,9 @@ QStringList schemaProblems(SqlConnection& db) {
     return missingSchemaParts(db);
 }
 
-std::unique_ptr<SqliteFile> openedForCheck(const QString& path) {
+std::unique_ptr<SqlConnection> openedForCheck(const QString& path) {
+    if (isServerArchiveName(path))
+        return std::make_unique<ServerConnection>(path);
     const ArchiveKind kind = archiveKindOf(path);
     if (kind == ArchiveKind::Jet)
         throw DatabaseError(
@@ -187,10 +197,10 @@ std::unique_ptr<SqliteFile> openedForCheck(const QString& path) {
 }  // namespace
 
 ArchiveSchemaState archiveSchemaState(const QString& path) {
-    const std::unique_ptr<SqliteFile> file = openedForCheck(path);
-    ArchiveSchemaState state{schemaVersionOf(*file)};
+    const std::unique_ptr<SqlConnection> archive = openedForCheck(path);
+    ArchiveSchemaState state{schemaVersionOf(*archive)};
     try {
-        state.recordsWithoutPreview = recordsWithoutPreview(file->handle());
+        state.recordsWithoutPreview = recordsWithoutPreview(*archive);
     } catch (const DatabaseError&) {
         // An archive without its picture records: archiveProblems names what is missing.
     }
@@ -198,10 +208,10 @@ ArchiveSchemaState archiveSchemaState(const QString& path) {
 }
 
 QStringList archiveProblems(const QString& path) {
-    const std::unique_ptr<SqliteFile> file = openedForCheck(path);
-    QStringList problems = integrityProblems(file->handle());
+    const std::unique_ptr<SqlConnection> archive = openedForCheck(path);
+    QStringList problems = integrityProblems(*archive);
     try {
-        problems << schemaProblems(*file) << linkProblems(file->handle());
+        problems << schemaProblems(*archive) << linkProblems(*archive);
     } catch (const DatabaseError& e) {
         problems << QStringLiteral("cannot read on: ") + QString::fromUtf8(e.what());
     }

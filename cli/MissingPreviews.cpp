@@ -29,7 +29,7 @@ struct Pending {
 };
 
 std::vector<Record> recordsWithoutPreview(TDM& dm) {
-    Statement records(dm.ADOConnection1.handle(),
+    Statement records(dm.ADOConnection1,
                       QStringLiteral("select ID, TableName from Image_info where ID not in "
                                      "(select ID from Picture_preview) order by ID"));
     std::vector<Record> found;

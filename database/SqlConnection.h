@@ -16,6 +16,5 @@ public:
     // Whether a transaction is open on the connection.
     virtual bool inTransaction() const = 0;
 
-protected:
-    ~SqlConnection() = default;
+    virtual ~SqlConnection() = default;
 };

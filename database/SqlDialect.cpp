@@ -61,10 +61,21 @@ QStringList createYearlyTable(Engine engine, const QString& year) {
     return statements;
 }
 
+QString trimmed(Engine engine, const QString& column, const QString& characters) {
+    return (server(engine) ? QStringLiteral("btrim(%1, %2)") : QStringLiteral("trim(%1, %2)"))
+        .arg(column, characters);
+}
+
+QString isFourDigits(Engine engine, const QString& expression) {
+    return (server(engine) ? QStringLiteral("%1 ~ '^[0-9]{4}$'")
+                           : QStringLiteral("%1 glob '[0-9][0-9][0-9][0-9]'"))
+        .arg(expression);
+}
+
 QString tableExists(Engine engine) {
     return server(engine) ? QStringLiteral(
                                 "select 1 from pg_tables where schemaname = current_schema() and "
-                                "tablename = :P1")
+                                "tablename = lower(:P1)")
                           : QStringLiteral("select 1 from sqlite_master where type = 'table' and name = :P1");
 }
 

@@ -36,6 +36,11 @@ QString holdPictureRecords(Engine engine);
 // once both succeed; they must run inside a transaction.
 QStringList createYearlyTable(Engine engine, const QString& year);
 
+// The text of a column without the characters that a parameter (given as ":B") lists, at both ends.
+QString trimmed(Engine engine, const QString& column, const QString& characters);
+// Whether a text expression is exactly four ASCII digits.
+QString isFourDigits(Engine engine, const QString& expression);
+
 // One row when the table (parameter :P1, its name as it is) exists.
 QString tableExists(Engine engine);
 
