@@ -279,6 +279,22 @@ TEST_F(ArchiveCopyTest, ACopyThatFailsHalfWayLeavesTheServerDatabaseEmpty) {
     EXPECT_EQ(serverTables(server.uri()), QStringList());
 }
 
+// SQLite keeps a fraction in an integer column as it is; the server rounds it, which only the read back
+// finds.
+TEST_F(ArchiveCopyTest, AValueTheServerChangesFailsTheVerification) {
+    ServerDatabase server;
+    SKIP_WITHOUT_SERVER(server);
+    SqliteFile(original, SqliteFile::Access::ReadWrite)
+        .execute(QStringLiteral("update Image_info set Radif_Customer = 1.5 where ID = 1"));
+    try {
+        copy(original, server.uri());
+        ADD_FAILURE() << "the copy succeeded";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("differs"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(serverTables(server.uri()), QStringList());
+}
+
 TEST_F(ArchiveCopyTest, CommandPrintsProgressAndWhatItCopied) {
     const CliRun run = cli({u"copy"_qs, original, path("copy.mdb")});
     EXPECT_EQ(run.status, 0) << run.errors.toStdString();
