@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 
 #include "cli/Console.h"
+#include "cli/PrintedProgress.h"
+#include "database/ArchiveCopy.h"
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
+#include "database/Engine.h"
 #include "session/SystemSettings.h"
 
 namespace {
@@ -24,5 +27,23 @@ int runCreateCommand(const QStringList& args) {
         return failure(QStringLiteral("create"), QString::fromUtf8(e.what()));
     }
     out() << "created " << args[0] << Qt::endl;
+    return 0;
+}
+
+int runCopyCommand(const QStringList& args) {
+    if (args.size() != 2)
+        return usage(QStringLiteral("copy SOURCE DEST"));
+    const auto line = [](qint64 done, qint64 total) {
+        return QStringLiteral("copying %1 of %2 rows").arg(done).arg(total);
+    };
+    CopiedArchive copied;
+    try {
+        copied = copyArchive(args[0], args[1], SystemSettings::load(programFolder()).databasePassword,
+                             printedProgress(line));
+    } catch (const DatabaseError& e) {
+        return failure(QStringLiteral("copy"), QString::fromUtf8(e.what()));
+    }
+    out() << "copied " << copied.rows << " rows in " << copied.tables << " tables to "
+          << shownArchiveName(args[1]) << Qt::endl;
     return 0;
 }

@@ -24,6 +24,7 @@ struct Command {
 const std::map<QString, Command>& commands() {
     static const std::map<QString, Command> table = {
         {QStringLiteral("create"), {"create ARCHIVE", runCreateCommand}},
+        {QStringLiteral("copy"), {"copy SOURCE DEST", runCopyCommand}},
         {QStringLiteral("backup"), {"backup ARCHIVE TARGET", runBackupCommand}},
         {QStringLiteral("restore"), {"restore BACKUP ARCHIVE", runRestoreCommand}},
         {QStringLiteral("add-picture"),

@@ -71,14 +71,9 @@ void createTables(SqlConnection& connection, int version) {
         execute(connection, sql);
 }
 
-// The tables, the version and the verifier, in one transaction.
 void writeSchema(SqlConnection& connection, const QString& databasePassword) {
     execute(connection, QStringLiteral("begin"));
-    createTables(connection, latestSchemaVersion());
-    execute(connection, SqlDialect::writeSchemaVersion(connection.engine(), latestSchemaVersion()));
-    Statement verifier(connection, QStringLiteral("insert into database_password(verifier) values(:P1)"));
-    verifier.bind({{QStringLiteral("P1"), hashPassword(databasePassword, HashCost::Minimal)}});
-    verifier.step();
+    writeNewArchive(connection, databasePassword);
     execute(connection, QStringLiteral("commit"));
 }
 
@@ -172,6 +167,14 @@ QStringList missingSchemaParts(SqlConnection& connection) {
                 missing << QStringLiteral("no column %1 in table %2").arg(column, table);
     }
     return missing;
+}
+
+void writeNewArchive(SqlConnection& connection, const QString& databasePassword) {
+    createTables(connection, latestSchemaVersion());
+    execute(connection, SqlDialect::writeSchemaVersion(connection.engine(), latestSchemaVersion()));
+    Statement verifier(connection, QStringLiteral("insert into database_password(verifier) values(:P1)"));
+    verifier.bind({{QStringLiteral("P1"), hashPassword(databasePassword, HashCost::Minimal)}});
+    verifier.step();
 }
 
 ArchiveKind archiveKindOf(const QString& path) {

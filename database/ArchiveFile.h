@@ -18,6 +18,10 @@ ArchiveKind archiveKindOf(const QString& path);
 // Throws DatabaseError.
 void createArchive(const QString& path, const QString& databasePassword);
 
+// What createArchive writes, written into the empty database open on the connection inside the caller's
+// transaction, for a job that fills the new archive in the same transaction. Throws DatabaseError.
+void writeNewArchive(SqlConnection& connection, const QString& databasePassword);
+
 // Whether the archive open on the connection carries the verifier of this database password.
 bool databasePasswordMatches(SqlConnection& connection, const QString& databasePassword);
 

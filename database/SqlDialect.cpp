@@ -122,4 +122,29 @@ QString keyColumnQuery(Engine engine) {
         " and a.attnum = any(i.indkey) where i.indrelid = to_regclass(:P1) and i.indisprimary");
 }
 
+QString copiedColumns(Engine engine) {
+    return server(engine) ? QStringLiteral(
+                                "select column_name::text from information_schema.columns where "
+                                "table_schema = current_schema() and table_name = lower(:P1) and "
+                                "is_generated = 'NEVER' and identity_generation is distinct from 'ALWAYS' "
+                                "order by ordinal_position")
+                          : QStringLiteral("select name from pragma_table_xinfo(:P1) where hidden = 0");
+}
+
+QString beginSnapshot(Engine engine) {
+    return server(engine) ? QStringLiteral("begin isolation level repeatable read, read only")
+                          : QStringLiteral("begin");
+}
+
+// pg_get_serial_sequence takes the table's name as SQL would write it, quotes and all, and the column's
+// name as the server keeps it.
+QString followKeys(Engine engine, const QString& table, const QString& column) {
+    if (!server(engine))
+        return {};
+    return QStringLiteral(
+               "select setval(pg_get_serial_sequence('%1', '%2'), coalesce(max(%2), 0) + 1, false) "
+               "from %1")
+        .arg(table, column.toLower());
+}
+
 }  // namespace SqlDialect

@@ -59,4 +59,16 @@ QString tables(Engine engine);
 // datasets that keep keys and read rows later, or the key itself for SQLite.
 QString keyColumnQuery(Engine engine);
 
+// The columns of a table (parameter :P1 its name as it is) that a copy writes, one row each, in order:
+// every column but the generated ones and the server's own row key.
+QString copiedColumns(Engine engine);
+
+// Starts a transaction that reads one unchanging view of the archive, however long it lasts.
+QString beginSnapshot(Engine engine);
+
+// Sets the number that the table's key column gives the next new row past the largest key in it, after
+// rows were written with their keys as they were; empty for SQLite, whose counter follows by itself.
+// The table and column are named as in a statement.
+QString followKeys(Engine engine, const QString& table, const QString& column);
+
 }  // namespace SqlDialect

@@ -1,0 +1,286 @@
+#include "database/ArchiveCopy.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <memory>
+#include <vector>
+
+#include "database/ArchiveFile.h"
+#include "database/DatabaseError.h"
+#include "database/KeyOrderedRows.h"
+#include "database/SchemaVersion.h"
+#include "database/ServerConnection.h"
+#include "database/SqlDialect.h"
+#include "database/SqliteFile.h"
+#include "database/Statement.h"
+#include "database/Table.h"
+#include "database/YearlyTable.h"
+
+namespace {
+
+constexpr int kBatchRows = 256;
+// A yearly table's row holds a whole picture: one at a time.
+constexpr int kPictureBatchRows = 1;
+
+struct CopiedTable {
+    QString name;  // as the archive names it
+    QString key;
+    QStringList columns;
+    bool yearly = false;
+    qint64 rows = 0;
+    QByteArray digest;
+};
+
+class Progress {
+public:
+    Progress(const std::function<void(qint64, qint64)>& report, qint64 total)
+        : report_(report), total_(total) {}
+    void advance() { report_(++done_, total_); }
+
+private:
+    const std::function<void(qint64, qint64)>& report_;
+    const qint64 total_;
+    qint64 done_ = 0;
+};
+
+void execute(SqlConnection& connection, const QString& sql) {
+    Statement statement(connection, sql);
+    while (statement.step()) {
+    }
+}
+
+QStringList firstColumn(SqlConnection& connection, const QString& sql, const QVariantMap& parameters = {}) {
+    Statement statement(connection, sql);
+    statement.bind(parameters);
+    QStringList values;
+    while (statement.step())
+        values << statement.value(0).toString();
+    return values;
+}
+
+[[noreturn]] void refuse(const QString& name, const QString& why) {
+    throw DatabaseError((shownArchiveName(name) + QStringLiteral(": ") + why).toStdString());
+}
+
+// The source, opened as it is, a file or a server database.
+class Archive {
+public:
+    explicit Archive(const QString& name) {
+        if (isServerArchiveName(name))
+            server_ = std::make_unique<ServerConnection>(name);
+        else
+            file_ = std::make_unique<SqliteFile>(name, SqliteFile::Access::ReadWrite);
+    }
+    SqlConnection& connection() {
+        return server_ ? static_cast<SqlConnection&>(*server_) : static_cast<SqlConnection&>(*file_);
+    }
+
+private:
+    std::unique_ptr<ServerConnection> server_;
+    std::unique_ptr<SqliteFile> file_;
+};
+
+void checkSourceFile(const QString& name) {
+    if (isServerArchiveName(name))
+        return;
+    const ArchiveKind kind = archiveKindOf(name);
+    if (kind == ArchiveKind::Missing)
+        refuse(name, QStringLiteral("no such file"));
+    if (kind != ArchiveKind::Sqlite)
+        refuse(name, QStringLiteral("not an archive: not an SQLite file"));
+}
+
+// The copy keeps the source as it is, so an older schema is not upgraded here.
+void checkSourceArchive(const QString& name, SqlConnection& source, const QString& databasePassword) {
+    const QStringList missing = missingSchemaParts(source);
+    if (!missing.isEmpty())
+        refuse(name, QStringLiteral("not an archive: ") + missing.first());
+    const int version = schemaVersionOf(source);
+    if (version < latestSchemaVersion())
+        refuse(name, QStringLiteral("schema version %1 is older than version %2 of this program; open the "
+                                    "archive with the program once to upgrade it, then copy it")
+                         .arg(version)
+                         .arg(latestSchemaVersion()));
+    if (version > latestSchemaVersion())
+        refuse(name, QStringLiteral("schema version %1 is newer than version %2 of this program")
+                         .arg(version)
+                         .arg(latestSchemaVersion()));
+    if (!databasePasswordMatches(source, databasePassword))
+        refuse(name, QStringLiteral("made for another database password"));
+}
+
+void checkDestination(const QString& name) {
+    if (!isServerArchiveName(name)) {
+        if (QFileInfo::exists(name))
+            refuse(name, QStringLiteral("will not replace an existing file"));
+        return;
+    }
+    ServerConnection server(name);
+    if (!firstColumn(server, SqlDialect::tables(Engine::Server)).isEmpty())
+        refuse(name, QStringLiteral("will not write into a server database that already holds tables"));
+}
+
+CopiedTable tableOf(SqlConnection& source, const QString& table, const QString& key) {
+    CopiedTable copied;
+    copied.name = table;
+    copied.key = key;
+    copied.yearly = isYearlyTableName(table);
+    for (const QString& column :
+         firstColumn(source, SqlDialect::copiedColumns(source.engine()), {{QStringLiteral("P1"), table}}))
+        copied.columns << identifierInStatement(column);
+    return copied;
+}
+
+// In the order that keeps every reference pointing backwards: customers, their records, the blobs and the
+// previews of the records.
+std::vector<CopiedTable> tablesToCopy(SqlConnection& source) {
+    std::vector<CopiedTable> tables = {tableOf(source, QStringLiteral("Customer"), QStringLiteral("id")),
+                                       tableOf(source, QStringLiteral("Image_info"), QStringLiteral("ID")),
+                                       tableOf(source, QStringLiteral("account"), QStringLiteral("rowid"))};
+    for (const QString& table : firstColumn(source, SqlDialect::tables(source.engine())))
+        if (isYearlyTableName(table))
+            tables.push_back(tableOf(source, table, QStringLiteral("ID")));
+    tables.push_back(tableOf(source, QStringLiteral("Picture_preview"), QStringLiteral("ID")));
+    tables.push_back(tableOf(source, QStringLiteral("database_password"), QStringLiteral("rowid")));
+    return tables;
+}
+
+qint64 rowCount(SqlConnection& source, const std::vector<CopiedTable>& tables) {
+    qint64 rows = 0;
+    for (const CopiedTable& table : tables)
+        rows +=
+            firstColumn(source, QStringLiteral("select count(*) from ") + identifierInStatement(table.name))
+                .value(0)
+                .toLongLong();
+    return rows;
+}
+
+QString insertStatement(const CopiedTable& table) {
+    QStringList parameters;
+    for (int index = 1; index <= table.columns.size(); ++index)
+        parameters << QStringLiteral(":P%1").arg(index);
+    return QStringLiteral("insert into %1(%2) values(%3)")
+        .arg(identifierInStatement(table.name), table.columns.join(QStringLiteral(", ")),
+             parameters.join(QStringLiteral(", ")));
+}
+
+KeyOrderedRows rowsOf(SqlConnection& connection, const CopiedTable& table) {
+    return {connection, identifierInStatement(table.name), table.key, table.columns,
+            table.yearly ? kPictureBatchRows : kBatchRows};
+}
+
+void copyRows(SqlConnection& source, SqlConnection& destination, CopiedTable& table, Progress& progress) {
+    KeyOrderedRows rows = rowsOf(source, table);
+    Statement insert(destination, insertStatement(table));
+    RowsDigest digest;
+    while (rows.next()) {
+        for (int index = 0; index < rows.row().size(); ++index)
+            insert.bind(index + 1, rows.row()[index]);
+        insert.step();
+        insert.reset();
+        digest.add(rows.row());
+        ++table.rows;
+        progress.advance();
+    }
+    table.digest = digest.result();
+}
+
+// The new archive comes with a verifier of its own, which gives way to the source's.
+void copyTables(SqlConnection& source, SqlConnection& destination, std::vector<CopiedTable>& tables,
+                const QString& databasePassword, Progress& progress) {
+    writeNewArchive(destination, databasePassword);
+    execute(destination, QStringLiteral("delete from database_password"));
+    for (CopiedTable& table : tables) {
+        if (table.yearly)
+            for (const QString& sql : SqlDialect::createYearlyTable(destination.engine(), table.name))
+                execute(destination, sql);
+        copyRows(source, destination, table, progress);
+        // The server's row key of account and database_password numbers its rows by itself.
+        const QString followKeys =
+            SqlDialect::followKeys(destination.engine(), identifierInStatement(table.name), table.key);
+        if (table.key != u"rowid" && !followKeys.isEmpty())
+            execute(destination, followKeys);
+    }
+}
+
+// Reads every table back from the destination and compares it with what was read from the source.
+void verifyTables(SqlConnection& destination, const std::vector<CopiedTable>& tables, Progress& progress) {
+    for (const CopiedTable& table : tables) {
+        KeyOrderedRows rows = rowsOf(destination, table);
+        RowsDigest digest;
+        qint64 count = 0;
+        while (rows.next()) {
+            digest.add(rows.row());
+            ++count;
+            progress.advance();
+        }
+        if (count != table.rows || digest.result() != table.digest)
+            throw DatabaseError(QStringLiteral("the copy of table %1 differs from the source (%2 rows of %3)")
+                                    .arg(table.name)
+                                    .arg(count)
+                                    .arg(table.rows)
+                                    .toStdString());
+    }
+}
+
+void fill(SqlConnection& source, SqlConnection& destination, std::vector<CopiedTable>& tables,
+          const QString& databasePassword, Progress& progress) {
+    execute(destination, QStringLiteral("begin"));
+    copyTables(source, destination, tables, databasePassword, progress);
+    verifyTables(destination, tables, progress);
+    execute(destination, QStringLiteral("commit"));
+}
+
+void copyIntoServer(SqlConnection& source, const QString& uri, std::vector<CopiedTable>& tables,
+                    const QString& databasePassword, Progress& progress) {
+    ServerConnection destination(uri);
+    try {
+        fill(source, destination, tables, databasePassword, progress);
+    } catch (const DatabaseError&) {
+        if (destination.inTransaction())
+            execute(destination, QStringLiteral("rollback"));
+        throw;
+    }
+}
+
+// Built under a temporary name, as createArchive builds a new file, and removed unless whole. Being
+// nobody's archive until renamed, it needs no journal meanwhile; it gets the archive's at the end.
+void copyIntoFile(SqlConnection& source, const QString& path, std::vector<CopiedTable>& tables,
+                  const QString& databasePassword, Progress& progress) {
+    QTemporaryFile partial(path + QStringLiteral(".partial-XXXXXX"));
+    if (!partial.open())
+        throw DatabaseError(("cannot create " + path + ": " + partial.errorString()).toStdString());
+    partial.close();
+    {
+        SqliteFile destination(partial.fileName(), SqliteFile::Access::ReadWrite);
+        destination.execute(QStringLiteral("pragma journal_mode=off"));
+        fill(source, destination, tables, databasePassword, progress);
+        destination.execute(QStringLiteral("pragma journal_mode=wal"));
+    }
+    if (!QFile::rename(partial.fileName(), path))
+        throw DatabaseError(("cannot create " + path).toStdString());
+}
+
+}  // namespace
+
+CopiedArchive copyArchive(const QString& source, const QString& destination, const QString& databasePassword,
+                          const std::function<void(qint64 done, qint64 total)>& progress) {
+    checkSourceFile(source);
+    Archive from(source);
+    SqlConnection& connection = from.connection();
+    checkSourceArchive(source, connection, databasePassword);
+    checkDestination(destination);
+    // One unchanging view of the source for the whole copy, though its tables are read in many statements.
+    execute(connection, SqlDialect::beginSnapshot(connection.engine()));
+    std::vector<CopiedTable> tables = tablesToCopy(connection);
+    Progress counted(progress, 2 * rowCount(connection, tables));
+    if (isServerArchiveName(destination))
+        copyIntoServer(connection, destination, tables, databasePassword, counted);
+    else
+        copyIntoFile(connection, destination, tables, databasePassword, counted);
+    CopiedArchive copied{static_cast<int>(tables.size())};
+    for (const CopiedTable& table : tables)
+        copied.rows += table.rows;
+    return copied;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// What a copy wrote.
+struct CopiedArchive {
+    int tables = 0;
+    qint64 rows = 0;
+};
+
+// Copies the archive of ours named by source (a file or a server URI, see Engine.h) into destination: a
+// path where no file is yet, or a server database that holds no table. Every row of every table goes
+// with its key as it is, blobs byte for byte, the verifier of the database password too, so the copy
+// opens with the same password; then the copy is read back and compared with the source, table by table
+// (rows and a digest of their values). The source must have this program's schema version and carry the
+// verifier of databasePassword: an older archive is refused, not upgraded, as the source is left as it
+// is. All or nothing: a new file appears only when the copy is whole, a server database stays empty
+// unless it is. Memory holds one batch of rows, one blob at a time. progress(done, total) counts rows,
+// copied and then read back, and is called after every row. Throws DatabaseError, saying why.
+CopiedArchive copyArchive(const QString& source, const QString& destination, const QString& databasePassword,
+                          const std::function<void(qint64 done, qint64 total)>& progress);
