@@ -22,47 +22,12 @@
 #include "pictures/PictureBlob.h"
 #include "session/SystemSettings.h"
 #include "support/Cli.h"
+#include "support/ServerArchive.h"
 #include "support/TempArchive.h"
 
 namespace {
 
 const QString kDatabasePassword = SystemSettings().databasePassword;
-
-// A fresh empty database on the throwaway cluster that MORVALEN_TEST_POSTGRES names (the URI of its
-// maintenance database), dropped when it goes.
-class ServerDatabase {
-public:
-    ServerDatabase() : maintenance_(qEnvironmentVariable("MORVALEN_TEST_POSTGRES")) {
-        if (maintenance_.isEmpty())
-            return;
-        name_ = QStringLiteral("copy_") + QUuid::createUuid().toString(QUuid::Id128);
-        run(QStringLiteral("create database ") + name_);
-        QUrl url(maintenance_);
-        url.setPath(QLatin1Char('/') + name_);
-        uri_ = url.toString();
-    }
-    ~ServerDatabase() {
-        if (!name_.isEmpty())
-            run(QStringLiteral("drop database ") + name_ + QStringLiteral(" with (force)"));
-    }
-    bool available() const { return !maintenance_.isEmpty(); }
-    const QString& uri() const { return uri_; }
-
-private:
-    void run(const QString& sql) {
-        ServerConnection server(maintenance_);
-        Statement statement(server, sql);
-        statement.step();
-    }
-
-    QString maintenance_;
-    QString name_;
-    QString uri_;
-};
-
-#define SKIP_WITHOUT_SERVER(database) \
-    if (!(database).available())      \
-    GTEST_SKIP() << "MORVALEN_TEST_POSTGRES names no server to test on"
 
 QByteArray pictureBlob(QColor colour) {
     QImage picture(40, 30, QImage::Format_RGB32);
@@ -199,8 +164,8 @@ TEST_F(ArchiveCopyTest, FileToFileKeepsEveryRowAndOpensWithTheSamePassword) {
 }
 
 TEST_F(ArchiveCopyTest, RoundTripThroughAServerReadsTheSameRowForRowAndBlobForBlob) {
-    ServerDatabase server;
-    SKIP_WITHOUT_SERVER(server);
+    SKIP_WITHOUT_TEST_SERVER();
+    ServerArchive server;
     copy(original, server.uri());
     EXPECT_EQ(contentOf(server.uri()), contentOf(original));
     copy(server.uri(), path("back.mdb"));
@@ -208,8 +173,8 @@ TEST_F(ArchiveCopyTest, RoundTripThroughAServerReadsTheSameRowForRowAndBlobForBl
 }
 
 TEST_F(ArchiveCopyTest, NewRowsOnTheServerCopyTakeKeysPastTheCopiedOnes) {
-    ServerDatabase server;
-    SKIP_WITHOUT_SERVER(server);
+    SKIP_WITHOUT_TEST_SERVER();
+    ServerArchive server;
     copy(original, server.uri());
     DatabaseConnection connection;
     openArchive(connection, server.uri());
@@ -249,8 +214,8 @@ TEST_F(ArchiveCopyTest, RefusesBeforeWritingAnything) {
 }
 
 TEST_F(ArchiveCopyTest, RefusesAServerDatabaseThatHoldsATable) {
-    ServerDatabase server;
-    SKIP_WITHOUT_SERVER(server);
+    SKIP_WITHOUT_TEST_SERVER();
+    ServerArchive server;
     ServerConnection(server.uri()).prepare(QStringLiteral("create table notes(line text)"))->step();
     EXPECT_THROW(copy(original, server.uri()), DatabaseError);
     EXPECT_EQ(serverTables(server.uri()), QStringList(u"notes"_qs));
@@ -267,8 +232,8 @@ TEST_F(ArchiveCopyTest, ACopyThatFailsHalfWayLeavesNoFileBehind) {
 
 // A yearly table's name taken by a sequence, which is no table, fails once the tables before it are copied.
 TEST_F(ArchiveCopyTest, ACopyThatFailsHalfWayLeavesTheServerDatabaseEmpty) {
-    ServerDatabase server;
-    SKIP_WITHOUT_SERVER(server);
+    SKIP_WITHOUT_TEST_SERVER();
+    ServerArchive server;
     ServerConnection(server.uri()).prepare(QStringLiteral("create sequence \"1401\""))->step();
     try {
         copy(original, server.uri());
@@ -282,8 +247,8 @@ TEST_F(ArchiveCopyTest, ACopyThatFailsHalfWayLeavesTheServerDatabaseEmpty) {
 // SQLite keeps a fraction in an integer column as it is; the server rounds it, which only the read back
 // finds.
 TEST_F(ArchiveCopyTest, AValueTheServerChangesFailsTheVerification) {
-    ServerDatabase server;
-    SKIP_WITHOUT_SERVER(server);
+    SKIP_WITHOUT_TEST_SERVER();
+    ServerArchive server;
     SqliteFile(original, SqliteFile::Access::ReadWrite)
         .execute(QStringLiteral("update Image_info set Radif_Customer = 1.5 where ID = 1"));
     try {
