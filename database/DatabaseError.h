@@ -22,6 +22,12 @@ public:
     using ConnectionFailed::ConnectionFailed;
 };
 
+// A server archive whose server cannot be reached, or refuses the connection (see ServerConnection.h).
+class ServerUnreachable : public ConnectionFailed {
+public:
+    using ConnectionFailed::ConnectionFailed;
+};
+
 // A legacy Access (Jet) file where an archive was expected: the login offers to convert it.
 class LegacyArchiveFound : public ConnectionFailed {
 public:

@@ -8,9 +8,9 @@
 namespace {
 
 [[noreturn]] void refuse(const QString& uri, const QString& why) {
-    throw ConnectionFailed(QStringLiteral("cannot reach the server archive %1: %2")
-                               .arg(shownArchiveName(uri), why)
-                               .toStdString());
+    throw ServerUnreachable(QStringLiteral("cannot reach the server archive %1: %2")
+                                .arg(shownArchiveName(uri), why)
+                                .toStdString());
 }
 
 }  // namespace

@@ -8,8 +8,8 @@ struct pg_conn;
 
 // A connection to a database on a PostgreSQL server, named by a libpq URI (see Engine.h) and closed
 // when it goes. The role's password comes from where libpq finds it (a password file, the
-// environment), never from the program's settings. Throws ConnectionFailed, naming the server, when the
-// server cannot be reached.
+// environment), never from the program's settings. Throws ServerUnreachable, naming the server, when
+// the server cannot be reached or refuses the connection.
 class ServerConnection final : public SqlConnection {
 public:
     explicit ServerConnection(const QString& uri);

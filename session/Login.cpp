@@ -25,6 +25,9 @@ const QString kArchiveInUse = QStringLiteral(
     "وارد "
     "شويد.");
 
+const QString kServerUnreachable = QStringLiteral(
+    "اتصال به سرور ديتابيس برقرار نشد. شبكه و روشن بودن سرور را بررسي كنيد و دوباره وارد شويد.");
+
 bool storedPasswordMatches(const QString& stored, const QString& typed, int scrambleOffset) {
     const QString storedText = trimmedText(stored);
     const QString typedText = trimmedText(typed);
@@ -48,10 +51,19 @@ Login::Result Login::logIn(const LocationChoice& location, const QString& typedP
         return upgradeRefused(e);
     } catch (const ArchiveInUse& e) {
         return archiveInUse(e);
+    } catch (const ServerUnreachable& e) {
+        return serverUnreachable(e);
     } catch (const ConnectionFailed&) {
         return Result::ProgramEnds;
     }
     return comparePasswords(typedPassword);
+}
+
+// A server that is off or out of reach is named, so that the operator can call for it or choose another
+// archive; a local file that cannot be opened still ends the program without a word.
+Login::Result Login::serverUnreachable(const ServerUnreachable& unreachable) {
+    dialogs_.inform(kServerUnreachable + u'\n' + QString::fromUtf8(unreachable.what()));
+    return Result::StaysOnLogin;
 }
 
 // The operator learns why, and may choose another archive or a newer program.

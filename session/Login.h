@@ -11,6 +11,7 @@ class RememberedLocation;
 class TDM;
 class UpgradeRefused;
 class ArchiveInUse;
+class ServerUnreachable;
 
 // The question before a legacy archive is converted, and the message when its conversion fails.
 extern const QString kAskConvertLegacy;
@@ -19,6 +20,7 @@ extern const QString kLegacyConversionFailed;
 extern const QString kUpgradeRefused;
 // The message when another program holds an archive on a network folder.
 extern const QString kArchiveInUse;
+extern const QString kServerUnreachable;
 
 // The login window's logic: choosing the database file, remembering the choice, checking the password.
 class Login {
@@ -53,6 +55,7 @@ private:
     Result wrongPassword();
     Result upgradeRefused(const UpgradeRefused& refused);
     Result archiveInUse(const ArchiveInUse& inUse);
+    Result serverUnreachable(const ServerUnreachable& unreachable);
 
     TDM& dm_;
     RememberedLocation& remembered_;

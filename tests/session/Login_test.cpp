@@ -15,6 +15,7 @@
 #include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedFileDialogs.h"
+#include "support/ServerArchive.h"
 #include "support/TempArchive.h"
 
 namespace {
@@ -258,4 +259,27 @@ TEST_F(LoginTest, LegacyArchiveConvertsWithItsRealPasswordOnly) {
         EXPECT_EQ(logIn({0, QString()}, c.real), Login::Result::LoggedIn) << c.name;
         dm.CloseDataBase();
     }
+}
+
+TEST_F(LoginTest, AServerArchiveLogsInAndIsRemembered) {
+    SKIP_WITHOUT_TEST_SERVER();
+    const ServerArchive server;
+    createArchive(server.uri(), TempProgramFolder::databasePassword());
+    storePassword(server.uri(), hashPassword(QStringLiteral("Sara1400")));
+    EXPECT_EQ(logIn({1, server.uri()}, QStringLiteral("sara1400")), Login::Result::WrongPassword);
+    EXPECT_EQ(logIn({1, server.uri()}, QStringLiteral("Sara1400")), Login::Result::LoggedIn);
+    EXPECT_EQ(dm.ADOConnection1.archiveName(), server.uri());
+    EXPECT_EQ(remembered.path(), server.uri());
+}
+
+// A server that is not there is named; the operator stays on the login and may choose another archive.
+TEST_F(LoginTest, AServerThatCannotBeReachedIsNamed) {
+    const QString nowhere = QStringLiteral("postgresql://shop:secret@127.0.0.1:1/archive?connect_timeout=5");
+    EXPECT_EQ(logIn({1, nowhere}, QString()), Login::Result::StaysOnLogin);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].startsWith(kServerUnreachable)) << dialogs.shown[0].toStdString();
+    EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("127.0.0.1:1/archive")))
+        << dialogs.shown[0].toStdString();
+    EXPECT_FALSE(dialogs.shown[0].contains(QStringLiteral("secret")));
+    EXPECT_FALSE(dm.ADOConnection1.Connected());
 }
