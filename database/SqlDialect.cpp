@@ -23,7 +23,7 @@ QString schemaStatement(Engine engine, const QString& sql) {
     adapted.replace(QStringLiteral("{number}"),
                     server(engine) ? QStringLiteral("bigint") : QStringLiteral("number"));
     adapted.replace(QStringLiteral("{nocase}"),
-                    server(engine) ? QString() : QStringLiteral("collate nocase"));
+                    server(engine) ? QStringLiteral("collate \"C\"") : QStringLiteral("collate nocase"));
     adapted.replace(QStringLiteral("{rowid}"),
                     server(engine) ? QStringLiteral("rowid bigint generated always as identity primary key, ")
                                    : QString());

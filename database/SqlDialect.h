@@ -13,7 +13,9 @@ namespace SqlDialect {
 //   {key}     an integer key that numbers new rows, and takes an explicit number when given one
 //   {blob}    a column of bytes
 //   {number}  a column of integers
-//   {nocase}  the collation of a text column compared without regard to ASCII letter case
+//   {nocase}  the collation of a searched text column: without regard to ASCII letter case in SQLite;
+//             byte by byte on the server, whose index then serves a prefix LIKE whatever the database's
+//             own collation
 //   {rowid}   the row key of a table that declares none (SQLite gives every table its own)
 QString schemaStatement(Engine engine, const QString& sql);
 
