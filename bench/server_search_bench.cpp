@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -98,6 +99,8 @@ void run(const QString& maintenance, const char* transport) {
     const QString uri = databaseUri(maintenance, name);
 
     QTemporaryDir folder;
+    // The login remembers the server it opened; in the temporary folder, not in the user's own memory.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
     const QString programFolder = folder.path() + QLatin1Char('/');
     QDir().mkpath(programFolder + QStringLiteral("DataBase"));
     const QString file = programFolder + QStringLiteral("DataBase/database.mdb");
