@@ -22,6 +22,7 @@
 #include "pictures/PictureBlob.h"
 #include "session/SystemSettings.h"
 #include "support/Cli.h"
+#include "support/Customers.h"
 #include "support/ServerArchive.h"
 #include "support/TempArchive.h"
 
@@ -42,18 +43,6 @@ QByteArray noise(qsizetype size, quint32 seed) {
     return bytes;
 }
 
-void addCustomer(DatabaseConnection& connection, const QString& name, const QString& family) {
-    Table customers(connection);
-    customers.TableName = QStringLiteral("Customer");
-    customers.Open();
-    customers.Append();
-    customers.setField(QStringLiteral("name"), name);
-    customers.setField(QStringLiteral("family"), family);
-    customers.setField(QStringLiteral("nf"), name + QLatin1Char(' ') + family);
-    customers.setField(QStringLiteral("mobail"), QStringLiteral("0912"));
-    customers.Post();
-}
-
 void openArchive(DatabaseConnection& connection, const QString& name) {
     connection.ConnectionString = buildConnectionText(name, kDatabasePassword);
     connection.Open();
@@ -66,9 +55,9 @@ void makeSampleArchive(const QString& name) {
     createArchive(name, kDatabasePassword);
     DatabaseConnection connection;
     openArchive(connection, name);
-    addCustomer(connection, QStringLiteral("علی"), QStringLiteral("رضایی"));
-    addCustomer(connection, QStringLiteral("مریم"), QStringLiteral("کریمی"));
-    addCustomer(connection, QStringLiteral("يوسف"), QStringLiteral("كاظمی"));
+    addCustomer(connection, QStringLiteral("علی"), QStringLiteral("رضایی"), {}, QStringLiteral("0912"));
+    addCustomer(connection, QStringLiteral("مریم"), QStringLiteral("کریمی"), {}, QStringLiteral("0912"));
+    addCustomer(connection, QStringLiteral("يوسف"), QStringLiteral("كاظمی"), {}, QStringLiteral("0912"));
     connection.Execute(QStringLiteral("delete from Customer where id = 2"));
     addPicture(connection, {1,
                             QStringLiteral("1400/02/03"),
@@ -178,7 +167,7 @@ TEST_F(ArchiveCopyTest, NewRowsOnTheServerCopyTakeKeysPastTheCopiedOnes) {
     copy(original, server.uri());
     DatabaseConnection connection;
     openArchive(connection, server.uri());
-    addCustomer(connection, QStringLiteral("سارا"), QStringLiteral("احمدی"));
+    addCustomer(connection, QStringLiteral("سارا"), QStringLiteral("احمدی"), {}, QStringLiteral("0912"));
     const qint32 record = addPicture(connection, {4, QStringLiteral("1401/09/10"), QStringLiteral("1401"),
                                                   QString(), pictureBlob(Qt::cyan)});
     EXPECT_EQ(record, 4);

@@ -6,9 +6,9 @@
 #include "session/UnitDM.h"
 
 // Adds a customer row as another program would; returns its id.
-inline qint64 addCustomer(TDM& dm, const QString& name, const QString& family, const QString& phone,
-                          const QString& mobail, const QString& melicode = QString()) {
-    Table customers(dm.ADOConnection1);
+inline qint64 addCustomer(DatabaseConnection& connection, const QString& name, const QString& family,
+                          const QString& phone, const QString& mobail, const QString& melicode = QString()) {
+    Table customers(connection);
     customers.TableName = QStringLiteral("Customer");
     customers.Open();
     customers.Append();
@@ -20,6 +20,11 @@ inline qint64 addCustomer(TDM& dm, const QString& name, const QString& family, c
     customers.setField(QStringLiteral("melicode"), melicode);
     customers.Post();
     return customers.lastInsertedKey();
+}
+
+inline qint64 addCustomer(TDM& dm, const QString& name, const QString& family, const QString& phone,
+                          const QString& mobail, const QString& melicode = QString()) {
+    return addCustomer(dm.ADOConnection1, name, family, phone, mobail, melicode);
 }
 
 // Adds a picture record (without a blob) for a customer.
