@@ -11,6 +11,7 @@
 #include "cli/PasswordCommands.h"
 #include "cli/PictureCommands.h"
 #include "cli/PreviewCommands.h"
+#include "cli/ServerCommands.h"
 #include "cli/UpdateCommands.h"
 #include "session/SystemSettings.h"
 
@@ -25,6 +26,7 @@ const std::map<QString, Command>& commands() {
     static const std::map<QString, Command> table = {
         {QStringLiteral("create"), {"create ARCHIVE", runCreateCommand}},
         {QStringLiteral("copy"), {"copy SOURCE DEST", runCopyCommand}},
+        {QStringLiteral("add-server"), {"add-server NAME URI [--password-stdin]", runAddServerCommand}},
         {QStringLiteral("backup"), {"backup ARCHIVE TARGET", runBackupCommand}},
         {QStringLiteral("restore"), {"restore BACKUP ARCHIVE", runRestoreCommand}},
         {QStringLiteral("add-picture"),

@@ -3,6 +3,11 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+bool carriesPassword(const QString& name) {
+    const QUrl uri(name);
+    return !uri.password().isEmpty() || QUrlQuery(uri).hasQueryItem(QStringLiteral("password"));
+}
+
 QString shownArchiveName(const QString& name) {
     if (!isServerArchiveName(name))
         return name;

@@ -12,5 +12,8 @@ inline bool isServerArchiveName(const QString& name) {
     return name.startsWith(QLatin1String("postgresql://")) || name.startsWith(QLatin1String("postgres://"));
 }
 
+// Whether a server URI holds a password, as a user name's password or a "password" parameter.
+bool carriesPassword(const QString& name);
+
 // The archive's name as messages show it: a server URI without any password it carries.
 QString shownArchiveName(const QString& name);

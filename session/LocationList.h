@@ -4,20 +4,29 @@
 #include <QStringList>
 
 // What the login window's database-location list names when a login starts: item 0 ("Local")
-// selected means the local database; any other state (item 1 selected, or none) means the list's
-// text, whatever it holds.
+// selected means the local database; any other state (another item selected, or none) means the
+// list's text, whatever it holds: a server archive's name, a path or a URI.
 struct LocationChoice {
     int selectedIndex = 0;
     QString text;
 };
 
-// The items of the location list and its selection: "Local" always first, at most one path after it.
+// The items of the location list and its selection: "Local" always first, then the server archives
+// by name, then at most one path.
 struct LocationList {
     QStringList items{QStringLiteral("Local")};
     int selectedIndex = 0;  // -1 when nothing is selected
+    int serverCount = 0;
 
-    // Replaces item 1, if there is one, by path.
-    void setPath(const QString& path) { items = QStringList{items.first(), path}; }
+    // Offers the server archives by name after "Local", dropping any path.
+    void setServers(const QStringList& names) {
+        items = QStringList{items.first()} + names;
+        serverCount = static_cast<int>(names.size());
+    }
+    // Replaces the path after the servers, if there is one, by path.
+    void setPath(const QString& path) { items = items.mid(0, pathIndex()) << path; }
+    int pathIndex() const { return 1 + serverCount; }
+    bool isServer(const QString& text) const { return items.mid(1, serverCount).contains(text); }
     // Selects the item at index; an index without an item leaves nothing selected.
     void select(int index) { selectedIndex = (index >= 0 && index < items.size()) ? index : -1; }
 };

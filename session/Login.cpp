@@ -37,14 +37,29 @@ bool storedPasswordMatches(const QString& stored, const QString& typed, int scra
 }
 
 Login::Login(TDM& dm, RememberedLocation& remembered, Dialogs& dialogs, int scrambleOffset,
-             LegacyConversion& legacy)
-    : dm_(dm), remembered_(remembered), dialogs_(dialogs), scrambleOffset_(scrambleOffset), legacy_(legacy) {}
+             LegacyConversion& legacy, const QList<NamedServer>& servers)
+    : dm_(dm),
+      remembered_(remembered),
+      dialogs_(dialogs),
+      scrambleOffset_(scrambleOffset),
+      legacy_(legacy),
+      servers_(servers) {}
+
+// A server archive's name stands for its URI; the name, not the URI, is what is remembered.
+LocationChoice Login::opened(const LocationChoice& location) const {
+    if (location.selectedIndex == 0)
+        return location;
+    for (const NamedServer& server : servers_)
+        if (server.name == location.text)
+            return {location.selectedIndex, server.uri};
+    return location;
+}
 
 Login::Result Login::logIn(const LocationChoice& location, const QString& typedPassword,
                            const QString& Path_DB) {
     remembered_.remember(location);
     try {
-        dm_.OpenDataBase(location, Path_DB);
+        dm_.OpenDataBase(opened(location), Path_DB);
     } catch (const LegacyArchiveFound& found) {
         return takeOver(found.path(), location, typedPassword, Path_DB);
     } catch (const UpgradeRefused& e) {
@@ -93,7 +108,7 @@ Login::Result Login::takeOver(const QString& legacyPath, const LocationChoice& l
         return Result::StaysOnLogin;
     }
     try {
-        dm_.OpenDataBase(location, Path_DB);
+        dm_.OpenDataBase(opened(location), Path_DB);
     } catch (const UpgradeRefused& e) {
         return upgradeRefused(e);
     } catch (const ArchiveInUse& e) {
@@ -145,7 +160,7 @@ bool Login::browse(FileDialogs& fileDialogs, LocationList& list, const QString& 
         return false;
     }
     list.setPath(chosen);
-    list.select(1);
+    list.select(list.pathIndex());
     return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include "session/LocationList.h"
+#include "session/SystemSettings.h"
 
 class Dialogs;
 class FileDialogs;
@@ -30,8 +32,9 @@ public:
     // network folder and the message said why; the login window stays as it is.
     enum class Result { LoggedIn, WrongPassword, StaysOnLogin, ProgramEnds };
 
+    // servers: the server archives that the location list offers by name.
     Login(TDM& dm, RememberedLocation& remembered, Dialogs& dialogs, int scrambleOffset,
-          LegacyConversion& legacy);
+          LegacyConversion& legacy, const QList<NamedServer>& servers);
 
     // Remembers the choice, opens the archive and compares the passwords. After a wrong password the
     // connection is closed and the message shown; when the archive cannot be opened the program ends.
@@ -40,7 +43,7 @@ public:
     // agrees; the login then goes on with the converted archive.
     Result logIn(const LocationChoice& location, const QString& typedPassword, const QString& Path_DB);
 
-    // Lets the operator choose an .mdb file; a chosen file becomes item 1 of the list and is selected.
+    // Lets the operator choose an .mdb file; a chosen file becomes the list's path and is selected.
     // False when the list stays as it was.
     bool browse(FileDialogs& fileDialogs, LocationList& list, const QString& Path_DB);
 
@@ -48,6 +51,7 @@ public:
     bool confirmExit();
 
 private:
+    LocationChoice opened(const LocationChoice& location) const;
     Result takeOver(const QString& legacyPath, const LocationChoice& location, const QString& typedPassword,
                     const QString& Path_DB);
     Result comparePasswords(const QString& typedPassword);
@@ -62,6 +66,7 @@ private:
     Dialogs& dialogs_;
     int scrambleOffset_;
     LegacyConversion& legacy_;
+    QList<NamedServer> servers_;
 };
 
 // Whether the stored password (an Argon2id hash, or a legacy scrambled text) is the typed one.

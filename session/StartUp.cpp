@@ -35,9 +35,16 @@ void prepareSession(SessionValues& session, const QString& programFolder, const 
     QFile::remove(session.Path_DB + QStringLiteral("index.ldb"));
 }
 
+// A remembered server name selects that server; any other remembered text becomes the path.
 void offerRememberedLocation(const RememberedLocation& remembered, LocationList& list) {
-    if (const std::optional<QString> path = remembered.path())
-        list.setPath(*path);
-    if (const std::optional<int> index = remembered.index())
-        list.select(*index);
+    const std::optional<QString> text = remembered.path();
+    if (text && !list.isServer(*text))
+        list.setPath(*text);
+    const std::optional<int> index = remembered.index();
+    if (!index)
+        return;
+    if (*index == 1 && text)
+        list.select(static_cast<int>(list.items.indexOf(*text, 1)));
+    else
+        list.select(*index == 0 ? 0 : -1);
 }

@@ -23,6 +23,6 @@ void prepareSession(SessionValues& session, const QString& programFolder, const 
 // The date text yyyy/mm/dd of a solar date, each part of one character preceded by "0".
 QString dateText(int year, int month, int day);
 
-// Offers the remembered location in the list. A remembered value of the wrong type throws
-// WrongSettingType after what came before it was applied.
+// Offers the remembered location in the list, which offers the server archives already. A remembered value of
+// the wrong type throws WrongSettingType after what came before it was applied.
 void offerRememberedLocation(const RememberedLocation& remembered, LocationList& list);

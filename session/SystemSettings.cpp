@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QSettings>
+#include <algorithm>
 
+#include "database/Engine.h"
 #include "update/PackageSignature.h"
 
 namespace {
@@ -56,12 +58,47 @@ void refuseSplitValues(const QString& path) {
     }
 }
 
+// A role's password belongs in a password file of its owner, never in settings that others can read.
+void refuseServer(const NamedServer& server) {
+    const auto refuse = [&server](const QString& why) {
+        throw SettingsRefused(QStringLiteral("the server archive \"%1\" %2").arg(server.name, why));
+    };
+    if (server.name.trimmed().isEmpty())
+        refuse(QStringLiteral("has no name"));
+    if (!isServerArchiveName(server.uri))
+        refuse(QStringLiteral("is not named by a postgresql:// URI"));
+    if (carriesPassword(server.uri))
+        refuse(QStringLiteral("carries a password in its URI; keep it in a password file (.pgpass)"));
+}
+
+QList<NamedServer> readServers(QSettings& file) {
+    QList<NamedServer> servers;
+    const int count = file.beginReadArray(QStringLiteral("servers"));
+    for (int i = 0; i < count; ++i) {
+        file.setArrayIndex(i);
+        servers.append({file.value("name").toString(), file.value("uri").toString()});
+        refuseServer(servers.last());
+    }
+    file.endArray();
+    return servers;
+}
+
+void writeServers(QSettings& file, const QList<NamedServer>& servers) {
+    file.beginWriteArray(QStringLiteral("servers"), static_cast<int>(servers.size()));
+    for (int i = 0; i < servers.size(); ++i) {
+        file.setArrayIndex(i);
+        file.setValue("name", servers[i].name);
+        file.setValue("uri", servers[i].uri);
+    }
+    file.endArray();
+}
+
 }  // namespace
 
 SystemSettings SystemSettings::load(const QString& programFolder) {
     SystemSettings settings;
     refuseSplitValues(programFolder + fileName());
-    const QSettings file(programFolder + fileName(), QSettings::IniFormat);
+    QSettings file(programFolder + fileName(), QSettings::IniFormat);
     settings.databasePassword = file.value("database/password", settings.databasePassword).toString();
     settings.namedScrambleOffset = optionalInt(file, QStringLiteral("login/scramble_offset"));
 
@@ -75,5 +112,22 @@ SystemSettings SystemSettings::load(const QString& programFolder) {
     settings.makerWebAddress = file.value("about/web_address", settings.makerWebAddress).toUrl();
     settings.creditLine = file.value("about/credit", settings.creditLine).toString();
     settings.supportLine = file.value("about/support", settings.supportLine).toString();
+    settings.servers = readServers(file);
     return settings;
+}
+
+void SystemSettings::addServer(const QString& programFolder, const NamedServer& server) {
+    refuseServer(server);
+    QList<NamedServer> servers = load(programFolder).servers;
+    const auto same = std::find_if(servers.begin(), servers.end(),
+                                   [&server](const NamedServer& s) { return s.name == server.name; });
+    if (same == servers.end())
+        servers.append(server);
+    else
+        same->uri = server.uri;
+    QSettings file(programFolder + fileName(), QSettings::IniFormat);
+    writeServers(file, servers);
+    file.sync();
+    if (file.status() != QSettings::NoError)
+        throw SettingsRefused(QStringLiteral("%1 cannot be written").arg(file.fileName()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -14,6 +15,12 @@ inline const QString settingsRefusedMessage = QStringLiteral("فايل تنظي�
 class SettingsRefused : public std::runtime_error {
 public:
     explicit SettingsRefused(const QString& why) : std::runtime_error(why.toStdString()) {}
+};
+
+// A server archive that the login offers by its name.
+struct NamedServer {
+    QString name;
+    QString uri;  // a PostgreSQL URI without a password (see Engine.h)
 };
 
 // Settings of the system, read from "morvalen.ini" beside the program. Every value has a built-in
@@ -31,6 +38,8 @@ struct SystemSettings {
     QUrl makerWebAddress = QUrl(QStringLiteral("http://www.morvalen.invalid"));
     QString creditLine = QStringLiteral("طراحی و ساخت: گروه نرم افزاری مورالن");
     QString supportLine = QStringLiteral("پشتیبانی: support@morvalen.invalid");
+    // The server archives of the installation, in the order they were added.
+    QList<NamedServer> servers;
 
     // The offset that archives of existing installations were written with.
     static constexpr int defaultScrambleOffset = 21;
@@ -38,6 +47,8 @@ struct SystemSettings {
 
     static QString fileName() { return QStringLiteral("morvalen.ini"); }
     // Throws SettingsRefused when a value holds "," or ";" outside double quotes, which QSettings
-    // would read as a list or cut short.
+    // would read as a list or cut short, or when a server's URI is no server URI or carries a password.
     static SystemSettings load(const QString& programFolder);
+    // Adds the server to the settings file, or gives a server of that name the new URI.
+    static void addServer(const QString& programFolder, const NamedServer& server);
 };

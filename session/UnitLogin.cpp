@@ -40,7 +40,7 @@ TFormLogin::TFormLogin(Program& program)
     prepareStart();
     dressWindow(this, programCaption, QSize(416, 224));
     buildControls();
-    LocationList list;
+    LocationList list = offeredServers();
     try {
         offerRememberedLocation(remembered_, list);
     } catch (const std::exception& e) {
@@ -123,8 +123,17 @@ void TFormLogin::showLocations(const LocationList& list) {
     ComboBox1->setCurrentIndex(list.selectedIndex);
 }
 
-LocationList TFormLogin::locations() const {
+LocationList TFormLogin::offeredServers() const {
     LocationList list;
+    QStringList names;
+    for (const NamedServer& server : program_.settings.servers)
+        names << server.name;
+    list.setServers(names);
+    return list;
+}
+
+LocationList TFormLogin::locations() const {
+    LocationList list = offeredServers();
     list.items.clear();
     for (int i = 0; i < ComboBox1->count(); ++i)
         list.items << ComboBox1->itemText(i);
@@ -149,7 +158,7 @@ void TFormLogin::deselectEditedLocation(const QString& typed) {
 
 Login TFormLogin::login() {
     return Login(*program_.DM, remembered_, program_.environment.dialogs, program_.settings.scrambleOffset(),
-                 legacy_);
+                 legacy_, program_.settings.servers);
 }
 
 void TFormLogin::showWhile(const std::function<void(Progress&)>& work) {

@@ -45,6 +45,7 @@ private:
     void buildControls();
     void prepareStart();
     void showLocations(const LocationList& list);
+    LocationList offeredServers() const;
     LocationList locations() const;
     LocationChoice locationChoice() const;
     void deselectEditedLocation(const QString& typed);

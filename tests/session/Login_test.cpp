@@ -46,7 +46,7 @@ protected:
     ScriptedDialogs dialogs;
     RecordingProgressWindow window;
     LegacyConversion legacy{builtTool(), window};
-    Login login{dm, remembered, dialogs, 21, legacy};
+    Login login{dm, remembered, dialogs, 21, legacy, {}};
 };
 
 // The local archive replaced by a legacy one: the fixture, or its first `size` bytes.
@@ -125,7 +125,7 @@ TEST_F(LoginTest, ArchiveThatCannotBeOpenedEndsTheProgramAfterRemembering) {
     EXPECT_EQ(remembered.index(), 1);
 
     TDM otherPassword(QStringLiteral("not the installation's"), language);
-    Login other(otherPassword, remembered, dialogs, 21, legacy);
+    Login other(otherPassword, remembered, dialogs, 21, legacy, {});
     EXPECT_EQ(other.logIn({0, QString()}, QString(), folder.Path_DB()), Login::Result::ProgramEnds);
 }
 

@@ -47,8 +47,11 @@ TEST(StartUp, RememberedLocationIsOffered) {
         QStringList items;
         int selected;
         bool wrongType;
+        QStringList servers = {};
     };
     const QString remembered = QStringLiteral("/srv/shop/آرشیو.mdb");
+    const QString studio = QStringLiteral("آتلیه");
+    const QString desk = QStringLiteral("پذیرش");
     const Case cases[] = {
         {{}, {}, {QStringLiteral("Local")}, 0, false},
         {remembered, 0, {QStringLiteral("Local"), remembered}, 0, false},
@@ -56,6 +59,10 @@ TEST(StartUp, RememberedLocationIsOffered) {
         {{}, 1, {QStringLiteral("Local")}, -1, false},
         {remembered, QStringLiteral("one"), {QStringLiteral("Local"), remembered}, 0, true},
         {QStringList{QStringLiteral("a"), QStringLiteral("b")}, 1, {QStringLiteral("Local")}, 0, true},
+        {remembered, 1, {QStringLiteral("Local"), studio, desk, remembered}, 3, false, {studio, desk}},
+        {desk, 1, {QStringLiteral("Local"), studio, desk}, 2, false, {studio, desk}},
+        {desk, 0, {QStringLiteral("Local"), studio, desk}, 0, false, {studio, desk}},
+        {{}, 1, {QStringLiteral("Local"), studio, desk}, -1, false, {studio, desk}},
     };
     for (const Case& c : cases) {
         TempProgramFolder folder;
@@ -68,6 +75,7 @@ TEST(StartUp, RememberedLocationIsOffered) {
                 user.setValue(QStringLiteral("Morvalen_index"), c.index);
         }
         LocationList list;
+        list.setServers(c.servers);
         RememberedLocation location;
         if (c.wrongType)
             EXPECT_THROW(offerRememberedLocation(location, list), WrongSettingType);

@@ -76,3 +76,42 @@ TEST(SystemSettings, ValuesThatWouldBeSplitAreRefusedAndQuotedOnesReadWhole) {
         }
     }
 }
+
+// Server archives are offered by name; the role's password never sits in the settings in the clear.
+TEST(SystemSettings, ServersAreAddedByNameAndNeverHoldAPassword) {
+    QTemporaryDir folder;
+    const QString programFolder = folder.path() + QLatin1Char('/');
+    const NamedServer studio{QStringLiteral("آتلیه"), QStringLiteral("postgresql://shop@10.0.0.5/archive")};
+    const NamedServer desk{QStringLiteral("پذیرش"), QStringLiteral("postgresql:///archive?host=/run/pg")};
+    SystemSettings::addServer(programFolder, studio);
+    SystemSettings::addServer(programFolder, desk);
+    SystemSettings::addServer(programFolder,
+                              {studio.name, QStringLiteral("postgresql://shop@10.0.0.6/archive")});
+    const QList<NamedServer> servers = SystemSettings::load(programFolder).servers;
+    ASSERT_EQ(servers.size(), 2);
+    EXPECT_EQ(servers[0].name, studio.name);
+    EXPECT_EQ(servers[0].uri, QStringLiteral("postgresql://shop@10.0.0.6/archive"));
+    EXPECT_EQ(servers[1].name, desk.name);
+    EXPECT_EQ(servers[1].uri, desk.uri);
+
+    const NamedServer refused[] = {
+        {QStringLiteral("a"), QStringLiteral("postgresql://shop:secret@10.0.0.5/archive")},
+        {QStringLiteral("a"), QStringLiteral("postgresql://10.0.0.5/archive?password=secret")},
+        {QStringLiteral("a"), QStringLiteral("/srv/archive.mdb")},
+        {QStringLiteral(" "), desk.uri},
+    };
+    for (const NamedServer& server : refused) {
+        EXPECT_THROW(SystemSettings::addServer(programFolder, server), SettingsRefused)
+            << server.uri.toStdString();
+        QTemporaryDir edited;
+        QFile file(edited.path() + QLatin1Char('/') + SystemSettings::fileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[servers]\nsize=1\n1\\name=%1\n1\\uri=%2\n")
+                       .arg(server.name, server.uri)
+                       .toUtf8());
+        file.close();
+        EXPECT_THROW(SystemSettings::load(edited.path() + QLatin1Char('/')), SettingsRefused)
+            << server.uri.toStdString();
+    }
+    EXPECT_EQ(SystemSettings::load(programFolder).servers.size(), 2);
+}

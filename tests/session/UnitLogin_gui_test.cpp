@@ -10,10 +10,12 @@
 #include <QToolButton>
 
 #include "customers/UnitMain.h"
+#include "database/ArchiveFile.h"
 #include "database/PasswordHash.h"
 #include "session/RememberedLocation.h"
 #include "session/UnitDM.h"
 #include "session/UnitLogin.h"
+#include "support/ServerArchive.h"
 #include "support/TestProgram.h"
 
 namespace {
@@ -129,6 +131,32 @@ TEST(LoginWindow, TypedPathIsOpenedAndRemembered) {
     EXPECT_EQ(run.program->DM->ADOConnection1.archiveName(), other);
     EXPECT_EQ(RememberedLocation().path(), other);
     EXPECT_EQ(RememberedLocation().index(), 1);
+}
+
+// A server archive of the settings is offered and remembered by its name; its URI stays out of sight.
+TEST(LoginWindow, ServerArchivesAreOfferedByName) {
+    SKIP_WITHOUT_TEST_SERVER();
+    const ServerArchive server;
+    createArchive(server.uri(), TempProgramFolder::databasePassword());
+    const QString name = QStringLiteral("آتلیه");
+    TestProgram run;
+    SystemSettings::addServer(run.folder.path(), {name, server.uri()});
+    run.start();
+    TFormLogin& form = *run.program->FormLogin;
+    ASSERT_EQ(form.ComboBox1->count(), 2);
+    EXPECT_EQ(form.ComboBox1->itemText(1), name);
+    form.ComboBox1->setCurrentIndex(1);
+    run.logIn();
+    EXPECT_TRUE(run.program->FormMain->isVisible());
+    EXPECT_EQ(run.program->DM->ADOConnection1.archiveName(), server.uri());
+    EXPECT_EQ(RememberedLocation().path(), name);
+
+    TestProgram next;
+    SystemSettings::addServer(next.folder.path(), {name, server.uri()});
+    setRemembered(name, 1);
+    next.start();
+    EXPECT_EQ(next.program->FormLogin->ComboBox1->count(), 2);
+    EXPECT_EQ(next.program->FormLogin->ComboBox1->currentIndex(), 1);
 }
 
 TEST(LoginWindow, BrowseAndExit) {

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+
+// morvalen-cli add-server NAME URI [--password-stdin]: offers a server archive by name in the login's
+// location list. The role's password, when the server asks for one, goes to the password file of the
+// user who runs the tool (see ServerPasswordFile.h), never into the settings.
+int runAddServerCommand(const QStringList& args);
