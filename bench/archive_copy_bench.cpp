@@ -10,32 +10,18 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <cstdio>
 
+#include "bench/support/BenchServer.h"
 #include "bench/support/PeakMemory.h"
 #include "bench/support/SyntheticArchive.h"
 #include "database/ArchiveCopy.h"
 #include "database/ArchiveFile.h"
-#include "database/ServerConnection.h"
-#include "database/Statement.h"
 #include "session/SystemSettings.h"
 
 namespace {
 
 constexpr qsizetype kBlobBytes = 3584 * 1024;
-
-void runOnServer(const QString& uri, const QString& sql) {
-    ServerConnection server(uri);
-    Statement statement(server, sql);
-    statement.step();
-}
-
-QString databaseUri(const QString& maintenance, const QString& name) {
-    QUrl url(maintenance);
-    url.setPath(QLatin1Char('/') + name);
-    return url.toString();
-}
 
 // The kernel's high-water mark of resident memory starts again from what the process holds now.
 void resetPeakResident() {
@@ -55,22 +41,18 @@ void measure(const QString& maintenance, const QTemporaryDir& dir, int pictures)
     blob.clear();
     blob.squeeze();
 
-    const QString name = QStringLiteral("copy_bench_%1").arg(pictures);
-    runOnServer(maintenance, QStringLiteral("drop database if exists ") + name);
-    runOnServer(maintenance, QStringLiteral("create database ") + name);
+    const BenchDatabase destination(maintenance, QStringLiteral("copy_bench_%1").arg(pictures));
     resetPeakResident();
     const double before = peakResidentMiB();
     QElapsedTimer timer;
     timer.start();
-    const CopiedArchive copied =
-        copyArchive(source, databaseUri(maintenance, name), password, [](qint64, qint64) {});
+    const CopiedArchive copied = copyArchive(source, destination.uri(), password, [](qint64, qint64) {});
     const double seconds = timer.elapsed() / 1000.0;
     const double megabytes = static_cast<double>(pictures) * kBlobBytes / (1024 * 1024);
     std::printf(
         "%4d blobs (%6.0f MiB, %lld rows): %6.1f s, %6.1f MiB/s, peak resident %6.1f MiB (%6.1f before)\n",
         pictures, megabytes, static_cast<long long>(copied.rows), seconds, megabytes / seconds,
         peakResidentMiB(), before);
-    runOnServer(maintenance, QStringLiteral("drop database ") + name);
     QFile::remove(source);
 }
 

@@ -11,106 +11,30 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QLineEdit>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 #include "app/Application.h"
 #include "app/Program.h"
 #include "backup/Volumes.h"
+#include "bench/support/BareSearch.h"
 #include "bench/support/EditorOperator.h"
+#include "bench/support/EditorStore.h"
 #include "bench/support/SyntheticPhoto.h"
 #include "database/ArchiveFile.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PicturePreview.h"
-#include "pictures/UnitAddPicture.h"
 #include "session/UnitDM.h"
 
 namespace {
 
 constexpr int kRuns = 3;
-constexpr int kTickMs = 10;
-
-// The largest gap between the ticks of a timer on this thread, from its start to finish().
-class LongestGap {
-public:
-    LongestGap() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(kTickMs);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-        clock_.start();
-        timer_.start();
-    }
-    double finish() {
-        tick();
-        timer_.stop();
-        return double(longest_) / 1e6;
-    }
-
-private:
-    void tick() {
-        const qint64 now = clock_.nsecsElapsed();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-    }
-
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
-
-void waitForTheEditor(const TFormAddPicture& editor) {
-    while (editor.working())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void forgetPictures(TDM& dm, const QString& Sal) {
-    dm.ADOConnection1.Execute(QStringLiteral("delete from Image_info"));
-    dm.ADOConnection1.Execute(QStringLiteral("delete from Picture_preview"));
-    dm.ADOConnection1.Execute(QStringLiteral("delete from \"%1\"").arg(Sal));
-}
-
-struct EditorStore {
-    double wallMs;
-    double longestStallMs;
-};
-
-// One store through the editor of the photo the open dialog answers with, loaded first.
-EditorStore storeThroughTheEditor(Program& program) {
-    TFormAddPicture& editor = *program.FormAddPicture;
-    program.session.Flag2 = 1;
-    editor.prepareNew();
-    editor.Edit1->setText(QStringLiteral("photo"));
-    editor.show();
-    editor.sSpeedButton2->click();
-    waitForTheEditor(editor);
-    // The operator sees the loaded photo before pressing store.
-    QCoreApplication::processEvents();
-    LongestGap gap;
-    QElapsedTimer clock;
-    clock.start();
-    editor.sSpeedButton7->click();
-    waitForTheEditor(editor);
-    const EditorStore store{double(clock.nsecsElapsed()) / 1e6, gap.finish()};
-    if (editor.isVisible())
-        std::printf("the editor did not close\n");
-    return store;
-}
 
 // Today's sequence on one thread: the blob, the preview, then the insert.
 double storeOnOneThread(TDM& dm, const SessionValues& session, const QImage& picture) {

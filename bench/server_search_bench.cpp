@@ -13,7 +13,6 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QtEndian>
 #include <cstdio>
 #include <vector>
@@ -22,13 +21,12 @@
 #include "app/PlatformSeams.h"
 #include "app/Program.h"
 #include "bench/support/BareSearch.h"
+#include "bench/support/BenchServer.h"
 #include "bench/support/SyntheticArchive.h"
 #include "customers/UnitMain.h"
 #include "database/ArchiveCopy.h"
 #include "database/ArchiveFile.h"
 #include "database/LetterForms.h"
-#include "database/ServerConnection.h"
-#include "database/Statement.h"
 #include "session/UnitLogin.h"
 
 namespace {
@@ -85,18 +83,10 @@ double keyReleaseMs(TFormMain& form, const QString& typed) {
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
-QString databaseUri(const QString& clusterUri, const QString& database) {
-    QUrl uri(clusterUri);
-    uri.setPath(QLatin1Char('/') + database);
-    return uri.toString(QUrl::FullyEncoded);
-}
-
 void run(const QString& maintenance, const char* transport) {
-    const QString name = QStringLiteral("server_search_bench_%1").arg(QCoreApplication::applicationPid());
-    ServerConnection cluster(maintenance);
-    Statement(cluster, QStringLiteral("drop database if exists ") + name).step();
-    Statement(cluster, QStringLiteral("create database ") + name).step();
-    const QString uri = databaseUri(maintenance, name);
+    const BenchDatabase database(
+        maintenance, QStringLiteral("server_search_bench_%1").arg(QCoreApplication::applicationPid()));
+    const QString& uri = database.uri();
 
     QTemporaryDir folder;
     // The login remembers the server it opened; in the temporary folder, not in the user's own memory.
@@ -137,7 +127,6 @@ void run(const QString& maintenance, const char* transport) {
                         median(ours) / median(bareTimes));
         }
     }
-    Statement(cluster, QStringLiteral("drop database ") + name + QStringLiteral(" with (force)")).step();
 }
 
 }  // namespace
