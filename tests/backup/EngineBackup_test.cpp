@@ -192,6 +192,11 @@ TEST_F(ServerRestoreTest, ARestoreThatFailsLeavesTheServerArchiveAsItWas) {
         EXPECT_ANY_THROW(restore()) << c.name;
         EXPECT_EQ(contentOf(server->uri()), before) << c.name;
     }
+
+    // The same archive restores once nothing stands in its way.
+    ServerConnection(server->uri()).prepare(u"drop sequence \"1402\""_qs)->step();
+    restore();
+    EXPECT_EQ(contentOf(server->uri()), contentOf(backedUp));
 }
 
 // Other workstations wait while the restore runs and then work on the restored archive, through the
