@@ -126,7 +126,8 @@ void putInPlace(const QString& restored, const QString& archive) {
     replaceFile(restored, archive);
 }
 
-// The server copies the restored archive's rows in the latest schema, as every workstation reads it.
+// A server archive has no folder of its own, so the backup is inflated in the system's temporary folder;
+// an older backup is brought to the latest schema there, which is the one every workstation reads.
 void restoreServerArchive(const QString& backup, const QString& uri, const QString& databasePassword,
                           const ByteProgress& report) {
     QTemporaryDir scratch;
