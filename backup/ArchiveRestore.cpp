@@ -2,14 +2,18 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <filesystem>
 
 #include "backup/SqliteCopy.h"
 #include "backup/Volumes.h"
+#include "database/ArchiveCopy.h"
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
+#include "database/Engine.h"
+#include "database/SchemaVersion.h"
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
 
@@ -122,10 +126,30 @@ void putInPlace(const QString& restored, const QString& archive) {
     replaceFile(restored, archive);
 }
 
+// A server archive has no folder of its own, so the backup is inflated in the system's temporary folder;
+// an older backup is brought to the latest schema there, which is the one every workstation reads.
+void restoreServerArchive(const QString& backup, const QString& uri, const QString& databasePassword,
+                          const ByteProgress& report) {
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw BackupError(QStringLiteral("cannot create a temporary folder: %1").arg(scratch.errorString()));
+    const QString restored = scratch.filePath(QStringLiteral("restored.mdb"));
+    unpackChecked(backup, restored, databasePassword, report);
+    {
+        SqliteFile file(restored, SqliteFile::Access::ReadWrite);
+        upgradeSchema(file);
+    }
+    replaceServerArchive(restored, uri, databasePassword, stepOf(report, kChecked, kScale));
+}
+
 }  // namespace
 
 void restoreArchive(const QString& backup, const QString& archive, const QString& databasePassword,
                     const Volumes& volumes, const ByteProgress& report) {
+    if (isServerArchiveName(archive)) {
+        restoreServerArchive(backup, archive, databasePassword, report);
+        return;
+    }
     QTemporaryFile restored(archive + QStringLiteral(".restore-XXXXXX"));
     createTemporary(restored);
     if (archiveKindOf(archive) != ArchiveKind::Sqlite) {

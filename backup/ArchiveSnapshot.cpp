@@ -1,10 +1,13 @@
 #include "backup/ArchiveSnapshot.h"
 
 #include <sqlite3.h>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include "backup/PinnedArchive.h"
 #include "backup/SqliteCopy.h"
+#include "database/ArchiveCopy.h"
+#include "database/Engine.h"
 #include "database/SqliteFile.h"
 
 namespace {
@@ -35,6 +38,21 @@ void compressCopy(const QString& archive, const QString& target, const ByteProgr
     Zip(snapshot.fileName(), target, [&](qint64 done, qint64 total) { report(total + done, 2 * total); });
 }
 
+// The server archive is copied through one snapshot of the server into a file of its own, which is then
+// compressed as a file archive is.
+void compressServerArchive(const QString& uri, const QString& target, const QString& databasePassword,
+                           const ByteProgress& report) {
+    // Beside the target and its owner's alone, like the backup.
+    QTemporaryDir scratch(target + QStringLiteral(".snapshot-XXXXXX"));
+    if (!scratch.isValid())
+        throw BackupError(
+            QStringLiteral("cannot create a folder beside %1: %2").arg(target, scratch.errorString()));
+    const QString copy = scratch.filePath(QStringLiteral("archive.mdb"));
+    // Copying is the first half of the work, compressing the second.
+    copyArchive(uri, copy, databasePassword, [&](qint64 done, qint64 total) { report(done, 2 * total); });
+    Zip(copy, target, [&](qint64 done, qint64 total) { report(total + done, 2 * total); });
+}
+
 }  // namespace
 
 void compressSnapshot(const QString& archive, const QString& target, const ByteProgress& report) {
@@ -43,4 +61,12 @@ void compressSnapshot(const QString& archive, const QString& target, const ByteP
         return;
     }
     compressCopy(archive, target, report);
+}
+
+void backUpArchive(const QString& archive, const QString& target, const QString& databasePassword,
+                   const ByteProgress& report) {
+    if (isServerArchiveName(archive))
+        compressServerArchive(archive, target, databasePassword, report);
+    else
+        compressSnapshot(archive, target, report);
 }

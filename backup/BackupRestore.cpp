@@ -8,6 +8,7 @@
 #include "backup/ArchiveSnapshot.h"
 #include "backup/BackupFile.h"
 #include "database/ArchiveConnection.h"
+#include "database/Engine.h"
 #include "ui/Dialogs.h"
 #include "ui/Progress.h"
 
@@ -30,10 +31,12 @@ constexpr qint64 kBarRestored = 100;
 
 }  // namespace
 
-BackupRestore::BackupRestore(const QString& programFolder, const QString& databasePassword,
-                             const Volumes& volumes, ArchiveConnection& connection, Dialogs& dialogs,
-                             Progress& progress)
-    : databaseFile_(QDir(programFolder).filePath(QStringLiteral("DataBase/database.mdb"))),
+BackupRestore::BackupRestore(const QString& programFolder, const QString& loggedInArchive,
+                             const QString& databasePassword, const Volumes& volumes,
+                             ArchiveConnection& connection, Dialogs& dialogs, Progress& progress)
+    : archive_(isServerArchiveName(loggedInArchive)
+                   ? loggedInArchive
+                   : QDir(programFolder).filePath(QStringLiteral("DataBase/database.mdb"))),
       localBackupFile_(QDir(programFolder).filePath(QStringLiteral("BackUp/") + kBackupFileName)),
       databasePassword_(databasePassword),
       volumes_(volumes),
@@ -79,7 +82,7 @@ bool BackupRestore::backup() {
         progress_.setPosition(total > 0 ? kBarCompressed * done / total : kBarCompressed);
     };
     // Other programs may go on writing to the archive meanwhile.
-    compressSnapshot(databaseFile_, localBackupFile_, report);
+    backUpArchive(archive_, localBackupFile_, databasePassword_, report);
     progress_.setPosition(kBarCompressed);
 
     const qint64 size = QFileInfo(localBackupFile_).size();
@@ -111,7 +114,7 @@ bool BackupRestore::restore() {
         progress_.setPosition(kBarRestoreStarted + (total > 0 ? span * done / total : span));
     };
     try {
-        restoreArchive(backupFile, databaseFile_, databasePassword_, volumes_, report);
+        restoreArchive(backupFile, archive_, databasePassword_, volumes_, report);
     } catch (const NotEnoughRoom&) {
         dialogs_.inform(kNoRoom);
         reopenQuietly();

@@ -149,7 +149,9 @@ Timing snapshotTiming(const QString& archive, const QString& output) {
 Timing backupTiming(const QString& program, const Volumes& volumes, CountedProgress& progress) {
     NoConnection connection;
     YesDialogs dialogs;
-    BackupRestore logic(program, SystemSettings().databasePassword, volumes, connection, dialogs, progress);
+    const QString archive = QDir(program).filePath(QStringLiteral("DataBase/database.mdb"));
+    BackupRestore logic(program, archive, SystemSettings().databasePassword, volumes, connection, dialogs,
+                        progress);
     return timed(RUSAGE_SELF, [&] {
         if (!logic.confirm(BackupChoice::Backup))
             std::printf("backup failed: %s\n", qPrintable(dialogs.last));

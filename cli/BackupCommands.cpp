@@ -8,6 +8,7 @@
 #include "backup/ArchiveSnapshot.h"
 #include "backup/Volumes.h"
 #include "cli/Console.h"
+#include "database/Engine.h"
 #include "session/SystemSettings.h"
 
 namespace {
@@ -23,6 +24,10 @@ ByteProgress printedProgress(const QString& step) {
     };
 }
 
+QString databasePassword() {
+    return SystemSettings::load(QCoreApplication::applicationDirPath() + QLatin1Char('/')).databasePassword;
+}
+
 }  // namespace
 
 int runBackupCommand(const QStringList& args) {
@@ -31,11 +36,11 @@ int runBackupCommand(const QStringList& args) {
     const QString& archive = args[0];
     const QString& target = args[1];
     try {
-        compressSnapshot(archive, target, printedProgress(QStringLiteral("backing up")));
+        backUpArchive(archive, target, databasePassword(), printedProgress(QStringLiteral("backing up")));
     } catch (const std::exception& error) {
         return failure(QStringLiteral("backup"), QString::fromUtf8(error.what()));
     }
-    out() << "backed up " << archive << " to " << target << Qt::endl;
+    out() << "backed up " << shownArchiveName(archive) << " to " << target << Qt::endl;
     return 0;
 }
 
@@ -45,13 +50,11 @@ int runRestoreCommand(const QStringList& args) {
     const QString& backup = args[0];
     const QString& archive = args[1];
     try {
-        restoreArchive(
-            backup, archive,
-            SystemSettings::load(QCoreApplication::applicationDirPath() + QLatin1Char('/')).databasePassword,
-            SystemVolumes(), printedProgress(QStringLiteral("restoring")));
+        restoreArchive(backup, archive, databasePassword(), SystemVolumes(),
+                       printedProgress(QStringLiteral("restoring")));
     } catch (const std::exception& error) {
         return failure(QStringLiteral("restore"), QString::fromUtf8(error.what()));
     }
-    out() << "restored " << archive << " from " << backup << Qt::endl;
+    out() << "restored " << shownArchiveName(archive) << " from " << backup << Qt::endl;
     return 0;
 }

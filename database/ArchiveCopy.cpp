@@ -224,19 +224,39 @@ void verifyTables(SqlConnection& destination, const std::vector<CopiedTable>& ta
     }
 }
 
-void fill(SqlConnection& source, SqlConnection& destination, std::vector<CopiedTable>& tables,
-          const QString& databasePassword, Progress& progress) {
+// What the destination holds before the copy: nothing, or an archive whose tables the copy replaces.
+enum class Destination { Empty, Replaced };
+
+// The tables of the archive in the database, whatever its schema version: the archive's own, the yearly
+// ones, and what records the version on the server.
+QStringList archiveTablesIn(SqlConnection& connection) {
+    static const QStringList kArchiveTables = {
+        QStringLiteral("Customer"),          QStringLiteral("Image_info"),
+        QStringLiteral("account"),           QStringLiteral("Picture_preview"),
+        QStringLiteral("database_password"), QStringLiteral("archive_schema")};
+    QStringList tables;
+    for (const QString& table : firstColumn(connection, SqlDialect::tables(connection.engine())))
+        if (isYearlyTableName(table) || kArchiveTables.contains(table, Qt::CaseInsensitive))
+            tables << identifierInStatement(table);
+    return tables;
+}
+
+void fill(SqlConnection& source, SqlConnection& destination, Destination was,
+          std::vector<CopiedTable>& tables, const QString& databasePassword, Progress& progress) {
     execute(destination, QStringLiteral("begin"));
+    if (was == Destination::Replaced)
+        for (const QString& sql : SqlDialect::dropTables(destination.engine(), archiveTablesIn(destination)))
+            execute(destination, sql);
     copyTables(source, destination, tables, databasePassword, progress);
     verifyTables(destination, tables, progress);
     execute(destination, QStringLiteral("commit"));
 }
 
-void copyIntoServer(SqlConnection& source, const QString& uri, std::vector<CopiedTable>& tables,
-                    const QString& databasePassword, Progress& progress) {
+void copyIntoServer(SqlConnection& source, const QString& uri, Destination was,
+                    std::vector<CopiedTable>& tables, const QString& databasePassword, Progress& progress) {
     ServerConnection destination(uri);
     try {
-        fill(source, destination, tables, databasePassword, progress);
+        fill(source, destination, was, tables, databasePassword, progress);
     } catch (const DatabaseError&) {
         if (destination.inTransaction())
             execute(destination, QStringLiteral("rollback"));
@@ -255,32 +275,54 @@ void copyIntoFile(SqlConnection& source, const QString& path, std::vector<Copied
     {
         SqliteFile destination(partial.fileName(), SqliteFile::Access::ReadWrite);
         destination.execute(QStringLiteral("pragma journal_mode=off"));
-        fill(source, destination, tables, databasePassword, progress);
+        fill(source, destination, Destination::Empty, tables, databasePassword, progress);
         destination.execute(QStringLiteral("pragma journal_mode=wal"));
     }
     if (!QFile::rename(partial.fileName(), path))
         throw DatabaseError(("cannot create " + path).toStdString());
 }
 
-}  // namespace
+using Writer =
+    std::function<void(SqlConnection& source, std::vector<CopiedTable>& tables, Progress& progress)>;
 
-CopiedArchive copyArchive(const QString& source, const QString& destination, const QString& databasePassword,
-                          const std::function<void(qint64 done, qint64 total)>& progress) {
+// Checks the source, then has write copy one unchanging view of it, though its tables are read in many
+// statements.
+CopiedArchive copyFrom(const QString& source, const QString& databasePassword,
+                       const std::function<void(qint64, qint64)>& progress, const Writer& write) {
     checkSourceFile(source);
     Archive from(source);
     SqlConnection& connection = from.connection();
     checkSourceArchive(source, connection, databasePassword);
-    checkDestination(destination);
-    // One unchanging view of the source for the whole copy, though its tables are read in many statements.
     execute(connection, SqlDialect::beginSnapshot(connection.engine()));
     std::vector<CopiedTable> tables = tablesToCopy(connection);
     Progress counted(progress, 2 * rowCount(connection, tables));
-    if (isServerArchiveName(destination))
-        copyIntoServer(connection, destination, tables, databasePassword, counted);
-    else
-        copyIntoFile(connection, destination, tables, databasePassword, counted);
+    write(connection, tables, counted);
     CopiedArchive copied{static_cast<int>(tables.size())};
     for (const CopiedTable& table : tables)
         copied.rows += table.rows;
     return copied;
+}
+
+}  // namespace
+
+CopiedArchive copyArchive(const QString& source, const QString& destination, const QString& databasePassword,
+                          const std::function<void(qint64 done, qint64 total)>& progress) {
+    return copyFrom(source, databasePassword, progress,
+                    [&](SqlConnection& connection, std::vector<CopiedTable>& tables, Progress& counted) {
+                        checkDestination(destination);
+                        if (isServerArchiveName(destination))
+                            copyIntoServer(connection, destination, Destination::Empty, tables,
+                                           databasePassword, counted);
+                        else
+                            copyIntoFile(connection, destination, tables, databasePassword, counted);
+                    });
+}
+
+CopiedArchive replaceServerArchive(const QString& source, const QString& uri, const QString& databasePassword,
+                                   const std::function<void(qint64 done, qint64 total)>& progress) {
+    return copyFrom(source, databasePassword, progress,
+                    [&](SqlConnection& connection, std::vector<CopiedTable>& tables, Progress& counted) {
+                        copyIntoServer(connection, uri, Destination::Replaced, tables, databasePassword,
+                                       counted);
+                    });
 }

@@ -136,6 +136,17 @@ QString beginSnapshot(Engine engine) {
                           : QStringLiteral("begin");
 }
 
+QStringList dropTables(Engine engine, const QStringList& tables) {
+    if (tables.isEmpty())
+        return {};
+    if (server(engine))
+        return {QStringLiteral("drop table ") + tables.join(QStringLiteral(", "))};
+    QStringList statements;
+    for (const QString& table : tables)
+        statements << QStringLiteral("drop table ") + table;
+    return statements;
+}
+
 // pg_get_serial_sequence takes the table's name as SQL would write it, quotes and all, and the column's
 // name as the server keeps it.
 QString followKeys(Engine engine, const QString& table, const QString& column) {

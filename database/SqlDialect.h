@@ -68,6 +68,10 @@ QString copiedColumns(Engine engine);
 // Starts a transaction that reads one unchanging view of the archive, however long it lasts.
 QString beginSnapshot(Engine engine);
 
+// The statements that drop the tables (named as in a statement): one on the server, one a table in SQLite,
+// which drops one table at a time.
+QStringList dropTables(Engine engine, const QStringList& tables);
+
 // Sets the number that the table's key column gives the next new row past the largest key in it, after
 // rows were written with their keys as they were; empty for SQLite, whose counter follows by itself.
 // The table and column are named as in a statement.

@@ -5,12 +5,14 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "backup/ArchiveContent.h"
 #include "backup/ArchiveSnapshot.h"
 #include "backup/BackupFile.h"
 #include "backup/BackupTestSupport.h"
 #include "database/ArchiveConnection.h"
 #include "support/Cli.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ServerArchive.h"
 #include "support/TempVolumes.h"
 
 namespace {
@@ -74,8 +76,9 @@ protected:
 
     BackupRestore& window() {
         if (!logic)
-            logic = std::make_unique<BackupRestore>(program.path(), SystemSettings().databasePassword,
-                                                    volumes, connection, dialogs, progress);
+            logic =
+                std::make_unique<BackupRestore>(program.path(), loggedIn, SystemSettings().databasePassword,
+                                                volumes, connection, dialogs, progress);
         return *logic;
     }
     QString driveBackup() const { return QDir(stick).filePath(QStringLiteral("Backup_Morvalen.Zip")); }
@@ -93,6 +96,8 @@ protected:
 
     QTemporaryDir program;
     QString database = program.filePath(QStringLiteral("DataBase/database.mdb"));
+    // The archive the session is logged in to.
+    QString loggedIn = program.filePath(QStringLiteral("elsewhere.mdb"));
     QString localBackup = program.filePath(QStringLiteral("BackUp/Backup_Morvalen.Zip"));
     QByteArray original;
     TempVolumes volumes;
@@ -436,6 +441,32 @@ TEST_F(BackupRestoreTest, BackupsAreTheOwnersAloneAndARestoreKeepsTheArchiveMode
     ASSERT_TRUE(window().confirm(BackupChoice::Restore));
     EXPECT_EQ(fileMode(database), 0640);
     EXPECT_EQ(fileMode(keptGeneration()), 0600);
+}
+
+// Logged in to a server archive, the window backs up and restores the server archive, never the program
+// folder's file.
+TEST_F(BackupRestoreTest, WithAServerArchiveLoggedInTheServerArchiveIsBackedUpAndRestored) {
+    SKIP_WITHOUT_TEST_SERVER();
+    ServerArchive server;
+    createArchive(server.uri(), SystemSettings().databasePassword);
+    fillArchive(server.uri(), QStringLiteral("server"));
+    const std::map<QString, Rows> backedUp = contentOf(server.uri());
+    loggedIn = server.uri();
+    window().chooseVolume(1);
+    dialogs.answerNext(true);
+    ASSERT_TRUE(window().confirm(BackupChoice::Backup));
+    EXPECT_EQ(dialogs.shown.last(), kBackedUp);
+    const QString check = program.filePath(QStringLiteral("check.mdb"));
+    writeFile(check, pythonInflate(driveBackup()));
+    EXPECT_EQ(contentOf(check), backedUp);
+
+    fillArchive(server.uri(), QStringLiteral("after the backup"));
+    dialogs.answerNext(true);
+    ASSERT_TRUE(window().confirm(BackupChoice::Restore));
+    EXPECT_EQ(dialogs.shown.last(), kRestored);
+    EXPECT_EQ(contentOf(server.uri()), backedUp);
+    EXPECT_EQ(readAll(database), original);
+    EXPECT_EQ(databaseFolder(), QStringList(u"database.mdb"_qs));
 }
 
 }  // namespace

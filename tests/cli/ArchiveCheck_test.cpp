@@ -12,9 +12,12 @@
 #include "cli/LegacyCommands.h"
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
+#include "database/ServerConnection.h"
 #include "database/SqliteFile.h"
 #include "legacy/ArchiveConversion.h"
 #include "session/SystemSettings.h"
+#include "support/Cli.h"
+#include "support/EngineArchive.h"
 
 namespace {
 
@@ -114,3 +117,44 @@ TEST_F(ArchiveCheckTest, WaitsForAnotherProgramsLock) {
     release.join();
     EXPECT_EQ(problems, kConvertedFixtureProblems);
 }
+
+namespace {
+
+// A new archive on either engine: a file where none is yet, or an empty server database.
+class CreateAndCheckTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_ENGINE(GetParam());
+        if (GetParam() == Engine::Server) {
+            server = std::make_unique<ServerArchive>();
+            archive = server->uri();
+        }
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ServerArchive> server;
+    QString archive = dir.filePath(u"new.mdb"_qs);
+};
+
+}  // namespace
+
+TEST_P(CreateAndCheckTest, ANewArchiveChecksCleanAndAMissingYearlyTableIsFound) {
+    const CliRun created = cli({u"create"_qs, archive});
+    ASSERT_EQ(created.status, 0) << created.errors.toStdString();
+    EXPECT_EQ(cli({u"create"_qs, archive}).status, 1);
+    const CliRun clean = cli({u"check"_qs, archive});
+    EXPECT_EQ(clean.status, 0) << clean.output.toStdString() << clean.errors.toStdString();
+
+    const QString record = u"insert into Image_info(Radif_Customer, TableName) values(1, '1399')"_qs;
+    if (server)
+        ServerConnection(archive).prepare(record)->step();
+    else
+        SqliteFile(archive, SqliteFile::Access::ReadWrite).execute(record);
+    const CliRun found = cli({u"check"_qs, archive});
+    EXPECT_EQ(found.status, 1);
+    EXPECT_TRUE(
+        (found.output + found.errors).contains(u"table \"1399\", named by 1 picture records, is missing"_qs))
+        << found.output.toStdString() << found.errors.toStdString();
+}
+
+INSTANTIATE_FOR_BOTH_ENGINES(CreateAndCheckTest);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 
+#include "database/SqlDialect.h"
 #include "database/Statement.h"
 #include "database/YearTables.h"
 #include "pictures/HandBuiltBlob.h"
@@ -16,6 +17,7 @@
 #include "session/UnitDM.h"
 #include "solar/SolarDate.h"
 #include "support/Cli.h"
+#include "support/EngineArchive.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/TempArchive.h"
 
@@ -45,15 +47,19 @@ QByteArray withoutLayerId(QByteArray blob) {
     return blob;
 }
 
-class PictureCommandsTest : public ::testing::Test {
+class PictureCommandsTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
-        dm.OpenDataBase({0, {}}, folder.Path_DB());
+        SKIP_WITHOUT_ENGINE(GetParam());
+        engineArchive = std::make_unique<EngineArchive>(GetParam());
+        archive = engineArchive->name();
+        dm.OpenDataBase(engineArchive->location(), folder().Path_DB());
         dm.ADOConnection1.Execute(QStringLiteral("insert into Customer(name, family) values('Sara', 'Rad')"));
         dm.ADOConnection1.Execute(QStringLiteral("insert into Customer(name, family) values('Omid', 'Kia')"));
     }
 
-    QString path(const char* name) const { return folder.path() + QString::fromUtf8(name); }
+    const TempProgramFolder& folder() const { return engineArchive->folder(); }
+    QString path(const char* name) const { return folder().path() + QString::fromUtf8(name); }
     QStringList imageInfo(const char* field) {
         QStringList values;
         Query& rows = dm.Query_temp1;
@@ -67,15 +73,15 @@ protected:
         return values;
     }
 
-    TempProgramFolder folder;
-    QString archive = folder.localArchive();
+    std::unique_ptr<EngineArchive> engineArchive;
+    QString archive;
     RecordingInputLanguage language;
     TDM dm{TempProgramFolder::databasePassword(), language};
 };
 
 }  // namespace
 
-TEST_F(PictureCommandsTest, AddedPicturesExportWithTheirPixels) {
+TEST_P(PictureCommandsTest, AddedPicturesExportWithTheirPixels) {
     const QImage first = noise(37, 23);
     const QImage second = noise(5, 64);
     ASSERT_TRUE(first.save(path("first.png")));
@@ -108,7 +114,7 @@ TEST_F(PictureCommandsTest, AddedPicturesExportWithTheirPixels) {
 }
 
 // The tool files what the writer makes of the file's picture, and its preview.
-TEST_F(PictureCommandsTest, FilesTheBlobAndPreviewOfTheFilesPicture) {
+TEST_P(PictureCommandsTest, FilesTheBlobAndPreviewOfTheFilesPicture) {
     QImage translucent = noise(40, 30).convertToFormat(QImage::Format_ARGB32);
     translucent.setPixel(3, 3, qRgba(10, 20, 30, 40));
     const struct {
@@ -132,7 +138,7 @@ TEST_F(PictureCommandsTest, FilesTheBlobAndPreviewOfTheFilesPicture) {
     }
 }
 
-TEST_F(PictureCommandsTest, RecordsWithoutAReadablePictureAreSkippedAndReported) {
+TEST_P(PictureCommandsTest, RecordsWithoutAReadablePictureAreSkippedAndReported) {
     const auto record = [this](const char* tableName, const QByteArray& blob) {
         Table& records = dm.Table_imageinfo;
         records.Open();
@@ -175,12 +181,12 @@ TEST_F(PictureCommandsTest, RecordsWithoutAReadablePictureAreSkippedAndReported)
               (QStringList{QString::number(good) + ".png", QString::number(occupied) + ".png"}));
     EXPECT_EQ(fileBytes(target + QStringLiteral("/1/") + QString::number(occupied) + QStringLiteral(".png")),
               "mine");
-    Statement table(dm.ADOConnection1.handle(),
-                    QStringLiteral("select name from sqlite_master where name='1390'"));
+    Statement table(dm.ADOConnection1, SqlDialect::tableExists(dm.ADOConnection1.engine()));
+    table.bind({{QStringLiteral("P1"), QStringLiteral("1390")}});
     EXPECT_FALSE(table.step()) << "exporting created a table";
 }
 
-TEST_F(PictureCommandsTest, WrongUseAndFailuresFileNothing) {
+TEST_P(PictureCommandsTest, WrongUseAndFailuresFileNothing) {
     ASSERT_TRUE(noise(3, 3).save(path("ok.png")));
     writeFile(path("text.png"), "not a picture");
     ASSERT_TRUE(writeFlatPng(path("wide.png"), kOversizedPictures[0]));
@@ -214,3 +220,5 @@ TEST_F(PictureCommandsTest, WrongUseAndFailuresFileNothing) {
     EXPECT_FALSE(QFileInfo::exists(path("out")));
     EXPECT_FALSE(QFileInfo::exists(path("missing.mdb")));
 }
+
+INSTANTIATE_FOR_BOTH_ENGINES(PictureCommandsTest);
