@@ -10,7 +10,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/Program.h"
@@ -19,6 +18,7 @@
 #include "ui/BarProgress.h"
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
+#include "ui/Icons.h"
 
 namespace {
 
@@ -142,12 +142,10 @@ QWidget* TFormRestore::buildGauge() {
 }
 
 QLayout* TFormRestore::buildButtons() {
-    BitBtn1 = named(
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("تایید"), this),
-        "BitBtn1");
-    BitBtn2 = named(
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("انصراف"), this),
-        "BitBtn2");
+    BitBtn1 =
+        named(new QPushButton(commandIcon(CommandIcon::Confirm), QStringLiteral("تایید"), this), "BitBtn1");
+    BitBtn2 =
+        named(new QPushButton(commandIcon(CommandIcon::Cancel), QStringLiteral("انصراف"), this), "BitBtn2");
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(BitBtn1);

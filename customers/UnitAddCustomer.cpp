@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/Program.h"
@@ -15,6 +14,7 @@
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
 #include "ui/FieldEntry.h"
+#include "ui/Icons.h"
 #include "ui/Look.h"
 #include "ui/NumberFilter.h"
 
@@ -61,11 +61,9 @@ void TFormAddCustomer::buildControls() {
     rows->addWidget(Label4, 1, 2);
     rows->addWidget(Edit4, 1, 3);
 
-    BitBtn1 =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("ذخيره"), this);
+    BitBtn1 = new QPushButton(commandIcon(CommandIcon::Save), QStringLiteral("ذخيره"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("انصراف"), this);
+    BitBtn2 = new QPushButton(commandIcon(CommandIcon::Cancel), QStringLiteral("انصراف"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton* button : {BitBtn1, BitBtn2})
         button->setAutoDefault(false);

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,6 +21,7 @@
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
 #include "ui/FieldEntry.h"
+#include "ui/Icons.h"
 #include "ui/Look.h"
 #include "ui/PictureButton.h"
 #include "update/UnitAB.h"
@@ -39,18 +39,20 @@ void TFormMain::buildControls() {
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    sSpeedButton2 =
-        pictureButton(this, "sSpeedButton2", QStyle::SP_FileDialogNewFolder, QStringLiteral("مشتري جديد"));
-    sSpeedButton3 = pictureButton(this, "sSpeedButton3", QStyle::SP_FileDialogDetailedView,
+    sSpeedButton2 = pictureButton(this, "sSpeedButton2", commandIcon(CommandIcon::NewCustomer),
+                                  QStringLiteral("مشتري جديد"));
+    sSpeedButton3 = pictureButton(this, "sSpeedButton3", commandIcon(CommandIcon::EditCustomer),
                                   QStringLiteral("اصلاح اطلاعات مشتري"));
-    sSpeedButton4 = pictureButton(this, "sSpeedButton4", QStyle::SP_TrashIcon, QStringLiteral("حذف مشتري"));
-    sSpeedButton5 = pictureButton(this, "sSpeedButton5", QStyle::SP_DirIcon, QStringLiteral("مديريت تصاوير"));
-    sSpeedButton7 =
-        pictureButton(this, "sSpeedButton7", QStyle::SP_DialogResetButton, QStringLiteral("تغير کلمه عبور"));
-    sSpeedButton6 = pictureButton(this, "sSpeedButton6", QStyle::SP_MessageBoxInformation,
+    sSpeedButton4 =
+        pictureButton(this, "sSpeedButton4", commandIcon(CommandIcon::Delete), QStringLiteral("حذف مشتري"));
+    sSpeedButton5 = pictureButton(this, "sSpeedButton5", commandIcon(CommandIcon::Pictures),
+                                  QStringLiteral("مديريت تصاوير"));
+    sSpeedButton7 = pictureButton(this, "sSpeedButton7", commandIcon(CommandIcon::Password),
+                                  QStringLiteral("تغير کلمه عبور"));
+    sSpeedButton6 = pictureButton(this, "sSpeedButton6", commandIcon(CommandIcon::About),
                                   QStringLiteral("درباره نرم افزار"));
-    sSpeedButton1 =
-        pictureButton(this, "sSpeedButton1", QStyle::SP_DialogCloseButton, QStringLiteral("خروج از برنامه"));
+    sSpeedButton1 = pictureButton(this, "sSpeedButton1", commandIcon(CommandIcon::Exit),
+                                  QStringLiteral("خروج از برنامه"));
 
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(Label1);

@@ -20,6 +20,7 @@
 #include "ui/ErrorHandler.h"
 #include "ui/FieldEntry.h"
 #include "ui/FileDialogs.h"
+#include "ui/Icons.h"
 #include "ui/PictureButton.h"
 #include "ui/PictureView.h"
 #include "ui/SaveAsFile.h"
@@ -49,13 +50,13 @@ void TFormAddPicture::buildControls() {
     Edit1->setObjectName(QStringLiteral("Edit1"));
     whenEntered(Edit1, [this] { program_.DM->Key_Fa(); });
     sSpeedButton2 =
-        pictureButton(this, "sSpeedButton2", QStyle::SP_DialogOpenButton, QStringLiteral("افزودن"));
+        pictureButton(this, "sSpeedButton2", commandIcon(CommandIcon::Browse), QStringLiteral("افزودن"));
     sSpeedButton7 =
-        pictureButton(this, "sSpeedButton7", QStyle::SP_DialogSaveButton, QStringLiteral("انتقال"));
+        pictureButton(this, "sSpeedButton7", commandIcon(CommandIcon::Save), QStringLiteral("انتقال"));
     sSpeedButton4 =
-        pictureButton(this, "sSpeedButton4", QStyle::SP_DialogResetButton, QStringLiteral("پاک کردن"));
+        pictureButton(this, "sSpeedButton4", commandIcon(CommandIcon::Clear), QStringLiteral("پاک کردن"));
     sSpeedButton1 =
-        pictureButton(this, "sSpeedButton1", QStyle::SP_DialogCancelButton, QStringLiteral("بازگشت"));
+        pictureButton(this, "sSpeedButton1", commandIcon(CommandIcon::Back), QStringLiteral("بازگشت"));
 
     // Right to left: the label at the right edge, then the box, then add, store, clear and back.
     auto* descriptionRow = new QHBoxLayout;

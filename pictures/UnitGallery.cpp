@@ -11,6 +11,7 @@
 #include "pictures/ListedPicture.h"
 #include "session/UnitDM.h"
 #include "ui/ErrorHandler.h"
+#include "ui/Icons.h"
 #include "ui/PictureButton.h"
 #include "ui/PictureView.h"
 
@@ -41,20 +42,21 @@ TFormGallery::TFormGallery(Program& program) : program_(program) {
 }
 
 void TFormGallery::buildButtons() {
-    const auto button = [this](const char* name, QStyle::StandardPixmap icon, const QString& hint) {
-        QToolButton* created = pictureButton(this, name, icon, hint);
+    // The row lies left to right, first to last, whatever the window's direction; its arrows follow it.
+    const auto button = [this](const char* name, CommandIcon icon, const QString& hint) {
+        QToolButton* created = pictureButton(this, name, commandIcon(icon, Qt::LeftToRight), hint);
         created->setFixedSize(GalleryLayout::kButtonWidth, GalleryLayout::kButtonHeight);
         created->setIconSize(QSize(24, 24));
         created->setAutoRaise(false);
         return created;
     };
-    btn7 = button("btn7", QStyle::SP_DialogCloseButton, QStringLiteral("بازگشت"));
-    btn6 = button("btn6", QStyle::SP_MediaSkipBackward, QStringLiteral("رديف اول"));
-    btn5 = button("btn5", QStyle::SP_MediaSeekBackward, QStringLiteral("رديف قبلي"));
-    btn3 = button("btn3", QStyle::SP_MediaPlay, QStringLiteral("شروع"));
-    btn4 = button("btn4", QStyle::SP_MediaStop, QStringLiteral("توقف"));
-    btn2 = button("btn2", QStyle::SP_MediaSeekForward, QStringLiteral("رديف بعدي"));
-    btn1 = button("btn1", QStyle::SP_MediaSkipForward, QStringLiteral("رديف آخر"));
+    btn7 = button("btn7", CommandIcon::Back, QStringLiteral("بازگشت"));
+    btn6 = button("btn6", CommandIcon::First, QStringLiteral("رديف اول"));
+    btn5 = button("btn5", CommandIcon::Previous, QStringLiteral("رديف قبلي"));
+    btn3 = button("btn3", CommandIcon::Play, QStringLiteral("شروع"));
+    btn4 = button("btn4", CommandIcon::Stop, QStringLiteral("توقف"));
+    btn2 = button("btn2", CommandIcon::Next, QStringLiteral("رديف بعدي"));
+    btn1 = button("btn1", CommandIcon::Last, QStringLiteral("رديف آخر"));
     btn4->hide();
 
     const std::pair<QToolButton*, void (TFormGallery::*)()> handlers[] = {

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,6 +21,7 @@
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
 #include "ui/FieldEntry.h"
+#include "ui/Icons.h"
 #include "ui/PictureButton.h"
 #include "ui/PictureView.h"
 #include "ui/SaveAsFile.h"
@@ -69,13 +69,16 @@ void TFormImages::buildControls() {
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    sSpeedButton2 =
-        pictureButton(this, "sSpeedButton2", QStyle::SP_FileDialogNewFolder, QStringLiteral("عکس جديد"));
-    sSpeedButton3 =
-        pictureButton(this, "sSpeedButton3", QStyle::SP_FileDialogDetailedView, QStringLiteral("اصلاح عکس"));
-    sSpeedButton4 = pictureButton(this, "sSpeedButton4", QStyle::SP_TrashIcon, QStringLiteral("حذف عکس"));
-    sSpeedButton5 = pictureButton(this, "sSpeedButton5", QStyle::SP_MediaPlay, QStringLiteral("گالري"));
-    sSpeedButton1 = pictureButton(this, "sSpeedButton1", QStyle::SP_ArrowBack, QStringLiteral("بازگشت"));
+    sSpeedButton2 = pictureButton(this, "sSpeedButton2", commandIcon(CommandIcon::NewPicture),
+                                  QStringLiteral("عکس جديد"));
+    sSpeedButton3 = pictureButton(this, "sSpeedButton3", commandIcon(CommandIcon::EditPicture),
+                                  QStringLiteral("اصلاح عکس"));
+    sSpeedButton4 =
+        pictureButton(this, "sSpeedButton4", commandIcon(CommandIcon::Delete), QStringLiteral("حذف عکس"));
+    sSpeedButton5 =
+        pictureButton(this, "sSpeedButton5", commandIcon(CommandIcon::Slideshow), QStringLiteral("گالري"));
+    sSpeedButton1 =
+        pictureButton(this, "sSpeedButton1", commandIcon(CommandIcon::Back), QStringLiteral("بازگشت"));
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(Label1);
     searchRow->addWidget(Edit1, 1);

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/Program.h"
@@ -16,6 +15,7 @@
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
 #include "ui/FieldEntry.h"
+#include "ui/Icons.h"
 #include "ui/Look.h"
 
 TFormChangePass::TFormChangePass(Program& program) : program_(program) {
@@ -47,10 +47,9 @@ void TFormChangePass::buildControls() {
     // The labels keep their whole text; the fields take the rest of the row.
     rows->setColumnStretch(1, 1);
 
-    BitBtn1 =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("ذخیره"), this);
+    BitBtn1 = new QPushButton(commandIcon(CommandIcon::Save), QStringLiteral("ذخیره"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("بازگشت"), this);
+    BitBtn2 = new QPushButton(commandIcon(CommandIcon::Back), QStringLiteral("بازگشت"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton* button : {BitBtn1, BitBtn2})
         button->setAutoDefault(false);

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,6 +17,7 @@
 #include "session/StartUp.h"
 #include "session/UnitDM.h"
 #include "ui/ErrorHandler.h"
+#include "ui/Icons.h"
 #include "ui/Look.h"
 
 namespace {
@@ -85,7 +85,7 @@ void TFormLogin::buildControls() {
     ComboBox1->setLayoutDirection(Qt::LeftToRight);
     ComboBox1->setFont(windowFont(13));
     sSpeedButton1 = named(new QToolButton(GroupBox2), "sSpeedButton1");
-    sSpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    sSpeedButton1->setIcon(commandIcon(CommandIcon::Browse));
     sSpeedButton1->setToolTip(QStringLiteral("بازگشت"));
     sSpeedButton1->setAutoRaise(true);
     auto* lower = new QHBoxLayout(GroupBox2);
@@ -94,11 +94,8 @@ void TFormLogin::buildControls() {
     lower->addWidget(sSpeedButton1);
 
     BitBtn1 =
-        named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("ورود"), this),
-              "BitBtn1");
-    BitBtn2 = named(
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("خروج"), this),
-        "BitBtn2");
+        named(new QPushButton(commandIcon(CommandIcon::Enter), QStringLiteral("ورود"), this), "BitBtn1");
+    BitBtn2 = named(new QPushButton(commandIcon(CommandIcon::Exit), QStringLiteral("خروج"), this), "BitBtn2");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);
     layout->addWidget(GroupBox2);

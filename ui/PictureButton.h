@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QStyle>
-
+class QIcon;
 class QString;
 class QToolButton;
 class QWidget;
 
 // A command button that shows only a picture and carries its caption as a hint.
-QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon,
-                           const QString& hint);
+QToolButton* pictureButton(QWidget* parent, const char* name, const QIcon& icon, const QString& hint);

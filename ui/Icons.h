@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QIcon>
+
+// The pictures on the command buttons, one drawing per command.
+enum class CommandIcon {
+    About,
+    Back,
+    Browse,
+    Cancel,
+    Clear,
+    Confirm,
+    Delete,
+    EditCustomer,
+    EditPicture,
+    Enter,
+    Exit,
+    First,
+    Last,
+    NewCustomer,
+    NewPicture,
+    Next,
+    Password,
+    Pictures,
+    Play,
+    Previous,
+    Save,
+    Slideshow,
+    Stop,
+};
+
+// The command's icon for a row of buttons laid out in the given direction: right to left, the icons that
+// point somewhere (back, enter, exit, first, previous, next, last) point the other way.
+QIcon commandIcon(CommandIcon command, Qt::LayoutDirection direction);
+// The same, for a row laid out in the application's direction.
+QIcon commandIcon(CommandIcon command);
