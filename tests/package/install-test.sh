@@ -27,7 +27,9 @@ xserver=""
 program=""
 installed=false
 
+# Runs on every exit; a step that fails here must not skip the steps after it.
 cleanup() {
+    set +e
     [ -n "$program" ] && kill "$program" 2>/dev/null
     [ -n "$xserver" ] && kill "$xserver" 2>/dev/null
     wait 2>/dev/null
@@ -48,7 +50,7 @@ export DISPLAY
 window_of_size() {
     for _ in $(seq 300); do
         for id in $(xdotool search --onlyvisible --class morvalen 2>/dev/null); do
-            if xdotool getwindowgeometry "$id" | grep -q "Geometry: $1\$"; then
+            if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1\$"; then
                 echo "$id"
                 return 0
             fi
@@ -83,8 +85,8 @@ screenshot_login "$work/folder.png" env XDG_CONFIG_HOME="$work/root-config" XDG_
 stop_program
 
 # 2. The package, used by a new user.
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 installed=true
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 dpkg -L morvalen >"$work/files"
 useradd --home-dir "$home" --create-home --shell /bin/sh "$user"
 as_user=(runuser -u "$user" -- env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY")
