@@ -47,7 +47,7 @@ for needed in libpq5 libqt6sql6-sqlite qt6-qpa-plugins qt6-image-formats-plugins
 done
 
 # Every command that the tool's usage lists has an entry in its manual page.
-commands=$("$root/usr/bin/morvalen-cli" 2>&1 | awk 'NR > 1 { print $1 }' || true)
+commands=$("$root/usr/bin/morvalen-cli" 2>&1 | awk '/^  [a-z]/ { print $1 }' || true)
 [ -n "$commands" ] || fail "morvalen-cli listed no commands"
 for command in $commands; do
     zcat "$root/usr/share/man/man1/morvalen-cli.1.gz" | grep -q "^\.BI $command " ||
