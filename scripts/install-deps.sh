@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need, when any is missing.
+# Arguments name further packages that a caller needs (packaging and its checks).
 set -euo pipefail
 
 packages=(
@@ -8,7 +9,8 @@ packages=(
     libgl-dev libsqlite3-dev zlib1g-dev libdeflate-dev libsodium-dev libarchive-dev mdbtools-dev
     libx11-dev libxkbfile-dev libxtst-dev x11-xkb-utils x11-utils xvfb xauth
     postgresql-15 libpq-dev libqt6sql6-psql
-    fonts-noto-core libgtest-dev libgmock-dev libbenchmark-dev python3 pigz bindfs
+    fonts-noto-core libgtest-dev libgmock-dev libbenchmark-dev python3 pigz bindfs librsvg2-bin
+    "$@"
 )
 
 missing=()

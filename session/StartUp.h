@@ -3,13 +3,14 @@
 #include <QDate>
 #include <QString>
 
+#include "ProgramVersion.h"
 #include "session/LocationList.h"
 #include "session/SessionValues.h"
 
 class RememberedLocation;
 
-// The version of this release.
-inline const QString programVersion = QStringLiteral("1400.08.06");
+// The version of this release, set by the build from the project's version.
+inline const QString programVersion = QStringLiteral(MORVALEN_VERSION);
 
 // Whether errors that escape an event handler are shown: only when the marker file lies in the
 // program folder (never the working folder).

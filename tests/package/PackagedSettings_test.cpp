@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "session/SystemSettings.h"
+
+namespace {
+
+// The settings file that the package installs in /etc/morvalen.
+QString packagedSettings() {
+    QFile file(QStringLiteral(MORVALEN_REPOSITORY_FIXTURES "/../../packaging/morvalen.ini"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(file.readAll());
+}
+
+SystemSettings loadText(const QString& text) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(SystemSettings::fileName()));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    return SystemSettings::load(folder.path() + QLatin1Char('/'));
+}
+
+}  // namespace
+
+// The file ships every key commented out, with the built-in default as its value: an administrator who
+// removes the ";" before a key changes nothing until the value is edited.
+TEST(PackagedSettings, EveryCommentedValueIsTheBuiltInDefault) {
+    const QString text = packagedSettings();
+    const QString uncommented = QString(text).replace(
+        QRegularExpression(QStringLiteral("^;(\\w+=)"), QRegularExpression::MultilineOption),
+        QStringLiteral("\\1"));
+    ASSERT_NE(uncommented, text);
+
+    const SystemSettings defaults;
+    const SystemSettings named = loadText(uncommented);
+    EXPECT_EQ(named.databasePassword, defaults.databasePassword);
+    EXPECT_EQ(named.namedScrambleOffset, std::optional<int>(defaults.scrambleOffset()));
+    EXPECT_EQ(named.update.server, defaults.update.server);
+    EXPECT_EQ(named.update.publicKey, defaults.update.publicKey);
+    EXPECT_EQ(named.update.connectTimeoutMs, defaults.update.connectTimeoutMs);
+    EXPECT_EQ(named.update.stallTimeoutMs, defaults.update.stallTimeoutMs);
+    EXPECT_EQ(named.makerWebAddress, defaults.makerWebAddress);
+    EXPECT_EQ(named.creditLine, defaults.creditLine);
+    EXPECT_EQ(named.supportLine, defaults.supportLine);
+
+    const SystemSettings shipped = loadText(text);
+    EXPECT_FALSE(shipped.namedScrambleOffset.has_value());
+    EXPECT_EQ(shipped.databasePassword, defaults.databasePassword);
+}
