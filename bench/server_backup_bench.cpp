@@ -10,36 +10,21 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <cstdio>
 #include <functional>
 
 #include "backup/ArchiveRestore.h"
 #include "backup/ArchiveSnapshot.h"
 #include "backup/Volumes.h"
+#include "bench/support/BenchServer.h"
 #include "bench/support/SyntheticArchive.h"
 #include "database/ArchiveCopy.h"
 #include "database/ArchiveFile.h"
-#include "database/ServerConnection.h"
-#include "database/Statement.h"
 #include "session/SystemSettings.h"
 
 namespace {
 
 constexpr qsizetype kBlobBytes = 1024 * 1024;
-const QString kDatabaseName = QStringLiteral("server_backup_bench");
-
-void runOnServer(const QString& uri, const QString& sql) {
-    ServerConnection server(uri);
-    Statement statement(server, sql);
-    statement.step();
-}
-
-QString databaseUri(const QString& maintenance, const QString& name) {
-    QUrl url(maintenance);
-    url.setPath(QLatin1Char('/') + name);
-    return url.toString();
-}
 
 // Half of each picture's bytes are noise, as compressed pixels are; the other half compresses well.
 QByteArray pictureBlob() {
@@ -73,9 +58,8 @@ int main(int argc, char** argv) {
     createArchive(file, password);
     fillCustomers(file, 20000);
     fillPictures(file, 1, int(qint64(megabytes) * 1024 * 1024 / kBlobBytes), pictureBlob());
-    runOnServer(maintenance, QStringLiteral("drop database if exists ") + kDatabaseName);
-    runOnServer(maintenance, QStringLiteral("create database ") + kDatabaseName);
-    const QString server = databaseUri(maintenance, kDatabaseName);
+    const BenchDatabase database(maintenance, QStringLiteral("server_backup_bench"));
+    const QString& server = database.uri();
     const auto quiet = [](qint64, qint64) {};
     copyArchive(file, server, password, quiet);
 
@@ -86,8 +70,6 @@ int main(int argc, char** argv) {
     const double serverBackup = seconds([&] { backUpArchive(server, backup, password, quiet); });
     const double serverRestore =
         seconds([&] { restoreArchive(backup, server, password, SystemVolumes(), quiet); });
-    runOnServer(maintenance,
-                QStringLiteral("drop database ") + kDatabaseName + QStringLiteral(" with (force)"));
 
     const double archiveMb = QFileInfo(file).size() / 1e6;
     std::printf("archive %.0f MB, backup file %.0f MB\n", archiveMb, QFileInfo(backup).size() / 1e6);
