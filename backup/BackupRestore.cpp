@@ -30,11 +30,11 @@ constexpr qint64 kBarRestored = 100;
 
 }  // namespace
 
-BackupRestore::BackupRestore(const QString& programFolder, const QString& databasePassword,
+BackupRestore::BackupRestore(const QString& dataFolder, const QString& databasePassword,
                              const Volumes& volumes, ArchiveConnection& connection, Dialogs& dialogs,
                              Progress& progress)
-    : databaseFile_(QDir(programFolder).filePath(QStringLiteral("DataBase/database.mdb"))),
-      localBackupFile_(QDir(programFolder).filePath(QStringLiteral("BackUp/") + kBackupFileName)),
+    : databaseFile_(QDir(dataFolder).filePath(QStringLiteral("DataBase/database.mdb"))),
+      localBackupFile_(QDir(dataFolder).filePath(QStringLiteral("BackUp/") + kBackupFileName)),
       databasePassword_(databasePassword),
       volumes_(volumes),
       connection_(connection),

@@ -11,13 +11,13 @@ class Progress;
 
 enum class BackupChoice { Backup, Restore };
 
-// The backup and restore window's logic: backs the program folder's archive file up into a backup file
-// at the root of a chosen volume (and a local copy under the program folder), or restores the archive
+// The backup and restore window's logic: backs the data folder's archive file up into a backup file
+// at the root of a chosen volume (and a local copy under the data folder), or restores the archive
 // file from such a backup file, when that holds an archive made for this database password. Questions
 // and messages go through Dialogs, the bar through Progress.
 class BackupRestore {
 public:
-    BackupRestore(const QString& programFolder, const QString& databasePassword, const Volumes& volumes,
+    BackupRestore(const QString& dataFolder, const QString& databasePassword, const Volumes& volumes,
                   ArchiveConnection& connection, Dialogs& dialogs, Progress& progress);
 
     // The drive list: the volumes this user can write to, read once. At first the first removable one is

@@ -1,6 +1,5 @@
 #include "cli/BackupCommands.h"
 
-#include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
 
@@ -8,7 +7,7 @@
 #include "backup/ArchiveSnapshot.h"
 #include "backup/Volumes.h"
 #include "cli/Console.h"
-#include "session/SystemSettings.h"
+#include "cli/ToolInstallation.h"
 
 namespace {
 
@@ -45,10 +44,8 @@ int runRestoreCommand(const QStringList& args) {
     const QString& backup = args[0];
     const QString& archive = args[1];
     try {
-        restoreArchive(
-            backup, archive,
-            SystemSettings::load(QCoreApplication::applicationDirPath() + QLatin1Char('/')).databasePassword,
-            SystemVolumes(), printedProgress(QStringLiteral("restoring")));
+        restoreArchive(backup, archive, toolSettings().databasePassword, SystemVolumes(),
+                       printedProgress(QStringLiteral("restoring")));
     } catch (const std::exception& error) {
         return failure(QStringLiteral("restore"), QString::fromUtf8(error.what()));
     }

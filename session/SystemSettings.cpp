@@ -58,10 +58,10 @@ void refuseSplitValues(const QString& path) {
 
 }  // namespace
 
-SystemSettings SystemSettings::load(const QString& programFolder) {
+SystemSettings SystemSettings::load(const QString& settingsFolder) {
     SystemSettings settings;
-    refuseSplitValues(programFolder + fileName());
-    const QSettings file(programFolder + fileName(), QSettings::IniFormat);
+    refuseSplitValues(settingsFolder + fileName());
+    const QSettings file(settingsFolder + fileName(), QSettings::IniFormat);
     settings.databasePassword = file.value("database/password", settings.databasePassword).toString();
     settings.namedScrambleOffset = optionalInt(file, QStringLiteral("login/scramble_offset"));
 

@@ -16,8 +16,8 @@ public:
     explicit SettingsRefused(const QString& why) : std::runtime_error(why.toStdString()) {}
 };
 
-// Settings of the system, read from "morvalen.ini" beside the program. Every value has a built-in
-// default, so a missing file or a missing key means the default; nothing is hard-wired elsewhere.
+// Settings of the system, read from "morvalen.ini" in the installation's settings folder. Every value has a
+// built-in default, so a missing file or a missing key means the default; nothing is hard-wired elsewhere.
 struct SystemSettings {
     // The password that every archive of the installation is protected with (20 printable ASCII characters).
     QString databasePassword = QStringLiteral("Qw7#kLm9!pZx2$Rt5^Yb");
@@ -39,5 +39,5 @@ struct SystemSettings {
     static QString fileName() { return QStringLiteral("morvalen.ini"); }
     // Throws SettingsRefused when a value holds "," or ";" outside double quotes, which QSettings
     // would read as a list or cut short.
-    static SystemSettings load(const QString& programFolder);
+    static SystemSettings load(const QString& settingsFolder);
 };
