@@ -105,7 +105,12 @@ TEST_F(InstalledRun, UpdateHandsTheSignedDebianPackageToTheInstaller) {
     TFormAB& form = *run.program->FormAB;
 
     run.dialogs.answerNext(true);
-    QTimer::singleShot(0, &form, [&form] { QTest::mouseClick(form.Label7, Qt::LeftButton); });
+    QTimer::singleShot(0, &form, [&form] {
+        QTest::mouseClick(form.Label7, Qt::LeftButton);
+        // An update that did not end the program leaves the window open.
+        if (form.isVisible())
+            form.reject();
+    });
     form.showModal();
 
     EXPECT_EQ(run.dialogs.shown, (QStringList{UpdateTexts::updateQuestion, UpdateTexts::runAgainMessage}));
