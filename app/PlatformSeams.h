@@ -6,8 +6,8 @@
 #include "ui/MessageDialogs.h"
 #include "ui/QtFileDialogs.h"
 
-// The real seams of a run on this machine: message boxes, file dialogs, the keyboard layout and the
-// mounted volumes.
+// The real seams of a run on this machine: where its files are, message boxes, file dialogs, the
+// keyboard layout and the mounted volumes.
 struct PlatformSeams {
     MessageDialogs dialogs{programCaption};
     QtFileDialogs fileDialogs;
@@ -15,6 +15,6 @@ struct PlatformSeams {
     SystemVolumes volumes;
 
     Environment environment(const QString& programFolder, const QDate& today) {
-        return {programFolder, today, dialogs, fileDialogs, inputLanguage, volumes};
+        return {findInstallation(programFolder), today, dialogs, fileDialogs, inputLanguage, volumes};
     }
 };

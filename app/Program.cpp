@@ -16,7 +16,7 @@
 #include "update/UnitAB.h"
 
 Program::Program(const Environment& env)
-    : environment(env), settings(SystemSettings::load(env.programFolder)) {
+    : environment(env), settings(SystemSettings::load(env.installation.settingsFolder)) {
     FormLogin = std::make_unique<TFormLogin>(*this);
     FormAB = std::make_unique<TFormAB>(*this);
     FormAddCustomer = std::make_unique<TFormAddCustomer>(*this);

@@ -7,8 +7,10 @@
 #include <functional>
 #include <memory>
 
+#include "session/Installation.h"
 #include "session/SessionValues.h"
 #include "session/SystemSettings.h"
+#include "update/PackageInstaller.h"
 #include "update/ScriptLauncher.h"
 
 class Dialogs;
@@ -31,11 +33,11 @@ class Volumes;
 // The caption of the login window and of the main window.
 inline const QString programCaption = QStringLiteral("نرم افزار مديريت عکس");
 
-// What a run is given from outside: the program folder (ending with a separator), today's date, the
-// seams through which it asks, informs and switches the input language, the drives it can back up to,
-// and how it opens a web page and starts the update's script.
+// What a run is given from outside: where its files are, today's date, the seams through which it
+// asks, informs and switches the input language, the drives it can back up to, and how it opens a web
+// page and hands an update over to the update's script or to the system's package installer.
 struct Environment {
-    QString programFolder;
+    Installation installation;
     QDate today;
     Dialogs& dialogs;
     FileDialogs& fileDialogs;
@@ -48,6 +50,9 @@ struct Environment {
     // Starts the update's hand-over script as a process that outlives the program; false when it did not
     // start.
     std::function<bool(const QString& scriptPath)> startScript = startUpdateScript;
+    // Hands a checked release package to the system's package installer, which outlives the program;
+    // false when it did not start.
+    std::function<bool(const QString& packagePath)> installPackage = startPackageInstaller;
 };
 
 // One run of the program: its session values and settings, and its windows and data module, each

@@ -31,13 +31,13 @@ constexpr qint64 kBarRestored = 100;
 
 }  // namespace
 
-BackupRestore::BackupRestore(const QString& programFolder, const QString& loggedInArchive,
+BackupRestore::BackupRestore(const QString& dataFolder, const QString& loggedInArchive,
                              const QString& databasePassword, const Volumes& volumes,
                              ArchiveConnection& connection, Dialogs& dialogs, Progress& progress)
     : archive_(isServerArchiveName(loggedInArchive)
                    ? loggedInArchive
-                   : QDir(programFolder).filePath(QStringLiteral("DataBase/database.mdb"))),
-      localBackupFile_(QDir(programFolder).filePath(QStringLiteral("BackUp/") + kBackupFileName)),
+                   : QDir(dataFolder).filePath(QStringLiteral("DataBase/database.mdb"))),
+      localBackupFile_(QDir(dataFolder).filePath(QStringLiteral("BackUp/") + kBackupFileName)),
       databasePassword_(databasePassword),
       volumes_(volumes),
       connection_(connection),

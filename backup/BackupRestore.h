@@ -12,16 +12,15 @@ class Progress;
 enum class BackupChoice { Backup, Restore };
 
 // The backup and restore window's logic: backs the archive up into a backup file at the root of a chosen
-// volume (and a local copy under the program folder), or restores the archive from such a backup file,
-// when that holds an archive made for this database password. The archive is the server archive that the
-// session is logged in to (loggedInArchive, see Engine.h), else the program folder's archive file, also
-// when the session works on a file elsewhere. Questions and messages go through Dialogs, the bar through
+// volume (and a local copy under the data folder), or restores the archive from such a backup file, when
+// that holds an archive made for this database password. The archive is the server archive that the
+// session is logged in to (loggedInArchive, see Engine.h), else the data folder's archive file, also when
+// the session works on a file elsewhere. Questions and messages go through Dialogs, the bar through
 // Progress.
 class BackupRestore {
 public:
-    BackupRestore(const QString& programFolder, const QString& loggedInArchive,
-                  const QString& databasePassword, const Volumes& volumes, ArchiveConnection& connection,
-                  Dialogs& dialogs, Progress& progress);
+    BackupRestore(const QString& dataFolder, const QString& loggedInArchive, const QString& databasePassword,
+                  const Volumes& volumes, ArchiveConnection& connection, Dialogs& dialogs, Progress& progress);
 
     // The drive list: the volumes this user can write to, read once. At first the first removable one is
     // chosen, else the one of the home folder.

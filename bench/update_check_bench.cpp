@@ -41,8 +41,8 @@ double medianCheckMs(const QUrl& server, const UpdateSettings& shipped) {
     settings.server = server;
     std::vector<double> times;
     for (int run = 0; run < 3; ++run) {
-        OnlineUpdate update(settings, QCoreApplication::applicationDirPath() + u'/', u"1400.08.06"_qs,
-                            dialogs, progress, UpdateSeams{});
+        OnlineUpdate update(settings, QCoreApplication::applicationDirPath() + u'/', ReleaseForm::Folder,
+                            u"1400.08.06"_qs, dialogs, progress, UpdateSeams{});
         QElapsedTimer timer;
         timer.start();
         update.chk_update();

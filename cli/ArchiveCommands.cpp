@@ -1,28 +1,18 @@
 #include "cli/ArchiveCommands.h"
 
-#include <QCoreApplication>
-
 #include "cli/Console.h"
 #include "cli/PrintedProgress.h"
+#include "cli/ToolInstallation.h"
 #include "database/ArchiveCopy.h"
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
 #include "database/Engine.h"
-#include "session/SystemSettings.h"
-
-namespace {
-
-QString programFolder() {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
-}
-
-}  // namespace
 
 int runCreateCommand(const QStringList& args) {
     if (args.size() != 1)
         return usage(QStringLiteral("create ARCHIVE"));
     try {
-        createArchive(args[0], SystemSettings::load(programFolder()).databasePassword);
+        createArchive(args[0], toolSettings().databasePassword);
     } catch (const DatabaseError& e) {
         return failure(QStringLiteral("create"), QString::fromUtf8(e.what()));
     }
@@ -38,8 +28,7 @@ int runCopyCommand(const QStringList& args) {
     };
     CopiedArchive copied;
     try {
-        copied = copyArchive(args[0], args[1], SystemSettings::load(programFolder()).databasePassword,
-                             printedProgress(line));
+        copied = copyArchive(args[0], args[1], toolSettings().databasePassword, printedProgress(line));
     } catch (const DatabaseError& e) {
         return failure(QStringLiteral("copy"), QString::fromUtf8(e.what()));
     }

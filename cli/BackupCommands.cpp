@@ -1,6 +1,5 @@
 #include "cli/BackupCommands.h"
 
-#include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
 
@@ -8,8 +7,8 @@
 #include "backup/ArchiveSnapshot.h"
 #include "backup/Volumes.h"
 #include "cli/Console.h"
+#include "cli/ToolInstallation.h"
 #include "database/Engine.h"
-#include "session/SystemSettings.h"
 
 namespace {
 
@@ -24,10 +23,6 @@ ByteProgress printedProgress(const QString& step) {
     };
 }
 
-QString databasePassword() {
-    return SystemSettings::load(QCoreApplication::applicationDirPath() + QLatin1Char('/')).databasePassword;
-}
-
 }  // namespace
 
 int runBackupCommand(const QStringList& args) {
@@ -36,7 +31,7 @@ int runBackupCommand(const QStringList& args) {
     const QString& archive = args[0];
     const QString& target = args[1];
     try {
-        backUpArchive(archive, target, databasePassword(), printedProgress(QStringLiteral("backing up")));
+        backUpArchive(archive, target, toolSettings().databasePassword, printedProgress(QStringLiteral("backing up")));
     } catch (const std::exception& error) {
         return failure(QStringLiteral("backup"), QString::fromUtf8(error.what()));
     }
@@ -50,7 +45,7 @@ int runRestoreCommand(const QStringList& args) {
     const QString& backup = args[0];
     const QString& archive = args[1];
     try {
-        restoreArchive(backup, archive, databasePassword(), SystemVolumes(),
+        restoreArchive(backup, archive, toolSettings().databasePassword, SystemVolumes(),
                        printedProgress(QStringLiteral("restoring")));
     } catch (const std::exception& error) {
         return failure(QStringLiteral("restore"), QString::fromUtf8(error.what()));

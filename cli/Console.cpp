@@ -1,7 +1,10 @@
 #include "cli/Console.h"
 
+#include <QDir>
 #include <QFile>
 #include <cstdio>
+
+#include "cli/ToolInstallation.h"
 
 QTextStream& out() {
     static QTextStream stream(stdout);
@@ -21,6 +24,10 @@ QString passwordFromStandardInput() {
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     return QString::fromUtf8(line);
+}
+
+QString dataFolderLine() {
+    return QStringLiteral("data folder: ") + QDir::toNativeSeparators(toolInstallation().dataFolder);
 }
 
 int usage(const QString& synopsis) {

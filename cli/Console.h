@@ -11,6 +11,9 @@ QTextStream& err();
 // other users of the machine.
 QString passwordFromStandardInput();
 
+// "data folder: <folder>": where this installation keeps its archive and backups.
+QString dataFolderLine();
+
 // "usage: morvalen-cli <synopsis>" on standard error; the exit status of a wrong use.
 int usage(const QString& synopsis);
 // "morvalen-cli <command>: <why>" on standard error; the exit status of a failure.

@@ -1,6 +1,5 @@
 #include "cli/LegacyCommands.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <optional>
 
@@ -9,19 +8,15 @@
 #include "cli/MissingPreviews.h"
 #include "cli/OpenArchive.h"
 #include "cli/PrintedProgress.h"
+#include "cli/ToolInstallation.h"
 #include "database/PasswordHash.h"
 #include "database/SchemaVersion.h"
 #include "database/TrimmedText.h"
 #include "legacy/ArchiveConversion.h"
 #include "legacy/ConversionCheck.h"
 #include "legacy/ImportLines.h"
-#include "session/SystemSettings.h"
 
 namespace {
-
-SystemSettings settings() {
-    return SystemSettings::load(QCoreApplication::applicationDirPath() + u'/');
-}
 
 struct PasswordArguments {
     QStringList files;
@@ -70,7 +65,7 @@ int runImportCommand(const QStringList& args) {
     if (QFileInfo::exists(archive))
         return failure(QStringLiteral("import"),
                        QStringLiteral("will not replace the existing file ") + archive);
-    const SystemSettings installation = settings();
+    const SystemSettings installation = toolSettings();
     try {
         if (!legacyLoginAccepted(legacy, parsed->password, installation.namedScrambleOffset))
             return wrongPassword(legacy);
@@ -95,7 +90,7 @@ int runLegacyPasswordCommand(const QStringList& args) {
     if (!parsed)
         return usage(QStringLiteral("legacy-password LEGACY.mdb (--password TEXT | --password-stdin)"));
     try {
-        if (!legacyLoginAccepted(parsed->files[0], parsed->password, settings().namedScrambleOffset))
+        if (!legacyLoginAccepted(parsed->files[0], parsed->password, toolSettings().namedScrambleOffset))
             return wrongPassword(parsed->files[0]);
     } catch (const std::exception& error) {
         return failure(QStringLiteral("legacy-password"), QString::fromUtf8(error.what()));
@@ -107,6 +102,7 @@ int runLegacyPasswordCommand(const QStringList& args) {
 int runCheckCommand(const QStringList& args) {
     if (args.size() != 1)
         return usage(QStringLiteral("check ARCHIVE"));
+    out() << dataFolderLine() << Qt::endl;
     QStringList problems;
     ArchiveSchemaState schema;
     try {

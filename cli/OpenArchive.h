@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QString>
 
+#include "cli/ToolInstallation.h"
 #include "session/InputLanguage.h"
-#include "session/SystemSettings.h"
 #include "session/UnitDM.h"
 
 // The tool types nothing, so it has no keyboard layout to switch.
@@ -13,12 +12,11 @@ public:
     void activate(const QString&) override {}
 };
 
-// The data module connected to an archive of ours, with the database password of the settings beside
-// the program; throws ConnectionFailed.
+// The data module connected to an archive of ours, with the database password of the installation's
+// settings; throws ConnectionFailed.
 struct OpenArchive {
     explicit OpenArchive(const QString& path) { dm.OpenDataBase({1, path}, QString()); }
 
     NoInputLanguage language;
-    TDM dm{SystemSettings::load(QCoreApplication::applicationDirPath() + QLatin1Char('/')).databasePassword,
-           language};
+    TDM dm{toolSettings().databasePassword, language};
 };

@@ -1,8 +1,7 @@
 #include "cli/ServerCommands.h"
 
-#include <QCoreApplication>
-
 #include "cli/Console.h"
+#include "cli/ToolInstallation.h"
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
 #include "database/Engine.h"
@@ -63,7 +62,7 @@ int runAddServerCommand(const QStringList& args) {
     } catch (const DatabaseError& e) {
         return failure(command, QString::fromUtf8(e.what()));
     }
-    SystemSettings::addServer(QCoreApplication::applicationDirPath() + QLatin1Char('/'), server);
+    SystemSettings::addServer(toolInstallation().settingsFolder, server);
     out() << "added the server archive " << server.name << ": " << shownArchiveName(server.uri) << Qt::endl;
     return 0;
 }

@@ -45,11 +45,17 @@ const std::map<QString, Command>& commands() {
     return table;
 }
 
-int usage() {
-    QTextStream err(stderr);
-    err << "usage: morvalen-cli COMMAND ...\n";
+// The commands, after the data folder, so that an administrator sees where the archive is.
+void printUsage(QTextStream& stream) {
+    stream << dataFolderLine() << "\n";
+    stream << "usage: morvalen-cli COMMAND ...\n";
     for (const auto& [name, command] : commands())
-        err << "  " << command.usage << "\n";
+        stream << "  " << command.usage << "\n";
+    stream.flush();
+}
+
+int usage() {
+    printUsage(err());
     return 2;
 }
 
@@ -58,6 +64,10 @@ int usage() {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QStringList args = application.arguments().mid(1);
+    if (args == QStringList{QStringLiteral("--help")}) {
+        printUsage(out());
+        return 0;
+    }
     if (args.isEmpty())
         return usage();
     const auto found = commands().find(args.takeFirst());

@@ -8,7 +8,7 @@
 struct SessionValues {
     QString ver;          // the program's version text
     QString PathProgram;  // the folder of the executable, ending with a separator
-    QString Path_DB;      // PathProgram + "DataBase/": the folder of the local database
+    QString Path_DB;      // the data folder + "DataBase/": the folder of the local database
     QString DDate;        // today's solar date as yyyy/mm/dd, fixed for the run
     QString Sal;          // the first four characters of DDate: the current solar year
     qint32 ID_Customer = 0;

@@ -14,18 +14,18 @@ QString twoDigits(int value) {
 
 }  // namespace
 
-bool errorsAreShown(const QString& programFolder) {
-    return QFile::exists(programFolder + QStringLiteral("quenbrook.txt"));
+bool errorsAreShown(const QString& dataFolder) {
+    return QFile::exists(dataFolder + QStringLiteral("quenbrook.txt"));
 }
 
 QString dateText(int year, int month, int day) {
     return twoDigits(year) + QLatin1Char('/') + twoDigits(month) + QLatin1Char('/') + twoDigits(day);
 }
 
-void prepareSession(SessionValues& session, const QString& programFolder, const QDate& today) {
+void prepareSession(SessionValues& session, const Installation& installation, const QDate& today) {
     session.ver = programVersion;
-    session.PathProgram = programFolder;
-    session.Path_DB = session.PathProgram + QStringLiteral("DataBase/");
+    session.PathProgram = installation.programFolder;
+    session.Path_DB = installation.dataFolder + QStringLiteral("DataBase/");
     Tsolardatetype now;
     shamsi_now(now, today);
     session.DDate = dateText(now.year, now.month, now.day);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "ProgramVersion.h"
+#include "session/Installation.h"
 #include "session/LocationList.h"
 #include "session/SessionValues.h"
 
@@ -13,13 +14,12 @@ class RememberedLocation;
 inline const QString programVersion = QStringLiteral(MORVALEN_VERSION);
 
 // Whether errors that escape an event handler are shown: only when the marker file lies in the
-// program folder (never the working folder).
-bool errorsAreShown(const QString& programFolder);
+// installation's data folder (never the working folder).
+bool errorsAreShown(const QString& dataFolder);
 
 // The start-up preparation that every platform needs, in order: the version, the program and database
 // folders, today's solar date and year, and the stale lock files of the database folder.
-// programFolder ends with a separator.
-void prepareSession(SessionValues& session, const QString& programFolder, const QDate& today);
+void prepareSession(SessionValues& session, const Installation& installation, const QDate& today);
 
 // The date text yyyy/mm/dd of a solar date, each part of one character preceded by "0".
 QString dateText(int year, int month, int day);

@@ -95,10 +95,10 @@ void writeServers(QSettings& file, const QList<NamedServer>& servers) {
 
 }  // namespace
 
-SystemSettings SystemSettings::load(const QString& programFolder) {
+SystemSettings SystemSettings::load(const QString& settingsFolder) {
     SystemSettings settings;
-    refuseSplitValues(programFolder + fileName());
-    QSettings file(programFolder + fileName(), QSettings::IniFormat);
+    refuseSplitValues(settingsFolder + fileName());
+    QSettings file(settingsFolder + fileName(), QSettings::IniFormat);
     settings.databasePassword = file.value("database/password", settings.databasePassword).toString();
     settings.namedScrambleOffset = optionalInt(file, QStringLiteral("login/scramble_offset"));
 
@@ -116,16 +116,16 @@ SystemSettings SystemSettings::load(const QString& programFolder) {
     return settings;
 }
 
-void SystemSettings::addServer(const QString& programFolder, const NamedServer& server) {
+void SystemSettings::addServer(const QString& settingsFolder, const NamedServer& server) {
     refuseServer(server);
-    QList<NamedServer> servers = load(programFolder).servers;
+    QList<NamedServer> servers = load(settingsFolder).servers;
     const auto same = std::find_if(servers.begin(), servers.end(),
                                    [&server](const NamedServer& s) { return s.name == server.name; });
     if (same == servers.end())
         servers.append(server);
     else
         same->uri = server.uri;
-    QSettings file(programFolder + fileName(), QSettings::IniFormat);
+    QSettings file(settingsFolder + fileName(), QSettings::IniFormat);
     writeServers(file, servers);
     file.sync();
     if (file.status() != QSettings::NoError)

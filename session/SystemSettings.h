@@ -23,8 +23,8 @@ struct NamedServer {
     QString uri;  // a PostgreSQL URI without a password (see Engine.h)
 };
 
-// Settings of the system, read from "morvalen.ini" beside the program. Every value has a built-in
-// default, so a missing file or a missing key means the default; nothing is hard-wired elsewhere.
+// Settings of the system, read from "morvalen.ini" in the installation's settings folder. Every value has a
+// built-in default, so a missing file or a missing key means the default; nothing is hard-wired elsewhere.
 struct SystemSettings {
     // The password that every archive of the installation is protected with (20 printable ASCII characters).
     QString databasePassword = QStringLiteral("Qw7#kLm9!pZx2$Rt5^Yb");
@@ -48,7 +48,7 @@ struct SystemSettings {
     static QString fileName() { return QStringLiteral("morvalen.ini"); }
     // Throws SettingsRefused when a value holds "," or ";" outside double quotes, which QSettings
     // would read as a list or cut short, or when a server's URI is no server URI or carries a password.
-    static SystemSettings load(const QString& programFolder);
+    static SystemSettings load(const QString& settingsFolder);
     // Adds the server to the settings file, or gives a server of that name the new URI.
-    static void addServer(const QString& programFolder, const NamedServer& server);
+    static void addServer(const QString& settingsFolder, const NamedServer& server);
 };

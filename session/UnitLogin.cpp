@@ -36,7 +36,7 @@ QString toolPath(const QString& programFolder) {
 }  // namespace
 
 TFormLogin::TFormLogin(Program& program)
-    : program_(program), legacy_(toolPath(program.environment.programFolder), *this) {
+    : program_(program), legacy_(toolPath(program.environment.installation.programFolder), *this) {
     prepareStart();
     dressWindow(this, programCaption, QSize(416, 224));
     buildControls();
@@ -59,9 +59,16 @@ TFormLogin::~TFormLogin() {
 
 void TFormLogin::prepareStart() {
     const Environment& environment = program_.environment;
-    ErrorHandler::install(errorsAreShown(environment.programFolder) ? &environment.dialogs : nullptr);
-    prepareSession(program_.session, environment.programFolder, environment.today);
-    loadWindowFont(environment.programFolder);
+    const Installation& installation = environment.installation;
+    ErrorHandler::install(errorsAreShown(installation.dataFolder) ? &environment.dialogs : nullptr);
+    prepareSession(program_.session, installation, environment.today);
+    try {
+        prepareDataFolder(installation, program_.settings.databasePassword);
+    } catch (const std::exception& e) {
+        // Start-up goes on; the login then finds no archive and says so.
+        ErrorHandler::handle(e.what());
+    }
+    loadWindowFont(installation.programFolder);
 }
 
 void TFormLogin::buildControls() {

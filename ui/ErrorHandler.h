@@ -4,8 +4,8 @@
 
 class Dialogs;
 
-// Where an error that escapes an event handler goes: dropped silently, or, when the program folder
-// holds the marker file, its text shown in a message box. Either way the program goes on.
+// Where an error that escapes an event handler goes: dropped silently, or, when the installation's data
+// folder holds the marker file, its text shown in a message box. Either way the program goes on.
 class ErrorHandler {
 public:
     // nullptr: errors are dropped.

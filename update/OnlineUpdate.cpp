@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ui/Dialogs.h"
+#include "update/DebianPackage.h"
 #include "update/PackageExtractor.h"
 #include "update/PackageSignature.h"
 #include "update/ReleaseVersion.h"
@@ -47,11 +48,12 @@ void emptyFolder(const QString& path) {
 
 }  // namespace
 
-OnlineUpdate::OnlineUpdate(UpdateSettings updateSettings, const QString& folder,
+OnlineUpdate::OnlineUpdate(UpdateSettings updateSettings, const QString& homeFolder, ReleaseForm releaseForm,
                            const QString& programVersion, Dialogs& dialogService, Progress& downloadProgress,
                            UpdateSeams platform)
     : settings(std::move(updateSettings)),
-      programFolder(folder),
+      updateHome(homeFolder),
+      form(releaseForm),
       ver(programVersion),
       dialogs(dialogService),
       progress(downloadProgress),
@@ -69,7 +71,7 @@ void OnlineUpdate::chk_update() {
     if (serverVersion == ver)
         return;
     QFile::remove(packagePath());
-    if (!programFolder.mkpath(u"Update"_qs))
+    if (!updateHome.mkpath(u"Update"_qs))
         fail(QStringLiteral("%1 cannot be created").arg(updateFolder()));
     if (!dialogs.ask(UpdateTexts::updateQuestion, DialogIcon::Warning))
         return;
@@ -81,7 +83,7 @@ void OnlineUpdate::chk_update() {
 }
 
 void OnlineUpdate::reportUnfinishedUpdate() {
-    if (QFileInfo::exists(programFolder.filePath(updateFailureFileName())))
+    if (QFileInfo::exists(updateHome.filePath(updateFailureFileName())))
         dialogs.inform(UpdateTexts::unfinishedUpdateMessage);
 }
 
@@ -90,7 +92,7 @@ void OnlineUpdate::DownloadFile() {
     seams.setWindowTitle(UpdateTexts::downloadTitle);
     {
         HttpFetch downloadClient(timeouts());
-        saveFile(packagePath(), downloadClient.get(serverUrl(u"/update/Morvalen.zip"_qs),
+        saveFile(packagePath(), downloadClient.get(serverUrl(u"/update/"_qs + packageName()),
                                                    settings.maxPackageBytes, &progress));
     }
     seams.wait(settleMs);
@@ -102,26 +104,42 @@ void OnlineUpdate::EndUpdate() {
     if (!isPackageSignedBy(package, fetchSignature(), settings.publicKey))
         fail(QStringLiteral("%1 is not signed by the release key").arg(packagePath()));
     // The server's version text is not signed; the package's own is.
-    const QString release = checkPackage(package);
+    const QString release = releaseOf(package);
     if (!isNewerRelease(release, ver))
         fail(QStringLiteral("the package holds release %1, which is not newer than %2").arg(release, ver));
-    emptyFolder(updateFolder());
-    extractPackage(package, updateFolder());
-    writeScript();
+    if (form == ReleaseForm::Folder)
+        unpackForScript(package);
     seams.setWindowTitle(UpdateTexts::aboutTitle);
     dialogs.inform(UpdateTexts::runAgainMessage);
-    if (!seams.startScript(programFolder.filePath(updateScriptFileName())))
-        fail(u"the update script did not start"_qs);
+    if (!handOver())
+        fail(u"the update was not handed over"_qs);
     seams.quitProgram();
 }
 
 QByteArray OnlineUpdate::fetchSignature() {
     HttpFetch signatureClient(timeouts());
-    return signatureClient.get(serverUrl(u"/update/Morvalen.zip.sig"_qs), smallAnswerBytes);
+    return signatureClient.get(serverUrl(u"/update/"_qs + packageName() + u".sig"_qs), smallAnswerBytes);
+}
+
+// The package on disk is the one whose bytes were checked: it lies in a folder of this user's own.
+QString OnlineUpdate::releaseOf(const QByteArray& package) const {
+    return form == ReleaseForm::Folder ? checkPackage(package) : debianPackageVersion(packagePath());
+}
+
+void OnlineUpdate::unpackForScript(const QByteArray& package) {
+    emptyFolder(updateFolder());
+    extractPackage(package, updateFolder());
+    writeScript();
+}
+
+bool OnlineUpdate::handOver() {
+    if (form == ReleaseForm::Folder)
+        return seams.startScript(updateHome.filePath(updateScriptFileName()));
+    return seams.installPackage(packagePath());
 }
 
 void OnlineUpdate::writeScript() {
-    saveFile(programFolder.filePath(updateScriptFileName()), updateScriptText(programFolder.absolutePath()));
+    saveFile(updateHome.filePath(updateScriptFileName()), updateScriptText(updateHome.absolutePath()));
 }
 
 QUrl OnlineUpdate::serverUrl(const QString& path) const {
@@ -137,10 +155,17 @@ HttpTimeouts OnlineUpdate::timeouts() const {
     return {settings.connectTimeoutMs, settings.stallTimeoutMs};
 }
 
+QString OnlineUpdate::packageName() const {
+    return form == ReleaseForm::Folder ? u"Morvalen.zip"_qs : debianPackageFileName;
+}
+
+// The Debian package waits in "Update" until the installer has read it.
 QString OnlineUpdate::packagePath() const {
-    return programFolder.filePath(u"Morvalen.zip"_qs);
+    if (form == ReleaseForm::Folder)
+        return updateHome.filePath(packageName());
+    return QDir(updateFolder()).filePath(packageName());
 }
 
 QString OnlineUpdate::updateFolder() const {
-    return programFolder.filePath(u"Update"_qs);
+    return updateHome.filePath(u"Update"_qs);
 }

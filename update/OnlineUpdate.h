@@ -18,17 +18,29 @@ struct UpdateSeams {
     std::function<void(int milliseconds)> wait;
     // Starts the hand-over script detached (startUpdateScript); false when it did not start.
     std::function<bool(const QString& scriptPath)> startScript;
+    // Hands a Debian package to the system's installer (startPackageInstaller); false when it did not start.
+    std::function<bool(const QString& packagePath)> installPackage;
     // Ends the program by closing the login window.
     std::function<void()> quitProgram;
 };
 
+// What a newer release comes as, which depends on how the running program was installed.
+enum class ReleaseForm {
+    // A ZIP package, unpacked into "Update" and copied over the program folder by the update's script.
+    Folder,
+    // A Debian package, saved in "Update" and handed to the system's package installer.
+    DebianPackage,
+};
+
 // The online update behind the About window's update link: the version check, the question, the
-// download, the signature check, the unpacking into "Update" and the hand-over to the script.
+// download, the signature check and the hand-over of the release to the script or the installer.
 class OnlineUpdate {
 public:
-    // folder is the program folder (of the running executable); programVersion is ver.
-    OnlineUpdate(UpdateSettings updateSettings, const QString& folder, const QString& programVersion,
-                 Dialogs& dialogService, Progress& downloadProgress, UpdateSeams platform);
+    // homeFolder holds "Update": the program folder of a folder installation, the data folder of an
+    // installed package. programVersion is ver.
+    OnlineUpdate(UpdateSettings updateSettings, const QString& homeFolder, ReleaseForm releaseForm,
+                 const QString& programVersion, Dialogs& dialogService, Progress& downloadProgress,
+                 UpdateSeams platform);
 
     // Asks the server for its version text and, when it differs from ver and the operator agrees, runs
     // the update. A failed version request counts as "up to date". Only a failure to create the
@@ -45,14 +57,19 @@ private:
     void EndUpdate();
 
     QByteArray fetchSignature();
+    QString releaseOf(const QByteArray& package) const;
+    void unpackForScript(const QByteArray& package);
+    bool handOver();
     void writeScript();
     QUrl serverUrl(const QString& path) const;
     HttpTimeouts timeouts() const;
+    QString packageName() const;
     QString packagePath() const;
     QString updateFolder() const;
 
     UpdateSettings settings;
-    QDir programFolder;
+    QDir updateHome;
+    ReleaseForm form;
     QString ver;
     Dialogs& dialogs;
     Progress& progress;

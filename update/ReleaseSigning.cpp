@@ -4,8 +4,10 @@
 #include <QSaveFile>
 #include <stdexcept>
 
+#include "update/DebianPackage.h"
 #include "update/PackageExtractor.h"
 #include "update/PackageSignature.h"
+#include "update/ReleaseVersion.h"
 
 namespace {
 
@@ -26,6 +28,17 @@ void writeFile(const QString& path, const QByteArray& contents) {
         fail(path, file.errorString());
 }
 
+// The release the package holds, read as the program reads it: a Debian package's version field, or a
+// ZIP package's version file after the whole package is checked.
+QString releaseOf(const QString& packagePath, const QByteArray& package) {
+    if (!packagePath.endsWith(u".deb"_qs))
+        return checkPackage(package);
+    const QString version = debianPackageVersion(packagePath);
+    if (!releaseVersion(version))
+        fail(packagePath, QStringLiteral("the version %1 is not a release's version text").arg(version));
+    return version;
+}
+
 }  // namespace
 
 QByteArray createReleaseKey(const QString& secretKeyPath) {
@@ -37,7 +50,7 @@ QByteArray createReleaseKey(const QString& secretKeyPath) {
 
 SignedRelease signReleasePackage(const QString& packagePath, const QString& secretKeyPath) {
     const QByteArray package = readFile(packagePath);
-    const QString version = checkPackage(package);
+    const QString version = releaseOf(packagePath, package);
     UpdateSecretKey secretKey;
     readSecretKeyFile(secretKeyPath, secretKey);
     writeFile(packagePath + u".sig"_qs, signPackage(package, secretKey));

@@ -18,6 +18,7 @@ struct SignedRelease {
 };
 
 // Writes packagePath + ".sig", the raw detached signature of the package file. Only a package that
-// the program would unpack is signed: one with a version file and nothing that checkPackage refuses
-// (no archive, backups or settings of an installation).
+// the program would take is signed: a ZIP package with a version file and nothing that checkPackage
+// refuses (no archive, backups or settings of an installation), or a Debian package (a name ending in
+// ".deb") whose version field is a release's version text.
 SignedRelease signReleasePackage(const QString& packagePath, const QString& secretKeyPath);

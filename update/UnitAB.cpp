@@ -54,18 +54,21 @@ void TFormAB::FormCreate() {
 
 void TFormAB::prepareUpdate() {
     downloadProgress_ = std::make_unique<TransientBarProgress>(downloadBar);
-    update_ =
-        std::make_unique<OnlineUpdate>(program_.settings.update, program_.session.PathProgram,
-                                       program_.session.ver, program_.environment.dialogs, *downloadProgress_,
-                                       UpdateSeams{
-                                           [this](const QString& title) { setWindowTitle(title); },
-                                           waitKeepingWindowsPainted,
-                                           program_.environment.startScript,
-                                           [this] {
-                                               closeWindow();
-                                               program_.endProgram();
-                                           },
-                                       });
+    const Installation& installation = program_.environment.installation;
+    update_ = std::make_unique<OnlineUpdate>(
+        program_.settings.update, installation.dataFolder,
+        installation.isPackage() ? ReleaseForm::DebianPackage : ReleaseForm::Folder, program_.session.ver,
+        program_.environment.dialogs, *downloadProgress_,
+        UpdateSeams{
+            [this](const QString& title) { setWindowTitle(title); },
+            waitKeepingWindowsPainted,
+            program_.environment.startScript,
+            program_.environment.installPackage,
+            [this] {
+                closeWindow();
+                program_.endProgram();
+            },
+        });
 }
 
 void TFormAB::buildControls() {

@@ -19,6 +19,9 @@ const QString kRecordsWithoutPreview =
 const QString kPreviewsWithoutRecord =
     u"select ID from Picture_preview where ID not in (select ID from Image_info) order by ID"_qs;
 
+// The built tool's installation keeps its data in the tool's own folder.
+const QString toolDataFolder = QStringLiteral("data folder: " MORVALEN_PROGRAM_DIR "/");
+
 QStringList lines(const QString& output) {
     return output.split(u'\n', Qt::SkipEmptyParts);
 }
@@ -60,9 +63,10 @@ TEST(PreviewCommandsTest, CheckNamesTheVersionAndMissingPreviewsWhichPreviewsBui
 
     CliRun check = cli({u"check"_qs, archive});
     EXPECT_EQ(check.status, 0) << check.errors.toStdString();
-    EXPECT_EQ(lines(check.output),
-              (QStringList{u"schema version 1, upgraded to version 2 when opened for writing"_qs,
-                           u"3 picture records have no preview"_qs, u"all is well"_qs}));
+    EXPECT_EQ(
+        lines(check.output),
+        (QStringList{toolDataFolder, u"schema version 1, upgraded to version 2 when opened for writing"_qs,
+                     u"3 picture records have no preview"_qs, u"all is well"_qs}));
     EXPECT_EQ(fileBytes(archive), bytes);
 
     const CliRun previews = cli({u"previews"_qs, archive});
@@ -71,7 +75,7 @@ TEST(PreviewCommandsTest, CheckNamesTheVersionAndMissingPreviewsWhichPreviewsBui
     EXPECT_EQ(rowsOutsidePreviews(archive), rows);
     expectPreviewsOfTheBlobs(archive);
     check = cli({u"check"_qs, archive});
-    EXPECT_EQ(lines(check.output), (QStringList{u"schema version 2"_qs, u"all is well"_qs}));
+    EXPECT_EQ(lines(check.output), (QStringList{toolDataFolder, u"schema version 2"_qs, u"all is well"_qs}));
 
     // A run stopped midway left some records without a preview: the next run builds only theirs.
     SqliteFile(archive, SqliteFile::Access::ReadWrite)

@@ -14,7 +14,7 @@ TEST(StartUp, SessionValuesAndStaleLockFiles) {
     for (const char* lock : {"1400.ldb", "index.ldb", "database.ldb", "1399.ldb"})
         writeFile(folder.Path_DB() + QString::fromLatin1(lock), "lock");
     SessionValues session;
-    prepareSession(session, folder.path(), QDate(2021, 10, 28));
+    prepareSession(session, folderInstallation(folder.path()), QDate(2021, 10, 28));
     EXPECT_EQ(session.ver, QStringLiteral("1400.08.06"));
     EXPECT_EQ(session.PathProgram, folder.path());
     EXPECT_EQ(session.Path_DB, folder.path() + QStringLiteral("DataBase/"));
@@ -23,7 +23,7 @@ TEST(StartUp, SessionValuesAndStaleLockFiles) {
     EXPECT_EQ(QDir(folder.Path_DB()).entryList({QStringLiteral("*.ldb")}),
               (QStringList{QStringLiteral("1399.ldb"), QStringLiteral("database.ldb")}));
 
-    prepareSession(session, folder.path(), QDate(2022, 3, 21));
+    prepareSession(session, folderInstallation(folder.path()), QDate(2022, 3, 21));
     EXPECT_EQ(session.DDate, QStringLiteral("1401/01/01"));
     EXPECT_EQ(session.Sal, QStringLiteral("1401"));
     EXPECT_EQ(dateText(7, 1, 9), QStringLiteral("07/01/09"));

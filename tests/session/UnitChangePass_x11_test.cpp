@@ -27,7 +27,8 @@ TEST(ChangePasswordWindowOnX11, LanguageStaysEnglishWhenTheMainWindowComesBack) 
     ScriptedFileDialogs fileDialogs;
     XkbInputLanguage language;
     TempVolumes volumes;
-    Program program(Environment{folder.path(), QDate(2021, 10, 28), dialogs, fileDialogs, language, volumes});
+    Program program(Environment{folderInstallation(folder.path()), QDate(2021, 10, 28), dialogs, fileDialogs,
+                                language, volumes});
     program.FormLogin->show();
     QTest::keyClick(program.FormLogin->Edit2, Qt::Key_Return);
     TFormMain& main = *program.FormMain;

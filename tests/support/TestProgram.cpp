@@ -20,13 +20,17 @@ TestProgram::~TestProgram() {
 }
 
 void TestProgram::start() {
-    program = std::make_unique<Program>(
-        Environment{folder.path(), today_, dialogs, fileDialogs, inputLanguage, volumes,
-                    [this](const QUrl& address) { openedWebAddresses << address; },
-                    [this](const QString& scriptPath) {
-                        startedScripts << scriptPath;
-                        return true;
-                    }});
+    program = std::make_unique<Program>(Environment{
+        findInstallation(folder.path(), systemSettings.path() + u'/'), today_, dialogs, fileDialogs,
+        inputLanguage, volumes, [this](const QUrl& address) { openedWebAddresses << address; },
+        [this](const QString& scriptPath) {
+            startedScripts << scriptPath;
+            return true;
+        },
+        [this](const QString& packagePath) {
+            installedPackages << packagePath;
+            return true;
+        }});
     program->FormLogin->show();
 }
 

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <memory>
 
@@ -14,8 +15,8 @@
 #include "support/TempVolumes.h"
 
 // A whole run of the program in a temporary program folder, with scripted dialogs, started on
-// 6 Aban 1400 (28 October 2021). The windows are real; the platform is offscreen. Web pages and
-// scripts are recorded, never opened or started.
+// 6 Aban 1400 (28 October 2021). The windows are real; the platform is offscreen. Web pages, scripts
+// and packages to install are recorded, never opened, started or installed.
 class TestProgram {
 public:
     explicit TestProgram(const QDate& today = QDate(2021, 10, 28));
@@ -35,6 +36,9 @@ public:
     TempVolumes volumes;  // none until the test adds some
     QList<QUrl> openedWebAddresses;
     QStringList startedScripts;
+    QStringList installedPackages;
+    // Where an installed run reads its settings, in place of the system's folder.
+    QTemporaryDir systemSettings;
     std::unique_ptr<Program> program;
 
 private:

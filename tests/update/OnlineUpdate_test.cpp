@@ -82,7 +82,7 @@ public:
         UpdateSettings toServer = settings;
         toServer.server = address;
         toServer.connectTimeoutMs = connectTimeoutMs;
-        return OnlineUpdate(toServer, program.path() + u'/', ver, dialogs, progress,
+        return OnlineUpdate(toServer, program.path() + u'/', ReleaseForm::Folder, ver, dialogs, progress,
                             UpdateSeams{
                                 [this](const QString& title) { titles << title; },
                                 [this](int milliseconds) { waits.push_back(milliseconds); },
@@ -90,6 +90,7 @@ public:
                                     scripts << script;
                                     return startScript(script);
                                 },
+                                [](const QString&) { return false; },
                                 [this] { ++quits; },
                             });
     }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/TestDebianPackage.h"
 #include "support/TestZip.h"
 #include "update/PackageSignature.h"
 
@@ -64,6 +65,31 @@ TEST_F(ReleaseSigningTest, PackageTheProgramWouldRefuseIsNotSigned) {
         EXPECT_THROW(signReleasePackage(packagePath, keyPath), std::runtime_error);
 
         EXPECT_FALSE(QFile::exists(packagePath + u".sig"_qs));
+    }
+}
+
+// An installed program takes a Debian package whose version field is a release's version text.
+TEST_F(ReleaseSigningTest, DebianPackageIsSignedWhenItsVersionIsARelease) {
+    const QString deb = folder.filePath(u"morvalen_amd64.deb"_qs);
+    const struct {
+        const char* version;
+        bool signs;
+    } cases[] = {{"1400.09.01", true}, {"1400.09.01-1", false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.version);
+        QFile::remove(deb + u".sig"_qs);
+        QFile package(deb);
+        ASSERT_TRUE(package.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        package.write(makeDebianPackage(QString::fromLatin1(test.version)));
+        package.close();
+
+        if (test.signs) {
+            EXPECT_EQ(signReleasePackage(deb, keyPath).version, QString::fromLatin1(test.version));
+            EXPECT_TRUE(isPackageSignedBy(contentsOf(deb), contentsOf(deb + u".sig"_qs), publicKey));
+        } else {
+            EXPECT_THROW(signReleasePackage(deb, keyPath), std::runtime_error);
+            EXPECT_FALSE(QFile::exists(deb + u".sig"_qs));
+        }
     }
 }
 
