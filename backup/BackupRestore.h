@@ -20,7 +20,8 @@ enum class BackupChoice { Backup, Restore };
 class BackupRestore {
 public:
     BackupRestore(const QString& dataFolder, const QString& loggedInArchive, const QString& databasePassword,
-                  const Volumes& volumes, ArchiveConnection& connection, Dialogs& dialogs, Progress& progress);
+                  const Volumes& volumes, ArchiveConnection& connection, Dialogs& dialogs,
+                  Progress& progress);
 
     // The drive list: the volumes this user can write to, read once. At first the first removable one is
     // chosen, else the one of the home folder.

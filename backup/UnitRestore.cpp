@@ -162,9 +162,10 @@ void TFormRestore::listVolumes() {
     if (logic_ && logic_->chosenVolume() >= 0)
         chosenRoot = logic_->volumeList()[logic_->chosenVolume()].root;
     const Environment& environment = program_.environment;
-    logic_ = std::make_unique<BackupRestore>(
-        environment.installation.dataFolder, program_.DM->ADOConnection1.archiveName(),
-        program_.settings.databasePassword, environment.volumes, *program_.DM, environment.dialogs, *progress_);
+    logic_ = std::make_unique<BackupRestore>(environment.installation.dataFolder,
+                                             program_.DM->ADOConnection1.archiveName(),
+                                             program_.settings.databasePassword, environment.volumes,
+                                             *program_.DM, environment.dialogs, *progress_);
     const QList<Volume>& volumes = logic_->volumeList();
     const QSignalBlocker quiet(DriveComboBox1);
     DriveComboBox1->clear();

@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     fileDialogs.path = photo;
     NoInputLanguage inputLanguage;
     SystemVolumes volumes;
-    Program program({folder, QDate::currentDate(), dialogs, fileDialogs, inputLanguage, volumes});
+    Program program(
+        {folderInstallation(folder), QDate::currentDate(), dialogs, fileDialogs, inputLanguage, volumes});
     TDM& dm = *program.DM;
     dm.OpenDataBase({0, QString()}, program.session.Path_DB);
     program.session.ID_Customer = 1;

@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
     ChosenFile fileDialogs;
     NoInputLanguage inputLanguage;
     SystemVolumes volumes;
-    Program program({folder, QDate::currentDate(), dialogs, fileDialogs, inputLanguage, volumes});
+    Program program(
+        {folderInstallation(folder), QDate::currentDate(), dialogs, fileDialogs, inputLanguage, volumes});
     TDM& dm = *program.DM;
     dm.OpenDataBase({0, QString()}, program.session.Path_DB);
     dm.ADOConnection1.Execute(QStringLiteral("insert into Customer(name, family) values('a', 'b')"));

@@ -46,7 +46,8 @@ Figures measure(const QString& archive, const QString& programFolder, const QStr
     fileDialogs.path = photo;
     NoInputLanguage inputLanguage;
     SystemVolumes volumes;
-    Program program({programFolder, QDate::currentDate(), dialogs, fileDialogs, inputLanguage, volumes});
+    Program program({folderInstallation(programFolder), QDate::currentDate(), dialogs, fileDialogs,
+                     inputLanguage, volumes});
     TDM& dm = *program.DM;
     dm.OpenDataBase({1, archive}, program.session.Path_DB);
     dm.ADOConnection1.Execute(QStringLiteral("insert into Customer(name, family) values('a', 'b')"));

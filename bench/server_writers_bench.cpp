@@ -14,17 +14,27 @@
 #include <vector>
 
 #include "bench/support/BenchServer.h"
-#include "cli/OpenArchive.h"
+#include "bench/support/EditorOperator.h"
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PicturePreview.h"
+#include "session/SystemSettings.h"
+#include "session/UnitDM.h"
 
 namespace {
 
 constexpr int kWriters = 10;
+
+// A workstation's data module, logged in to the server archive on a connection of its own.
+struct OpenArchive {
+    explicit OpenArchive(const QString& uri) { dm.OpenDataBase({1, uri}, QString()); }
+
+    NoInputLanguage language;
+    TDM dm{SystemSettings().databasePassword, language};
+};
 
 // A writer's own picture: a 1600 x 1200 photo-sized gradient in a colour of its own.
 QImage writersPicture(int writer) {

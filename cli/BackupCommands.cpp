@@ -31,7 +31,8 @@ int runBackupCommand(const QStringList& args) {
     const QString& archive = args[0];
     const QString& target = args[1];
     try {
-        backUpArchive(archive, target, toolSettings().databasePassword, printedProgress(QStringLiteral("backing up")));
+        backUpArchive(archive, target, toolSettings().databasePassword,
+                      printedProgress(QStringLiteral("backing up")));
     } catch (const std::exception& error) {
         return failure(QStringLiteral("backup"), QString::fromUtf8(error.what()));
     }

@@ -24,9 +24,9 @@ const QStringList families = {
 };
 
 const QStringList subjects = {
-    QStringLiteral("عکس پرسنلی"), QStringLiteral("کارت ملي"), QStringLiteral("شناسنامه"),
-    QStringLiteral("قبض"),       QStringLiteral("رسید خرید"), QStringLiteral("عکس يادگاري"),
-    QStringLiteral("فاکتور"),    QStringLiteral("قرارداد"),   QStringLiteral("گواهینامه"),
+    QStringLiteral("عکس پرسنلی"), QStringLiteral("کارت ملي"),  QStringLiteral("شناسنامه"),
+    QStringLiteral("قبض"),        QStringLiteral("رسید خرید"), QStringLiteral("عکس يادگاري"),
+    QStringLiteral("فاکتور"),     QStringLiteral("قرارداد"),   QStringLiteral("گواهینامه"),
 };
 
 void check(int rc, sqlite3* db) {
@@ -52,16 +52,18 @@ void bindText(sqlite3_stmt* statement, int index, const QByteArray& text) {
 
 void createYearTable(sqlite3* db, int year) {
     const QByteArray name = QByteArray::number(year);
-    check(sqlite3_exec(db,
-                       ("create table if not exists \"" + name +
-                        "\"(ID integer primary key autoincrement,radif_info number,sizefile number,fldfile blob)")
-                           .constData(),
-                       nullptr, nullptr, nullptr),
+    check(sqlite3_exec(
+              db,
+              ("create table if not exists \"" + name +
+               "\"(ID integer primary key autoincrement,radif_info number,sizefile number,fldfile blob)")
+                  .constData(),
+              nullptr, nullptr, nullptr),
           db);
-    check(sqlite3_exec(db,
-                       ("create index if not exists \"" + name + "_radif_info\" on \"" + name + "\"(radif_info)")
-                           .constData(),
-                       nullptr, nullptr, nullptr),
+    check(sqlite3_exec(
+              db,
+              ("create index if not exists \"" + name + "_radif_info\" on \"" + name + "\"(radif_info)")
+                  .constData(),
+              nullptr, nullptr, nullptr),
           db);
 }
 
@@ -76,7 +78,8 @@ qint64 fileRecord(sqlite3* db, sqlite3_stmt* record, sqlite3_stmt* blobRow, qint
     sqlite3_reset(record);
     const qint64 id = sqlite3_last_insert_rowid(db);
     sqlite3_bind_int64(blobRow, 1, id);
-    sqlite3_bind_blob64(blobRow, 2, blob.constData(), static_cast<sqlite3_uint64>(blob.size()), SQLITE_STATIC);
+    sqlite3_bind_blob64(blobRow, 2, blob.constData(), static_cast<sqlite3_uint64>(blob.size()),
+                        SQLITE_STATIC);
     check(sqlite3_step(blobRow), db);
     sqlite3_reset(blobRow);
     return id;
@@ -141,20 +144,20 @@ void fillPictureRecords(const QString& archive, int count, const QByteArray& tin
     std::vector<sqlite3_stmt*> blobRows;
     for (int year = 1395; year <= 1405; ++year) {
         createYearTable(db, year);
-        blobRows.push_back(prepare(
-            db, ("insert into \"" + QByteArray::number(year) + "\"(radif_info, fldfile) values(?,?)").constData()));
+        blobRows.push_back(
+            prepare(db, ("insert into \"" + QByteArray::number(year) + "\"(radif_info, fldfile) values(?,?)")
+                            .constData()));
     }
     QRandomGenerator random(1401);
     for (int i = 0; i < count; ++i) {
         const int year = 1395 + random.bounded(11);
-        const QByteArray date =
-            QStringLiteral("%1/%2/%3")
-                .arg(year)
-                .arg(1 + random.bounded(12), 2, 10, QLatin1Char('0'))
-                .arg(1 + random.bounded(29), 2, 10, QLatin1Char('0'))
-                .toLatin1();
-        const QByteArray description =
-            subjects[random.bounded(subjects.size())].toUtf8() + ' ' + QByteArray::number(random.bounded(100000));
+        const QByteArray date = QStringLiteral("%1/%2/%3")
+                                    .arg(year)
+                                    .arg(1 + random.bounded(12), 2, 10, QLatin1Char('0'))
+                                    .arg(1 + random.bounded(29), 2, 10, QLatin1Char('0'))
+                                    .toLatin1();
+        const QByteArray description = subjects[random.bounded(subjects.size())].toUtf8() + ' ' +
+                                       QByteArray::number(random.bounded(100000));
         fileRecord(db, record, blobRows[static_cast<size_t>(year - 1395)], 1 + random.bounded(2000), date,
                    description, tinyBlob);
     }
