@@ -36,7 +36,7 @@ struct OpenArchive {
     TDM dm{SystemSettings().databasePassword, language};
 };
 
-// A writer's own picture: a 1600 x 1200 photo-sized gradient in a colour of its own.
+// A writer's own picture: a 1600 x 1200 gradient in a colour of its own.
 QImage writersPicture(int writer) {
     QImage picture(1600, 1200, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
@@ -47,6 +47,10 @@ QImage writersPicture(int writer) {
 
 QString description(int writer, int number) {
     return QStringLiteral("writer %1 picture %2").arg(writer).arg(number);
+}
+
+QByteArray digest(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 // One workstation: files its picture for its customer until the time is up; prints how many it filed.
@@ -69,17 +73,13 @@ int runWriter(const QString& uri, int writer, int seconds) {
             ++failed;
         }
     }
-    std::printf("%d %d\n", filed, failed);
+    std::printf("%d %d %s\n", filed, failed, digest(blob).toHex().constData());
     return 0;
 }
 
-QByteArray digest(const QByteArray& bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
-
-// The records that the archive holds for the writer's customer and are not exactly the writer's.
-int mixedUp(DatabaseConnection& connection, int writer) {
-    const QByteArray expected = digest(PictureBlob::write(writersPicture(writer)));
+// The records that the archive holds for the writer's customer and are not exactly the writer's: its
+// description, and the blob whose digest it reported.
+int mixedUp(DatabaseConnection& connection, int writer, const QByteArray& expected) {
     Statement records(connection,
                       QStringLiteral("select ID, description from Image_info where radif_customer = "
                                      ":P1 order by ID"));
@@ -130,7 +130,7 @@ int runBench(const QString& maintenance, int seconds) {
         filed += reported;
         failed += counts.value(1).toLongLong();
         lost += reported - heldFor(archive.dm.ADOConnection1, writer);
-        wrong += mixedUp(archive.dm.ADOConnection1, writer);
+        wrong += mixedUp(archive.dm.ADOConnection1, writer, QByteArray::fromHex(counts.value(2)));
     }
     const double elapsed = clock.elapsed() / 1000.0;
     QProcess check;
