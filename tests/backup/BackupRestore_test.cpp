@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "backup/ArchiveContent.h"
+#include "support/ArchiveContent.h"
 #include "backup/ArchiveSnapshot.h"
 #include "backup/BackupFile.h"
 #include "backup/BackupTestSupport.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "backup/ArchiveContent.h"
+#include "support/ArchiveContent.h"
 #include "backup/ArchiveRestore.h"
 #include "backup/ArchiveSnapshot.h"
 #include "backup/BackupFile.h"

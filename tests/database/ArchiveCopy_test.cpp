@@ -21,6 +21,7 @@
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "session/SystemSettings.h"
+#include "support/ArchiveContent.h"
 #include "support/Cli.h"
 #include "support/Customers.h"
 #include "support/ServerArchive.h"
@@ -34,18 +35,6 @@ QByteArray pictureBlob(QColor colour) {
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(colour);
     return PictureBlob::write(picture);
-}
-
-QByteArray noise(qsizetype size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
-    return bytes;
-}
-
-void openArchive(DatabaseConnection& connection, const QString& name) {
-    connection.ConnectionString = buildConnectionText(name, kDatabasePassword);
-    connection.Open();
 }
 
 // A small archive made as the program makes one: customers with Persian names, pictures in two yearly
@@ -69,7 +58,7 @@ void makeSampleArchive(const QString& name) {
                             QStringLiteral("1401/05/06"),
                             QStringLiteral("1401"),
                             QStringLiteral("دوم"),
-                            noise(3 << 20, 7),
+                            noiseBytes(3 << 20, 7),
                             {pictureBlob(Qt::blue), QSize(2000, 1500)}});
     addPicture(connection,
                {3, QStringLiteral("1401/07/08"), QStringLiteral("1401"), QString(), pictureBlob(Qt::green)});
@@ -79,37 +68,6 @@ void makeSampleArchive(const QString& name) {
     account.Append();
     account.setField(QStringLiteral("password"), hashPassword(QStringLiteral("رمز"), HashCost::Minimal));
     account.Post();
-}
-
-// Every written column of every table, row by row in key order, numbers as numbers whatever their width.
-using Rows = std::vector<QVariantList>;
-std::map<QString, Rows> contentOf(const QString& name) {
-    const std::map<QString, QString> tables = {
-        {u"Customer"_qs, u"id, name, family, nf, phone, mobail, melicode from Customer order by id"_qs},
-        {u"Image_info"_qs,
-         u"ID, Radif_Customer, DDate, TableName, Description from Image_info order by ID"_qs},
-        {u"account"_qs, u"password from account"_qs},
-        {u"1400"_qs, u"ID, radif_info, sizefile, fldfile from \"1400\" order by ID"_qs},
-        {u"1401"_qs, u"ID, radif_info, sizefile, fldfile from \"1401\" order by ID"_qs},
-        {u"Picture_preview"_qs, u"ID, preview, width, height from Picture_preview order by ID"_qs},
-        {u"database_password"_qs, u"verifier from database_password"_qs},
-    };
-    DatabaseConnection connection;
-    openArchive(connection, name);
-    std::map<QString, Rows> content;
-    for (const auto& [table, query] : tables) {
-        Statement statement(connection, QStringLiteral("select ") + query);
-        while (statement.step()) {
-            QVariantList row;
-            for (int column = 0; column < statement.columnCount(); ++column) {
-                const QVariant value = statement.value(column);
-                const bool number = value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong;
-                row << (number ? QVariant(value.toLongLong()) : value);
-            }
-            content[table].push_back(row);
-        }
-    }
-    return content;
 }
 
 QStringList serverTables(const QString& uri) {

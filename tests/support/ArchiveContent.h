@@ -17,8 +17,8 @@
 #include "session/SystemSettings.h"
 #include "support/Customers.h"
 
-// What an archive of either engine holds, read through the program's own connection, for the backup tests
-// that run once per engine.
+// What an archive of either engine holds, read through the program's own connection, for the tests that
+// copy, back up and restore archives.
 
 inline void openArchive(DatabaseConnection& connection, const QString& name) {
     connection.ConnectionString = buildConnectionText(name, SystemSettings().databasePassword);
