@@ -1,7 +1,8 @@
 // The picture-list window over real archives, offscreen:
 // - a customer's photos of 12 MP and of 48 MP with their stored previews: from the release of the Down
-//   key in the list to the preview painted, against the whole blob read, decoded and shown as the list
-//   did before stored previews, and against decoding the stored preview's bytes alone;
+//   key in the list to the preview painted, the key repeating as when held, against the whole blob
+//   read, decoded and shown as the list did before stored previews, and against decoding the stored
+//   preview's bytes alone;
 // - an archive of 1,000,000 picture records: one key release in the search box for a year prefix, a
 //   description prefix and the empty box (every record, with its exact count), against the same
 //   SQLite statements stepped bare, and the heap that a listing of every record holds.
@@ -41,6 +42,8 @@ namespace {
 constexpr int pictures = 6;
 constexpr int records = 1000000;
 constexpr int repetitions = 15;
+// A held key repeats 25 times a second, the X server's default.
+constexpr int keyRepeatInterval = 40;
 
 double milliseconds(const std::function<void()>& work) {
     QElapsedTimer clock;
@@ -52,6 +55,14 @@ double milliseconds(const std::function<void()>& work) {
 void sendKey(QWidget* widget, QEvent::Type type, int key, const QString& text = QString()) {
     QKeyEvent event(type, key, Qt::NoModifier, text);
     QApplication::sendEvent(widget, &event);
+}
+
+// The event loop run for a while, as it runs between a held key's repeats.
+void runEventsFor(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
 // A program folder whose local archive the generator fills; the program logs in to it.
@@ -93,8 +104,8 @@ void showWholeBlob(PictureView& view, sqlite3_stmt* read, qint32 record) {
 }
 
 // Stepping with Down (and back with Up) through a customer's photos of width x height, each with its
-// stored preview: key release to painted, against the whole blob read, decoded and shown as before,
-// and against decoding the stored preview's bytes alone.
+// stored preview, the key repeating as when held: key release to painted, against the whole blob read,
+// decoded and shown as before, and against decoding the stored preview's bytes alone.
 void previewAfterDownKey(int width, int height) {
     const QImage photo = photoLikePicture(width, height);
     const QByteArray blob = PictureBlob::write(photo);
@@ -124,6 +135,7 @@ void previewAfterDownKey(int width, int height) {
             sendKey(form.DBGrid1, QEvent::KeyRelease, key);
             form.ImageEnDBVect1->viewport()->repaint();
         }));
+        runEventsFor(keyRepeatInterval);
         const qint32 record = run.program->session.ID_info;
         wholeBlob.push_back(milliseconds([&] { showWholeBlob(before, read, record); }));
         previewAlone.push_back(milliseconds([&] {

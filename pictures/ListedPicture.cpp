@@ -3,7 +3,6 @@
 #include "database/TrimmedText.h"
 #include "database/YearTables.h"
 #include "pictures/FullPictureSource.h"
-#include "pictures/PicturePreview.h"
 #include "session/SessionValues.h"
 #include "session/UnitDM.h"
 
@@ -31,12 +30,22 @@ FullPicture fullPictureOf(TDM& dm, const QString& table, qint32 ID) {
 }  // namespace
 
 ListedPicture listedPicture(TDM& dm, SessionValues& session) {
-    ListedPicture listed = listedPictureAt(dm, dm.Query_imageinfo.RecNo() - 1);
+    DecodedPreviews previews;
+    return listedPicture(dm, session, previews);
+}
+
+ListedPicture listedPicture(TDM& dm, SessionValues& session, DecodedPreviews& previews) {
+    ListedPicture listed = listedPictureAt(dm, dm.Query_imageinfo.RecNo() - 1, previews);
     session.ID_info = listed.ID;
     return listed;
 }
 
 ListedPicture listedPictureAt(TDM& dm, int row) {
+    DecodedPreviews previews;
+    return listedPictureAt(dm, row, previews);
+}
+
+ListedPicture listedPictureAt(TDM& dm, int row, DecodedPreviews& previews) {
     const Query& list = dm.Query_imageinfo;
     ListedPicture listed;
     listed.ID = list.valueAt(row, list.FieldIndex(QStringLiteral("ID"))).toInt();
@@ -44,9 +53,17 @@ ListedPicture listedPictureAt(TDM& dm, int row) {
         trimmedText(list.valueAt(row, list.FieldIndex(QStringLiteral("TableName"))).toString());
     chk_db(dm.ADOConnection1, table);
     if (const std::optional<StoredPreview> stored = ReadPreview(dm.ADOConnection1, listed.ID)) {
-        listed.preview = PicturePreview::read(stored->bytes);
+        listed.preview = previews.read({listed.ID, stored->bytes});
         listed.pictureSize = stored->pictureSize;
     }
     listed.full = fullPictureOf(dm, table, listed.ID);
     return listed;
+}
+
+std::optional<DecodedPreviews::Stored> storedPreviewAt(TDM& dm, int row) {
+    const Query& list = dm.Query_imageinfo;
+    const qint32 ID = list.valueAt(row, list.FieldIndex(QStringLiteral("ID"))).toInt();
+    if (const std::optional<StoredPreview> stored = ReadPreview(dm.ADOConnection1, ID))
+        return DecodedPreviews::Stored{ID, stored->bytes};
+    return std::nullopt;
 }

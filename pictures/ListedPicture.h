@@ -5,6 +5,7 @@
 #include <QSize>
 #include <optional>
 
+#include "pictures/DecodedPreviews.h"
 #include "pictures/FullPicture.h"
 
 class TDM;
@@ -25,5 +26,10 @@ struct ListedPicture {
 
 // The picture of the list's current row; `ID_info` becomes that row's ID.
 ListedPicture listedPicture(TDM& dm, SessionValues& session);
-// The picture of a row of the list (0 for the first), the list's cursor left where it is.
+ListedPicture listedPicture(TDM& dm, SessionValues& session, DecodedPreviews& previews);
+// The picture of a row of the list (0 for the first), the list's cursor left where it is; its preview
+// taken from previews when they hold it.
 ListedPicture listedPictureAt(TDM& dm, int row);
+ListedPicture listedPictureAt(TDM& dm, int row, DecodedPreviews& previews);
+// The stored preview of a row of the list, undecoded; nothing for a record without one.
+std::optional<DecodedPreviews::Stored> storedPreviewAt(TDM& dm, int row);

@@ -48,7 +48,19 @@ QString PictureList::currentTable() const {
 std::optional<ListedPicture> PictureList::LoadImage() {
     if (IsEmpty())
         return std::nullopt;
-    return listedPicture(dm_, session_);
+    ListedPicture listed = listedPicture(dm_, session_, previews_);
+    prepareNeighbours();
+    return listed;
+}
+
+void PictureList::prepareNeighbours() {
+    const Query& list = dm_.Query_imageinfo;
+    std::vector<DecodedPreviews::Stored> neighbours;
+    for (const int row : {list.RecNo() - 2, list.RecNo()})
+        if (row >= 0 && row < list.RecordCount())
+            if (std::optional<DecodedPreviews::Stored> stored = storedPreviewAt(dm_, row))
+                neighbours.push_back(std::move(*stored));
+    previews_.prepare(neighbours);
 }
 
 std::optional<PictureList::Modification> PictureList::prepareModify() {

@@ -25,7 +25,8 @@ public:
     bool IsEmpty() const;
 
     // The current row's picture for the preview box, `ID_info` set to its record; nothing when the list
-    // is empty (the preview box is then cleared and hidden).
+    // is empty (the preview box is then cleared and hidden). The previews of the rows above and below
+    // are decoded meanwhile, so that holding Up or Down only paints.
     std::optional<ListedPicture> LoadImage();
 
     // What the editor shows when it opens on the current record for modification: `ID_info`, `Flag2`
@@ -47,10 +48,12 @@ public:
 
 private:
     QString currentTable() const;
+    void prepareNeighbours();
     void returnToRememberedRow();
 
     TDM& dm_;
     SessionValues& session_;
     Dialogs& dialogs_;
     int rememberedRow_ = 0;
+    DecodedPreviews previews_;
 };

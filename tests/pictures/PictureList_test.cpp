@@ -5,6 +5,7 @@
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureList.h"
+#include "pictures/PicturePreview.h"
 #include "session/SessionValues.h"
 #include "session/UnitDM.h"
 #include "support/Customers.h"
@@ -14,10 +15,23 @@
 
 namespace {
 
-QByteArray blobOf(QRgb colour) {
+QImage pictureOf(QRgb colour) {
     QImage picture(8, 6, QImage::Format_RGB32);
     picture.fill(colour);
-    return PictureBlob::write(picture);
+    return picture;
+}
+
+QByteArray blobOf(QRgb colour) {
+    return PictureBlob::write(pictureOf(colour));
+}
+
+// Of the stored preview shown, a JPEG: its colour to the nearest 16 steps.
+QRgb shownPreviewColour(const std::optional<ListedPicture>& listed) {
+    if (!listed || !listed->preview)
+        return 0;
+    const QRgb pixel = listed->preview->pixel(0, 0);
+    const auto step = [](int level) { return (level + 8) / 16 * 16; };
+    return qRgb(step(qRed(pixel)), step(qGreen(pixel)), step(qBlue(pixel)));
 }
 
 // Runs once on an archive file and once on a server archive.
@@ -154,6 +168,31 @@ TEST_P(PictureListTest, DeleteAsksAndReturnsToTheRowNumberOrTheFirstRow) {
     list.Delete();
     EXPECT_EQ(dm.Query_imageinfo.RecNo(), 1);
     EXPECT_EQ(previewColour(list), qRgb(255, 0, 0));
+}
+
+// The previews of the rows beside the shown one are decoded ahead; a preview replaced meanwhile, as by
+// another workstation's modify, shows as it is now.
+TEST_P(PictureListTest, SteppingShowsEachRecordsPreviewAsItIsNow) {
+    const QRgb colours[] = {qRgb(240, 0, 0), qRgb(0, 240, 0), qRgb(0, 0, 240)};
+    const qint32 shopRecords[] = {1, 2, 4};
+    for (int i = 0; i < 3; ++i)
+        StorePreview(dm.ADOConnection1, shopRecords[i], PicturePreview::make(pictureOf(colours[i])));
+    PictureList list(dm, session, dialogs);
+    list.View();
+    Query& rows = dm.Query_imageinfo;
+    EXPECT_EQ(shownPreviewColour(list.LoadImage()), colours[0]);
+    rows.Next();
+    EXPECT_EQ(shownPreviewColour(list.LoadImage()), colours[1]);
+    rows.Prior();
+    EXPECT_EQ(shownPreviewColour(list.LoadImage()), colours[0]);
+    rows.Next();
+    EXPECT_EQ(shownPreviewColour(list.LoadImage()), colours[1]);
+
+    const QRgb replaced = qRgb(240, 240, 0);
+    StorePreview(dm.ADOConnection1, 4, PicturePreview::make(pictureOf(replaced)));
+    rows.Next();
+    EXPECT_EQ(shownPreviewColour(list.LoadImage()), replaced);
+    EXPECT_EQ(session.ID_info, 4);
 }
 
 INSTANTIATE_FOR_BOTH_ENGINES(PictureListTest);
