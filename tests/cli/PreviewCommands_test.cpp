@@ -9,6 +9,7 @@
 #include "pictures/PictureBlob.h"
 #include "pictures/PicturePreview.h"
 #include "support/Cli.h"
+#include "support/EngineArchive.h"
 #include "support/FirstVersionArchive.h"
 #include "support/TempArchive.h"
 
@@ -138,3 +139,19 @@ TEST(PreviewCommandsTest, KilledWhileStoringLeavesNoRecordWithoutItsPreviewNorAP
     consistent();
     EXPECT_EQ(cli({u"check"_qs, archive}).status, 0);
 }
+
+class FirstVersionPreviewsTest : public ::testing::TestWithParam<Engine> {};
+
+// On either engine the tool upgrades an archive of the first version and gives every record its preview.
+TEST_P(FirstVersionPreviewsTest, PreviewsUpgradesTheArchiveAndPreviewsEveryRecord) {
+    SKIP_WITHOUT_ENGINE(GetParam());
+    const FirstVersionArchive archive(GetParam());
+    const CliRun previews = cli({u"previews"_qs, archive.name()});
+    EXPECT_EQ(previews.status, 0) << previews.errors.toStdString();
+    EXPECT_EQ(lastLine(previews.output), u"previewing 3 of 3 records"_qs);
+    const CliRun check = cli({u"check"_qs, archive.name()});
+    EXPECT_EQ(lines(check.output).mid(1), (QStringList{u"schema version 2"_qs, u"all is well"_qs}))
+        << check.output.toStdString() << check.errors.toStdString();
+}
+
+INSTANTIATE_FOR_BOTH_ENGINES(FirstVersionPreviewsTest);

@@ -4,9 +4,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
+#include "database/Engine.h"
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
+#include "support/ServerArchive.h"
 
 // An archive written by the program before schema versions were recorded (version 1: no preview table),
 // kept in tests/fixtures/schema-v1 with the database password it was made with: three customers and
@@ -62,3 +65,19 @@ inline QStringList archiveColumn(const QString& archive, const QString& sql) {
         values << statement.value(0).toString();
     return values;
 }
+
+// The fixture as an archive of the first version on either engine: a copy of the file, or a database on
+// the test cluster. No server archive of the first version was ever made, so the server's is the fixture
+// upgraded, copied there and its step to the second version undone, as that version would have left it.
+class FirstVersionArchive {
+public:
+    explicit FirstVersionArchive(Engine engine);
+
+    // The file's path, or the server database's URI.
+    const QString& name() const { return name_; }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<ServerArchive> server_;
+    QString name_;
+};
