@@ -136,7 +136,7 @@ int ServerStatement::changedRows() const {
 }
 
 // The columns are known before the statement runs, as SQLite knows them once it has prepared one.
-void ServerStatement::describe() {
+void ServerStatement::describe() const {
     if (description_)
         return;
     pg_result* prepared = PQprepare(connection_, "", sql_.constData(), 0, nullptr);
@@ -153,14 +153,14 @@ void ServerStatement::describe() {
 int ServerStatement::columnCount() const {
     if (result_)
         return PQnfields(result_);
-    const_cast<ServerStatement*>(this)->describe();
+    describe();
     return PQnfields(description_);
 }
 
 QString ServerStatement::columnName(int column) const {
     const pg_result* shape = result_ ? result_ : description_;
     if (!shape) {
-        const_cast<ServerStatement*>(this)->describe();
+        describe();
         shape = description_;
     }
     return QString::fromUtf8(PQfname(shape, column));

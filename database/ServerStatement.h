@@ -33,14 +33,15 @@ public:
 
 private:
     void run();
-    void describe();
+    void describe() const;
 
     pg_conn* connection_;
     NumberedStatement statement_;
     QByteArray sql_;
     std::vector<QVariant> parameters_;
     pg_result* result_ = nullptr;
-    pg_result* description_ = nullptr;
+    // The columns, asked for once before the statement has run.
+    mutable pg_result* description_ = nullptr;
     int row_ = -1;
 };
 
