@@ -156,33 +156,50 @@ qint64 rowCount(SqlConnection& source, const std::vector<CopiedTable>& tables) {
     return rows;
 }
 
-QString insertStatement(const CopiedTable& table) {
-    QStringList parameters;
-    for (int index = 1; index <= table.columns.size(); ++index)
-        parameters << QStringLiteral(":P%1").arg(index);
-    return QStringLiteral("insert into %1(%2) values(%3)")
+int batchRowsOf(const CopiedTable& table) {
+    return table.yearly ? kPictureBatchRows : kBatchRows;
+}
+
+// Parameters by position: a name for each of a batch's thousands would cost a search among the others.
+QString insertStatement(const CopiedTable& table, qsizetype rows) {
+    QStringList parameters(table.columns.size(), QStringLiteral("?"));
+    const QString row = QLatin1Char('(') + parameters.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return QStringLiteral("insert into %1(%2) values %3")
         .arg(identifierInStatement(table.name), table.columns.join(QStringLiteral(", ")),
-             parameters.join(QStringLiteral(", ")));
+             QStringList(rows, row).join(QStringLiteral(", ")));
+}
+
+// A batch of rows goes in with one statement: the server works out a table's generated columns anew for
+// each statement, which for one row costs more than the row.
+void insertRows(SqlConnection& destination, const CopiedTable& table, const std::vector<QVariantList>& rows) {
+    Statement insert(destination, insertStatement(table, static_cast<qsizetype>(rows.size())));
+    int index = 0;
+    for (const QVariantList& row : rows)
+        for (const QVariant& value : row)
+            insert.bind(++index, value);
+    insert.step();
 }
 
 KeyOrderedRows rowsOf(SqlConnection& connection, const CopiedTable& table) {
-    return {connection, identifierInStatement(table.name), table.key, table.columns,
-            table.yearly ? kPictureBatchRows : kBatchRows};
+    return {connection, identifierInStatement(table.name), table.key, table.columns, batchRowsOf(table)};
 }
 
 void copyRows(SqlConnection& source, SqlConnection& destination, CopiedTable& table, Progress& progress) {
     KeyOrderedRows rows = rowsOf(source, table);
-    Statement insert(destination, insertStatement(table));
+    std::vector<QVariantList> batch;
     RowsDigest digest;
     while (rows.next()) {
-        for (int index = 0; index < rows.row().size(); ++index)
-            insert.bind(index + 1, rows.row()[index]);
-        insert.step();
-        insert.reset();
+        batch.push_back(rows.row());
+        if (static_cast<int>(batch.size()) == batchRowsOf(table)) {
+            insertRows(destination, table, batch);
+            batch.clear();
+        }
         digest.add(rows.row());
         ++table.rows;
         progress.advance();
     }
+    if (!batch.empty())
+        insertRows(destination, table, batch);
     table.digest = digest.result();
 }
 

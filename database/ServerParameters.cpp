@@ -25,9 +25,10 @@ qsizetype pastQuoted(const QString& sql, qsizetype begin) {
     return at;
 }
 
+// A name used before keeps its number; a position (no name) is always new.
 int numberOf(NumberedStatement& statement, const QString& name) {
-    for (int i = 0; i < statement.names.size(); ++i)
-        if (!name.isEmpty() && statement.names[i].compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; !name.isEmpty() && i < statement.names.size(); ++i)
+        if (statement.names[i].compare(name, Qt::CaseInsensitive) == 0)
             return i + 1;
     statement.names << name;
     return static_cast<int>(statement.names.size());
