@@ -1,5 +1,7 @@
 #include "cli/ServerCommands.h"
 
+#include <optional>
+
 #include "cli/Console.h"
 #include "cli/ToolInstallation.h"
 #include "database/ArchiveFile.h"
@@ -13,15 +15,16 @@
 
 namespace {
 
-const QString kUsage = QStringLiteral("add-server NAME URI [--password-stdin]");
+const QString kAddServerUsage = QStringLiteral("add-server NAME URI [--password-stdin]");
+const QString kServerPasswordUsage = QStringLiteral("server-password NAME --password-stdin");
 
 bool holdsTables(SqlConnection& connection) {
     Statement tables(connection, SqlDialect::tables(connection.engine()));
     return tables.step();
 }
 
-// Connects as the login will, so that a server added is one that works: its database holds an archive
-// of ours, or nothing yet (then it says how to make one).
+// Connects as the login will, so that a server named in the settings is one that works: its database
+// holds an archive of ours, or nothing yet (then it says how to make one).
 void checkServer(const QString& uri) {
     ServerConnection connection(uri);
     if (!holdsTables(connection)) {
@@ -40,12 +43,42 @@ void checkServer(const QString& uri) {
             QStringLiteral("the database holds no archive of ours (%1)").arg(missing.first()).toStdString());
 }
 
+// The password of standard input, once it opens the server, goes to the password file of the user
+// who runs the tool; a refused one is never stored.
+void storePasswordFromStandardInput(const QString& uri) {
+    const QString password = passwordFromStandardInput();
+    checkServerPassword(uri, password);
+    storeServerPassword(uri, password);
+}
+
+// An installed program's settings are the system's, written as root, and no operator's program reads
+// root's password file.
+void tellOperatorsToStoreTheirPassword(const QString& name) {
+    out() << "the password is stored for this user only, in " << serverPasswordFile()
+          << "; each operator stores it for themselves once with: morvalen-cli server-password \"" << name
+          << "\" --password-stdin" << Qt::endl;
+}
+
+std::optional<NamedServer> serverNamed(const QString& name, const QList<NamedServer>& servers) {
+    for (const NamedServer& server : servers)
+        if (server.name == name)
+            return server;
+    return std::nullopt;
+}
+
+QString namesOf(const QList<NamedServer>& servers) {
+    QStringList names;
+    for (const NamedServer& server : servers)
+        names << server.name;
+    return names.isEmpty() ? QStringLiteral("none") : names.join(QLatin1String(", "));
+}
+
 }  // namespace
 
 int runAddServerCommand(const QStringList& args) {
     const bool passwordGiven = args.size() == 3 && args[2] == QLatin1String("--password-stdin");
     if (args.size() != 2 && !passwordGiven)
-        return usage(kUsage);
+        return usage(kAddServerUsage);
     const NamedServer server{args[0].trimmed(), args[1]};
     const QString command = QStringLiteral("add-server");
     if (!isServerArchiveName(server.uri))
@@ -54,7 +87,7 @@ int runAddServerCommand(const QStringList& args) {
         return failure(command, QStringLiteral("the URI carries a password; give it with --password-stdin"));
     try {
         if (passwordGiven)
-            storeServerPassword(server.uri, passwordFromStandardInput());
+            storePasswordFromStandardInput(server.uri);
         else if (serverAsksForPassword(server.uri))
             return failure(command, QStringLiteral("the server asks for the role's password; give it with "
                                                    "--password-stdin"));
@@ -64,5 +97,29 @@ int runAddServerCommand(const QStringList& args) {
     }
     SystemSettings::addServer(toolInstallation().settingsFolder, server);
     out() << "added the server archive " << server.name << ": " << shownArchiveName(server.uri) << Qt::endl;
+    if (passwordGiven && toolInstallation().isPackage())
+        tellOperatorsToStoreTheirPassword(server.name);
+    return 0;
+}
+
+int runServerPasswordCommand(const QStringList& args) {
+    if (args.size() != 2 || args[1] != QLatin1String("--password-stdin"))
+        return usage(kServerPasswordUsage);
+    const QString command = QStringLiteral("server-password");
+    const QString name = args[0].trimmed();
+    const SystemSettings settings = toolSettings();
+    const std::optional<NamedServer> server = serverNamed(name, settings.servers);
+    if (!server)
+        return failure(command, QStringLiteral("no server archive is named %2 in %1; the names there: %3")
+                                    .arg(toolInstallation().settingsFolder + SystemSettings::fileName(), name,
+                                         namesOf(settings.servers)));
+    try {
+        storePasswordFromStandardInput(server->uri);
+        checkServer(server->uri);
+    } catch (const DatabaseError& e) {
+        return failure(command, QString::fromUtf8(e.what()));
+    }
+    out() << "stored the password of the server archive " << name << " in " << serverPasswordFile()
+          << Qt::endl;
     return 0;
 }

@@ -27,6 +27,8 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("create"), {"create ARCHIVE", runCreateCommand}},
         {QStringLiteral("copy"), {"copy SOURCE DEST", runCopyCommand}},
         {QStringLiteral("add-server"), {"add-server NAME URI [--password-stdin]", runAddServerCommand}},
+        {QStringLiteral("server-password"),
+         {"server-password NAME --password-stdin", runServerPasswordCommand}},
         {QStringLiteral("backup"), {"backup ARCHIVE TARGET", runBackupCommand}},
         {QStringLiteral("restore"), {"restore BACKUP ARCHIVE", runRestoreCommand}},
         {QStringLiteral("add-picture"),

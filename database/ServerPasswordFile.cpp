@@ -95,6 +95,25 @@ bool serverAsksForPassword(const QString& uri) {
     return asks;
 }
 
+void checkServerPassword(const QString& uri, const QString& password) {
+    // libpq reads an empty value as none given and would try the password file instead.
+    if (password.isEmpty())
+        throw DatabaseError("the password is empty");
+    const QByteArray connectionUri = uri.toUtf8();
+    const QByteArray passwordText = password.toUtf8();
+    // The URI expands into its parameters first; the password given follows and takes precedence.
+    const char* const keywords[] = {"dbname", "password", nullptr};
+    const char* const values[] = {connectionUri.constData(), passwordText.constData(), nullptr};
+    PGconn* connection = PQconnectdbParams(keywords, values, 1);
+    const bool opened = PQstatus(connection) == CONNECTION_OK;
+    const QString why = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    PQfinish(connection);
+    if (!opened)
+        throw DatabaseError(QStringLiteral("cannot reach the server archive %1: %2")
+                                .arg(shownArchiveName(uri), why)
+                                .toStdString());
+}
+
 void storeServerPassword(const QString& uri, const QString& password) {
     const QString path = serverPasswordFile();
     const QString lineStart = lineStartOf(uri);

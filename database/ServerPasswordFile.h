@@ -9,6 +9,11 @@ QString serverPasswordFile();
 // Whether the server named by the URI asks for a password that libpq cannot find.
 bool serverAsksForPassword(const QString& uri);
 
+// Connects to the server named by the URI with the password given, in place of any in the password
+// file, so that a password is known to open it before it is stored. Throws DatabaseError with the
+// server's reason when the connection is refused, or when the password is empty.
+void checkServerPassword(const QString& uri, const QString& password);
+
 // Stores the password of the URI's role on its server and database in the password file, readable by
 // its owner only, replacing the line that stood for them before. Throws DatabaseError.
 void storeServerPassword(const QString& uri, const QString& password);

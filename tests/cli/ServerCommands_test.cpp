@@ -21,6 +21,12 @@ QString clusterPassword() {
     return QString::fromUtf8(file.readAll()).trimmed().section(u':', 4);
 }
 
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
 // The tool run from a folder of its own, so that the settings it writes are the test's; its password
 // file is passwords, which starts empty.
 class ToolFolder {
@@ -67,6 +73,7 @@ TEST(AddServerCommand, StoresThePasswordApartAndTheServerByName) {
                    QStringLiteral("wrong\n"));
     EXPECT_EQ(run.status, 1) << run.output.toStdString();
     EXPECT_TRUE(SystemSettings::load(tool.programFolder()).servers.isEmpty());
+    EXPECT_FALSE(QFile::exists(tool.passwords()));
 
     run = tool.run({QStringLiteral("add-server"), name, server.tcpUri(), QStringLiteral("--password-stdin")},
                    clusterPassword() + u'\n');
@@ -109,4 +116,51 @@ TEST(AddServerCommand, NamesWhatTheDatabaseHolds) {
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(run.errors.contains(QStringLiteral("secret")));
     EXPECT_EQ(SystemSettings::load(tool.programFolder()).servers.size(), 1);
+}
+
+// An operator whose settings already name the server stores the role's password in their own password
+// file, once the server takes it, and never touches the settings.
+TEST(ServerPasswordCommand, StoresTheOperatorsPasswordOnceTheServerTakesIt) {
+    SKIP_WITHOUT_TEST_SERVER();
+    const ServerArchive server;
+    createArchive(server.uri(), TempProgramFolder::databasePassword());
+    const ToolFolder tool;
+    const QString name = QStringLiteral("آتلیه");
+    SystemSettings::addServer(tool.programFolder(), {name, server.tcpUri()});
+    const QByteArray settings = contentOf(tool.programFolder() + SystemSettings::fileName());
+    const QString command = QStringLiteral("server-password");
+    const QString passwordStdin = QStringLiteral("--password-stdin");
+
+    // An unknown name is refused with the names there are; so are a wrong and an empty password.
+    const struct {
+        const char* what;
+        QString name;
+        QString input;
+        QStringList mentioned;
+    } refusals[] = {
+        {"unknown name", QStringLiteral("studio"), clusterPassword(), {QStringLiteral("studio"), name}},
+        {"wrong password", name, QStringLiteral("wrong"), {QStringLiteral("password authentication failed")}},
+        {"empty password", name, QString(), {QStringLiteral("empty")}},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        const CliRun run = tool.run({command, refusal.name, passwordStdin}, refusal.input + u'\n');
+        EXPECT_EQ(run.status, 1);
+        for (const QString& mentioned : refusal.mentioned)
+            EXPECT_TRUE(run.errors.contains(mentioned)) << run.errors.toStdString();
+        EXPECT_FALSE(QFile::exists(tool.passwords()));
+    }
+
+    CliRun run = tool.run({command, name, passwordStdin}, clusterPassword() + u'\n');
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    const QByteArray stored = contentOf(tool.passwords());
+    EXPECT_TRUE(stored.trimmed().endsWith(':' + clusterPassword().toUtf8())) << stored.toStdString();
+    EXPECT_EQ(QFile::permissions(tool.passwords()),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(tool.run({QStringLiteral("check"), server.tcpUri()}).status, 0);
+
+    run = tool.run({command, name, passwordStdin}, QStringLiteral("wrong\n"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(contentOf(tool.passwords()), stored);
+    EXPECT_EQ(contentOf(tool.programFolder() + SystemSettings::fileName()), settings);
 }
