@@ -32,12 +32,13 @@ private:
     QVariantList row_;
 };
 
-// A SHA-256 digest of rows in order, the same for the same values read from either engine.
+// A BLAKE2b digest of rows in order, the same for the same values read from either engine. BLAKE2b,
+// because Qt's SHA-256 hashes a few tens of megabytes a second, which made it most of a copy's time.
 class RowsDigest {
 public:
     void add(const QVariantList& row);
     QByteArray result() const { return hash_.result(); }
 
 private:
-    QCryptographicHash hash_{QCryptographicHash::Sha256};
+    QCryptographicHash hash_{QCryptographicHash::Blake2b_256};
 };
