@@ -22,7 +22,7 @@
 namespace {
 
 const QString kFixtures =
-    QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/../../shared/fixtures/legacy/"_qs;
+    QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/../tests/fixtures/legacy/"_qs;
 
 void resetPeak() {
     QFile clear(u"/proc/self/clear_refs"_qs);

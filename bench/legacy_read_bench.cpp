@@ -12,7 +12,7 @@
 namespace {
 
 const QString kArchive = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                         u"/../../shared/fixtures/legacy/archive-jet4-large-blobs.mdb"_qs;
+                         u"/../tests/fixtures/legacy/archive-jet4-large-blobs.mdb"_qs;
 
 double startPeakMiB = 0;
 

@@ -18,6 +18,7 @@
 #include "session/SystemSettings.h"
 #include "support/Cli.h"
 #include "support/EngineArchive.h"
+#include "support/Fixtures.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class ArchiveCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const QString legacy = dir.filePath(u"legacy.mdb"_qs);
-        QFile::copy(QStringLiteral(MORVALEN_FIXTURES "/legacy/archive-jet4.mdb"), legacy);
+        QFile::copy(fixtureFile(u"legacy/archive-jet4.mdb"_qs), legacy);
         convertLegacyArchive(legacy, converted, {kDatabasePassword, QString()}, [](qint64, qint64) {});
     }
 
@@ -81,7 +82,7 @@ TEST_F(ArchiveCheckTest, CommandSucceedsOnlyWhenAllIsWell) {
     createArchive(empty, kDatabasePassword);
     EXPECT_EQ(runCheckCommand({empty}), 0);
     EXPECT_EQ(runCheckCommand({converted}), 1);
-    EXPECT_EQ(runCheckCommand({QStringLiteral(MORVALEN_FIXTURES "/legacy/archive-jet4.mdb")}), 1);
+    EXPECT_EQ(runCheckCommand({fixtureFile(u"legacy/archive-jet4.mdb"_qs)}), 1);
     EXPECT_EQ(runCheckCommand({}), 2);
 
     // A damaged page is what SQLite's own check finds.

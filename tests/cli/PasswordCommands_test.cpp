@@ -7,6 +7,7 @@
 #include "session/Login.h"
 #include "session/UnitDM.h"
 #include "support/Cli.h"
+#include "support/Fixtures.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/TempArchive.h"
 
@@ -60,7 +61,7 @@ TEST_F(SetPasswordTest, RefusesWhatIsNotAnArchiveOfThisInstallation) {
     const QString otherInstallation = folder.path() + QStringLiteral("other.mdb");
     createArchive(otherInstallation, QStringLiteral("another database password"));
     const QString legacy = folder.path() + QStringLiteral("legacy.mdb");
-    QFile::copy(QStringLiteral(MORVALEN_FIXTURES "/legacy/archive-jet4.mdb"), legacy);
+    QFile::copy(fixtureFile(u"legacy/archive-jet4.mdb"_qs), legacy);
     const QString text = folder.path() + QStringLiteral("notes.mdb");
     writeFile(text, "not an archive");
     for (const QString& path : {otherInstallation, legacy, text}) {

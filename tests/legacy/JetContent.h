@@ -7,20 +7,21 @@
 #include <QTemporaryDir>
 
 #include "legacy/JetFile.h"
+#include "support/Fixtures.h"
 
 namespace jetcontent {
+
+inline QString fixturePath(const QString& name) {
+    return fixtureFile(u"legacy/"_qs + name);
+}
 
 // A fixture copied into the test's own folder, so that nothing a test does reaches the original.
 inline QString copyFixture(const QTemporaryDir& dir, const QString& name) {
     const QString copy = dir.filePath(name);
     QFile::remove(copy);
-    QFile::copy(QString(MORVALEN_FIXTURES) + u"/legacy/"_qs + name, copy);
+    QFile::copy(fixturePath(name), copy);
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     return copy;
-}
-
-inline QString fixturePath(const QString& name) {
-    return QString(MORVALEN_FIXTURES) + u"/legacy/"_qs + name;
 }
 
 inline QByteArray fileBytes(const QString& path) {

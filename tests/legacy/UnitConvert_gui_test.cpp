@@ -12,6 +12,7 @@
 #include "session/UnitDM.h"
 #include "session/UnitLogin.h"
 #include "support/ConversionSupport.h"
+#include "support/Fixtures.h"
 #include "support/TestProgram.h"
 #include "ui/Progress.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 // The local archive of the run replaced by the legacy fixture, or by its first `size` bytes.
 QByteArray putLegacyArchive(TestProgram& run, qsizetype size = -1) {
-    QFile fixture(QStringLiteral(MORVALEN_FIXTURES "/legacy/archive-jet4.mdb"));
+    QFile fixture(fixtureFile(u"legacy/archive-jet4.mdb"_qs));
     fixture.open(QIODevice::ReadOnly);
     const QByteArray bytes = size < 0 ? fixture.readAll() : fixture.read(size);
     QFile::remove(run.folder.localArchive());

@@ -11,6 +11,7 @@
 #include "session/RememberedLocation.h"
 #include "session/UnitDM.h"
 #include "support/ConversionSupport.h"
+#include "support/Fixtures.h"
 #include "support/NetworkFolder.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"
@@ -52,7 +53,7 @@ protected:
 // The local archive replaced by a legacy one: the fixture, or its first `size` bytes.
 QByteArray putLegacyArchive(const QString& path, qsizetype size = -1) {
     QFile::remove(path);
-    QFile fixture(QStringLiteral(MORVALEN_FIXTURES "/legacy/archive-jet4.mdb"));
+    QFile fixture(fixtureFile(u"legacy/archive-jet4.mdb"_qs));
     fixture.open(QIODevice::ReadOnly);
     const QByteArray bytes = size < 0 ? fixture.readAll() : fixture.read(size);
     writeFile(path, bytes);

@@ -9,6 +9,7 @@
 #include "database/Engine.h"
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
+#include "support/Fixtures.h"
 #include "support/ServerArchive.h"
 
 // An archive written by the program before schema versions were recorded (version 1: no preview table),
@@ -16,7 +17,7 @@
 // three pictures, one of them with transparency. See the README beside it.
 
 inline QString firstVersionFixture(const QString& name) {
-    return QStringLiteral(MORVALEN_REPOSITORY_FIXTURES "/schema-v1/") + name;
+    return fixtureFile(u"schema-v1/"_qs + name);
 }
 
 // A writable copy of the fixture archive in dir.
