@@ -62,8 +62,7 @@ TEST_P(EngineBackupTest, ABackupRestoresIntoEitherEngineWithEveryRowAndBlob) {
     restoreInto(path("restored.mdb"));
     EXPECT_EQ(contentOf(path("restored.mdb")), content);
 
-    if (testServerUri().isEmpty())
-        return;
+    SKIP_WITHOUT_TEST_SERVER();
     ServerArchive server;
     createArchive(server.uri(), kDatabasePassword);
     fillArchive(server.uri(), QStringLiteral("replaced"), 9);

@@ -30,10 +30,12 @@ private:
 // "File" and "Server", to name the instances of a suite run once per engine.
 std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 
-// Skips the running test on the server engine when there is no test cluster.
-#define SKIP_WITHOUT_ENGINE(engine) \
-    if ((engine) == Engine::Server) \
-    SKIP_WITHOUT_TEST_SERVER()
+// Skips (or fails, see SKIP_WITHOUT_TEST_SERVER) the running test on the server engine when there is no
+// test cluster.
+#define SKIP_WITHOUT_ENGINE(engine)   \
+    if ((engine) != Engine::Server) { \
+    } else                            \
+        SKIP_WITHOUT_TEST_SERVER()
 
 #define INSTANTIATE_FOR_BOTH_ENGINES(suite) \
     INSTANTIATE_TEST_SUITE_P(Engines, suite, ::testing::Values(Engine::Sqlite, Engine::Server), engineName)

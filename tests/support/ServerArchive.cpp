@@ -33,6 +33,10 @@ QString testServerTcpUri() {
     return qEnvironmentVariable("MORVALEN_TEST_POSTGRES_TCP");
 }
 
+bool testServerRequired() {
+    return !qEnvironmentVariable("CI").isEmpty();
+}
+
 ServerArchive::ServerArchive() : name_(uniqueName()) {
     if (testServerUri().isEmpty())
         throw std::runtime_error("MORVALEN_TEST_POSTGRES is unset");
