@@ -46,6 +46,22 @@ QByteArray pagesOfNoiseAndWords(qsizetype size) {
     return data;
 }
 
+// One random block over and over, far shorter than the window, so that a chunk compresses to almost
+// nothing only with the bytes before it as its dictionary: without, it costs twice zlib's stream. Its
+// bytes take 64 values, so that it is not taken for noise and stored.
+QByteArray repeatedRandomBlock(qsizetype size) {
+    QRandomGenerator random(1402);
+    QByteArray block(6000, '\0');
+    for (char& byte : block)
+        byte = char(random.bounded(64));
+    QByteArray data;
+    data.reserve(size + block.size());
+    while (data.size() < size)
+        data.append(block);
+    data.resize(size);
+    return data;
+}
+
 // zlib's own single stream of the data.
 QByteArray zlibAlone(const QByteArray& data, int level) {
     QByteArray out(qsizetype(compressBound(uLong(data.size()))), '\0');
@@ -92,7 +108,7 @@ QByteArray zlibHeader(int level) {
 
 TEST(ParallelDeflate, WritesOneZlibStreamThatZlibInflatesToTheInput) {
     const qsizetype sizes[] = {0, 1, kChunk - 1, kChunk, kChunk + 1, 3 * kChunk + 12345};
-    for (const auto make : {wordsAndNoise, pagesOfNoiseAndWords}) {
+    for (const auto make : {wordsAndNoise, pagesOfNoiseAndWords, repeatedRandomBlock}) {
         for (int level : {1, Z_DEFAULT_COMPRESSION}) {
             for (qsizetype size : sizes) {
                 const QByteArray data = make(size);
