@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QImage>
+#include <QTest>
+#include <atomic>
 #include <thread>
 
 #include "customers/CustomerEditor.h"
@@ -14,6 +17,7 @@
 #include "support/EngineArchive.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ServerProbe.h"
 
 namespace {
 
@@ -47,6 +51,46 @@ struct Workstation {
     SessionValues session;
     ScriptedDialogs dialogs;
     CustomerList customers{dm, session, dialogs};
+};
+
+// Tells when a workstation's connection waits for a lock that another connection holds. On a file,
+// SQLite calls the busy handler that this puts in place of the connection's busy timeout (which the
+// other tests of two workstations exercise) and that waits up to a minute; on the server, a lock asked
+// for in the archive's database is not granted yet.
+class LockWaitWatch {
+public:
+    LockWaitWatch(Workstation& station, const EngineArchive& archive)
+        : handle_(station.dm.ADOConnection1.handle()) {
+        if (handle_)
+            sqlite3_busy_handler(handle_, &LockWaitWatch::busy, this);
+        else
+            server_ = std::make_unique<ServerProbe>(archive.name());
+    }
+    ~LockWaitWatch() {
+        if (handle_)
+            sqlite3_busy_handler(handle_, nullptr, nullptr);
+    }
+    LockWaitWatch(const LockWaitWatch&) = delete;
+    LockWaitWatch& operator=(const LockWaitWatch&) = delete;
+
+    bool seen() {
+        if (server_)
+            return server_->value(QStringLiteral("select count(*) from pg_locks l join pg_database d on "
+                                                 "d.oid = l.database where not l.granted and "
+                                                 "d.datname = current_database()")) != QStringLiteral("0");
+        return busy_;
+    }
+
+private:
+    static int busy(void* watch, int count) {
+        static_cast<LockWaitWatch*>(watch)->busy_ = true;
+        sqlite3_sleep(1);
+        return count < 60000;
+    }
+
+    sqlite3* handle_;
+    std::unique_ptr<ServerProbe> server_;
+    std::atomic<bool> busy_ = false;
 };
 
 // Two workstations on one archive, each with its own connection: once on a file, once on a server.
@@ -117,10 +161,20 @@ TEST_P(TwoWorkstationsTest, ACustomerThatJustReceivedAPictureElsewhereIsNotDelet
 TEST_P(TwoWorkstationsTest, ADeleteWaitsForAPictureBeingFiledAndIsRefused) {
     reception->select(customer);
     reception->dialogs.answerNext(true);
+    LockWaitWatch watch(*reception, *archive);
     auto filing = std::make_unique<Transaction>(studio->dm.ADOConnection1);
     addPictureRecord(studio->dm, customer);
-    std::thread deleting([&] { reception->customers.Delete(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::atomic<bool> ended = false;
+    std::thread deleting([&] {
+        try {
+            reception->customers.Delete();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        ended = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.seen() || ended; }, 60000));
+    EXPECT_TRUE(watch.seen()) << "the delete did not wait for the picture being filed";
     filing->commit();
     deleting.join();
 

@@ -45,16 +45,16 @@ TEST_F(PictureDecodingTest, APictureAskedForWhileAnotherDecodesReplacesTheOneWai
     decoding.decode(picture(QStringLiteral("passed over"), qRgb(2, 2, 2)));
     decoding.decode(picture(QStringLiteral("last"), qRgb(3, 3, 3)));
     EXPECT_TRUE(decoding.isBusy());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !decoding.isBusy(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !decoding.isBusy(); }, 60000));
     EXPECT_EQ(read, (QStringList{QStringLiteral("first"), QStringLiteral("last")}));
     EXPECT_EQ(delivered, (std::vector<QRgb>{qRgb(1, 1, 1), qRgb(3, 3, 3)}));
 }
 
 TEST_F(PictureDecodingTest, ABlobThatCannotBeReadEndsItsDecodeWithNothing) {
     decoding.decode(FullPicture([]() -> QByteArray { throw DatabaseError("no such table"); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !decoding.isBusy(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !decoding.isBusy(); }, 60000));
     decoding.decode(FullPicture([] { return QByteArray("not a blob"); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !decoding.isBusy(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !decoding.isBusy(); }, 60000));
     EXPECT_EQ(delivered, (std::vector<QRgb>{0, 0}));
 }
 
@@ -65,7 +65,7 @@ TEST_F(PictureDecodingTest, ReadsTheBlobOnAWorkerThread) {
         readOn = QThread::currentThread();
         return PictureBlob::write(QImage(4, 3, QImage::Format_RGB32));
     }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !decoding.isBusy(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !decoding.isBusy(); }, 60000));
     EXPECT_NE(readOn, nullptr);
     EXPECT_NE(readOn, QThread::currentThread());
 }

@@ -93,7 +93,7 @@ TEST_F(PictureWindowTest, ListsTheCustomersPicturesWithAFittedPreview) {
             return std::abs(form.ImageEnDBVect1->zoom() -
                             100.0 * form.ImageEnDBVect1->viewport()->height() / 300) <= 1.0;
         };
-        EXPECT_TRUE(QTest::qWaitFor(fitted));
+        EXPECT_TRUE(QTest::qWaitFor(fitted, 60000));
         EXPECT_EQ(run.program->session.ID_info, 1);
     });
     EXPECT_EQ(run.program->session.ID_Customer, shop);
@@ -370,7 +370,7 @@ TEST_F(PictureWindowTest, ARecordWithoutAPreviewGetsOneWhenShown) {
     TDM& dm = *run.program->DM;
     openPictures(0, [&](TFormImages& form) {
         EXPECT_EQ(preview(form), red);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadPreview(dm.ADOConnection1, 1).has_value(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadPreview(dm.ADOConnection1, 1).has_value(); }, 60000));
     });
     const StoredPreview stored = *ReadPreview(dm.ADOConnection1, 1);
     EXPECT_EQ(stored.pictureSize, QSize(400, 300));

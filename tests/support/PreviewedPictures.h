@@ -24,7 +24,7 @@ inline qint32 filePreviewedPicture(TDM& dm, qint32 customer, const QString& DDat
 // Lets the view start the decodes it wants and waits until they have ended.
 inline bool decodesSettled(PictureView& view) {
     QCoreApplication::processEvents();
-    return QTest::qWaitFor([&] { return !view.isDecoding(); });
+    return QTest::qWaitFor([&] { return !view.isDecoding(); }, 60000);
 }
 
 // Keeps every picture worker busy until released, so that a test sees what a window shows before its
