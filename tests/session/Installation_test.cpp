@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "database/ArchiveFile.h"
+#include "database/DatabaseError.h"
 #include "session/SystemSettings.h"
 #include "support/InstalledLayout.h"
 #include "support/TempArchive.h"
@@ -73,6 +74,23 @@ TEST_F(InstallationTest, FirstStartOfAPackageMakesAnEmptyArchiveInTheDataFolderA
     QTemporaryDir copied;
     prepareDataFolder(findInstallation(copied.path() + u'/', systemFolder()), systemPassword);
     EXPECT_TRUE(QDir(copied.path()).isEmpty());
+}
+
+// Where the data folder cannot be made (here a file has its name), the first start fails with the
+// path it could not make and leaves the file as it was.
+TEST_F(InstallationTest, ADataFolderThatCannotBeMadeFailsTheFirstStartWithItsPath) {
+    const QString blocking = userData.dataFolder().chopped(1);
+    writeFile(blocking, "not a folder");
+    const ReadOnlyFolder readOnly(program.path());
+    const Installation package = findInstallation(programFolder(), systemFolder());
+
+    try {
+        prepareDataFolder(package, systemPassword);
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(package.dataFolder)) << e.what();
+    }
+    EXPECT_EQ(fileBytes(blocking), "not a folder");
 }
 
 }  // namespace

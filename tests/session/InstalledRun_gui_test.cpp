@@ -60,6 +60,19 @@ TEST_F(InstalledRun, LogsInOnTheArchiveItMadeInTheDataFolder) {
     EXPECT_FALSE(QFileInfo::exists(run.folder.Path_DB()));
 }
 
+// Start-up goes on without its data folder; the login then finds no archive and ends the run without
+// a word, as it does for any local archive that is missing.
+TEST_F(InstalledRun, StartsWhenTheDataFolderCannotBeMade) {
+    writeFile(userData.dataFolder().chopped(1), "not a folder");
+    install();
+    run.start();
+    EXPECT_TRUE(run.program->FormLogin->isVisible());
+
+    run.logIn();
+    EXPECT_TRUE(run.program->ended());
+    EXPECT_TRUE(run.dialogs.shown.isEmpty());
+}
+
 TEST_F(InstalledRun, BacksUpIntoTheDataFolder) {
     const QString stick = run.volumes.add(QStringLiteral("stick"), TempVolumes::Kind::Removable);
     install();
