@@ -52,12 +52,13 @@ int main(int argc, char** argv) {
     TFormMain& form = *program.FormMain;
 
     // The program's own statements: the id in numeric order, the other columns as the index gives them.
-    BareCascade bareSearch(archive, {"select rowid from Customer where id_text like ? order by id",
-                                     "select rowid from Customer where name_fold like ?",
-                                     "select rowid from Customer where family_fold like ?",
-                                     "select rowid from Customer where phone_fold like ?",
-                                     "select rowid from Customer where mobail_fold like ?",
-                                     "select rowid from Customer where melicode_fold like ?"});
+    BareCascade bareSearch(archive,
+                           {"select rowid from Customer where id_text like ? escape '\\' order by id",
+                            "select rowid from Customer where name_fold like ? escape '\\'",
+                            "select rowid from Customer where family_fold like ? escape '\\'",
+                            "select rowid from Customer where phone_fold like ? escape '\\'",
+                            "select rowid from Customer where mobail_fold like ? escape '\\'",
+                            "select rowid from Customer where melicode_fold like ? escape '\\'"});
 
     struct Case {
         const char* what;

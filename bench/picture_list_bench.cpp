@@ -171,8 +171,9 @@ void searchOverAMillionRecords() {
     const Case cases[] = {{"year prefix", QStringLiteral("1402/0")},
                           {"description", QStringLiteral("قرارداد 12")},
                           {"empty box", QString()}};
-    BareCascade bareSearch(run.archive, {"select rowid from Image_info where DDate_fold like ?",
-                                         "select rowid from Image_info where Description_fold like ?"});
+    BareCascade bareSearch(run.archive,
+                           {"select rowid from Image_info where DDate_fold like ? escape '\\'",
+                            "select rowid from Image_info where Description_fold like ? escape '\\'"});
     std::printf("%d picture records; median of %d key releases\n", records, repetitions);
     for (const Case& c : cases) {
         std::vector<double> ours;

@@ -27,6 +27,7 @@
 #include "bench/support/SyntheticArchive.h"
 #include "database/ArchiveFile.h"
 #include "database/LetterForms.h"
+#include "database/LikePattern.h"
 
 namespace {
 
@@ -38,12 +39,12 @@ const QString databaseName = QStringLiteral("server_client_bench");
 
 // The search cascade of the main window, in order, each listing keys.
 const char* const keyStatements[] = {
-    "select id from Customer where id_text like $1 order by id",
-    "select id from Customer where name_fold like $1",
-    "select id from Customer where family_fold like $1",
-    "select id from Customer where phone_fold like $1",
-    "select id from Customer where mobail_fold like $1",
-    "select id from Customer where melicode_fold like $1",
+    "select id from Customer where id_text like $1 escape '\\' order by id",
+    "select id from Customer where name_fold like $1 escape '\\'",
+    "select id from Customer where family_fold like $1 escape '\\'",
+    "select id from Customer where phone_fold like $1 escape '\\'",
+    "select id from Customer where mobail_fold like $1 escape '\\'",
+    "select id from Customer where melicode_fold like $1 escape '\\'",
 };
 const char* const rowStatement = "select * from Customer where id = $1";
 
@@ -333,7 +334,7 @@ void measure(const char* transport, const QString& uri) {
     std::printf("%-10s %6s  %-17s %-17s %-17s %s\n", "case", "keys", "libpq text", "libpq binary", "QPSQL",
                 "QPSQL/libpq text, binary");
     for (const Case& c : cases) {
-        const QString pattern = foldedLetterForms(c.typed).toLower() + QLatin1Char('%');
+        const QString pattern = likePrefix(foldedLetterForms(c.typed).toLower());
         std::vector<double> keysMs[3];
         std::vector<double> rowsMs[3];
         std::vector<double> totalMs[3];

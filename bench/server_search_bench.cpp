@@ -27,6 +27,7 @@
 #include "database/ArchiveCopy.h"
 #include "database/ArchiveFile.h"
 #include "database/LetterForms.h"
+#include "database/LikePattern.h"
 #include "session/UnitLogin.h"
 
 namespace {
@@ -34,12 +35,12 @@ namespace {
 constexpr int customers = 100000;
 constexpr int repetitions = 31;
 
-const char* const kStatements[] = {"select id from Customer where id_text like $1 order by id",
-                                   "select id from Customer where name_fold like $1",
-                                   "select id from Customer where family_fold like $1",
-                                   "select id from Customer where phone_fold like $1",
-                                   "select id from Customer where mobail_fold like $1",
-                                   "select id from Customer where melicode_fold like $1"};
+const char* const kStatements[] = {"select id from Customer where id_text like $1 escape '\\' order by id",
+                                   "select id from Customer where name_fold like $1 escape '\\'",
+                                   "select id from Customer where family_fold like $1 escape '\\'",
+                                   "select id from Customer where phone_fold like $1 escape '\\'",
+                                   "select id from Customer where mobail_fold like $1 escape '\\'",
+                                   "select id from Customer where melicode_fold like $1 escape '\\'"};
 
 // The cascade bare: prepared once, each run with the typed prefix until one finds rows, every key read.
 class BareServerCascade {
@@ -52,7 +53,7 @@ public:
     ~BareServerCascade() { PQfinish(connection_); }
 
     double searchMs(const QString& typed) {
-        const QByteArray pattern = (foldedLetterForms(typed) + QLatin1Char('%')).toUtf8();
+        const QByteArray pattern = likePrefix(foldedLetterForms(typed)).toUtf8();
         const char* values[] = {pattern.constData()};
         QElapsedTimer clock;
         clock.start();

@@ -1,6 +1,7 @@
 #include "customers/CustomerList.h"
 
 #include "database/LetterForms.h"
+#include "database/LikePattern.h"
 #include "database/SqlDialect.h"
 #include "database/TrimmedText.h"
 #include "session/SessionValues.h"
@@ -34,13 +35,14 @@ void CustomerList::View() {
 }
 
 void CustomerList::Search(const QString& typed) {
-    const QString pattern = foldedLetterForms(trimmedText(typed)) + QLatin1Char('%');
+    const QString pattern = likePrefix(foldedLetterForms(trimmedText(typed)));
     Query& customers = dm_.Query_Customer;
     for (const SearchedColumn& searched : searchedColumns) {
         customers.Close();
         customers.SQL.clear();
-        customers.SQL << QStringLiteral("select * from Customer where ") + QLatin1String(searched.column) +
-                             QStringLiteral(" like :P1") + QLatin1String(searched.order);
+        customers.SQL << QStringLiteral("select * from Customer where ") +
+                             likeCondition(QLatin1String(searched.column), QStringLiteral(":P1")) +
+                             QLatin1String(searched.order);
         customers.setParameter(QStringLiteral("P1"), pattern);
         customers.Open();
         if (!customers.IsEmpty())

@@ -2,6 +2,7 @@
 
 #include "database/DatabaseError.h"
 #include "database/LetterForms.h"
+#include "database/LikePattern.h"
 #include "database/TrimmedText.h"
 #include "database/YearTables.h"
 #include "session/SessionValues.h"
@@ -21,15 +22,15 @@ void PictureList::View() {
 }
 
 void PictureList::Search(const QString& typed) {
-    const QString pattern = foldedLetterForms(trimmedText(typed)) + QLatin1Char('%');
+    const QString pattern = likePrefix(foldedLetterForms(trimmedText(typed)));
     Query& list = dm_.Query_imageinfo;
     // The folded twins of the date and the description, so that either letter form and either kind
     // of digits finds the other.
     for (const char* column : {"DDate_fold", "Description_fold"}) {
         list.Close();
         list.SQL.clear();
-        list.SQL << QStringLiteral("select * from Image_info where ") + QLatin1String(column) +
-                        QStringLiteral(" like :P1");
+        list.SQL << QStringLiteral("select * from Image_info where ") +
+                        likeCondition(QLatin1String(column), QStringLiteral(":P1"));
         list.setParameter(QStringLiteral("P1"), pattern);
         list.Open();
         if (!list.IsEmpty())

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "database/LetterForms.h"
+#include "database/LikePattern.h"
 
 BareCascade::BareCascade(const QString& archive, std::initializer_list<const char*> statements) {
     sqlite3_open_v2(archive.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
@@ -22,7 +23,7 @@ BareCascade::~BareCascade() {
 }
 
 double BareCascade::searchMs(const QString& typed) {
-    const QByteArray pattern = (foldedLetterForms(typed) + QLatin1Char('%')).toUtf8();
+    const QByteArray pattern = likePrefix(foldedLetterForms(typed)).toUtf8();
     QElapsedTimer clock;
     clock.start();
     for (sqlite3_stmt* statement : statements_) {

@@ -11,6 +11,7 @@
 #include "support/EngineArchive.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WildcardTexts.h"
 
 namespace {
 
@@ -114,6 +115,15 @@ TEST_P(CustomerListTest, SearchStopsAtTheFirstColumnThatFindsAPrefix) {
     list.Search(QStringLiteral("   "));
     EXPECT_EQ(dm.Query_Customer.RecordCount(), 19);
     EXPECT_EQ(dm.Query_Customer.RecNo(), 1);
+}
+
+TEST_P(CustomerListTest, SearchMatchesWildcardsAsTyped) {
+    for (const QString& name : wildcardtexts::stored)
+        addCustomer(dm, name, {}, {}, {});
+    for (const wildcardtexts::Search& search : wildcardtexts::searches) {
+        list.Search(search.typed);
+        EXPECT_EQ(listedNames(), search.found) << search.typed.toStdString();
+    }
 }
 
 TEST_P(CustomerListTest, IdSearchListsInNumericOrder) {

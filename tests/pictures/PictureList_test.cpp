@@ -12,6 +12,7 @@
 #include "support/EngineArchive.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WildcardTexts.h"
 
 namespace {
 
@@ -131,6 +132,16 @@ TEST_P(PictureListTest, SearchesDatesThenDescriptionsOfEveryCustomer) {
     }
     list.Search(QString());
     EXPECT_EQ(dm.Query_imageinfo.RecordCount(), 5);
+}
+
+TEST_P(PictureListTest, SearchMatchesWildcardsAsTyped) {
+    for (const QString& description : wildcardtexts::stored)
+        file(other, QStringLiteral("1400/05/05"), QStringLiteral("1400"), description, qRgb(1, 1, 1));
+    PictureList list(dm, session, dialogs);
+    for (const wildcardtexts::Search& search : wildcardtexts::searches) {
+        list.Search(search.typed);
+        EXPECT_EQ(listedDescriptions(), search.found) << search.typed.toStdString();
+    }
 }
 
 TEST_P(PictureListTest, ModifyFromASearchComesBackToTheCustomersListAtTheSameRow) {
