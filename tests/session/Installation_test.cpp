@@ -76,8 +76,8 @@ TEST_F(InstallationTest, FirstStartOfAPackageMakesAnEmptyArchiveInTheDataFolderA
     EXPECT_TRUE(QDir(copied.path()).isEmpty());
 }
 
-// Where the data folder cannot be made (here a file has its name), the first start fails with the
-// path it could not make and leaves the file as it was.
+// Where the data folder cannot be made (here a file has its name), the first start fails naming the
+// archive it could not make there, and leaves the file as it was.
 TEST_F(InstallationTest, ADataFolderThatCannotBeMadeFailsTheFirstStartWithItsPath) {
     const QString blocking = userData.dataFolder().chopped(1);
     writeFile(blocking, "not a folder");
