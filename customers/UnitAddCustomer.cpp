@@ -73,6 +73,7 @@ void TFormAddCustomer::buildControls() {
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
+    setBackButton(BitBtn2);
 }
 
 void TFormAddCustomer::showEvent(QShowEvent* event) {

@@ -97,6 +97,7 @@ void TFormAddPicture::buildControls() {
             [this] { guarded([this] { sSpeedButton4Click(); }); });
     connect(sSpeedButton1, &QToolButton::clicked, this,
             [this] { guarded([this] { sSpeedButton1Click(); }); });
+    setBackButton(sSpeedButton1);
 }
 
 void TFormAddPicture::buildPopupMenu() {
@@ -193,8 +194,8 @@ void TFormAddPicture::whileWorking(QFuture<Result> work, Then then) {
     });
 }
 
-// The title bar has no close button and Escape does not close the window, so the commands are all
-// there is to hold back.
+// Closing the window and Escape press the back button, so holding back the commands holds them back
+// too.
 void TFormAddPicture::setWorking(bool working) {
     working_ = working;
     for (QToolButton* button : {sSpeedButton2, sSpeedButton7, sSpeedButton4, sSpeedButton1})

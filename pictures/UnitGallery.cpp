@@ -66,6 +66,7 @@ void TFormGallery::buildButtons() {
     for (const auto& [control, handler] : handlers)
         connect(control, &QToolButton::clicked, this,
                 [this, handler] { guarded([&] { (this->*handler)(); }); });
+    setBackButton(btn7);
 }
 
 // The view starts empty, so a first row without a picture never shows one from an earlier opening.
