@@ -119,6 +119,7 @@ void TFormAddPicture::showEvent(QShowEvent* event) {
 }
 
 void TFormAddPicture::prepareNew() {
+    setWindowTitle(QStringLiteral("عکس جديد"));
     Clk = 0;
     Edit1->clear();
     ImageEnDBVect1->hide();
@@ -128,6 +129,7 @@ void TFormAddPicture::prepareNew() {
 // The stored picture is decoded on a worker thread, like a chosen file. A blob that is not a picture
 // opens with an empty view, never with the picture of the record changed before it.
 void TFormAddPicture::prepareModify(const QString& description, const QByteArray& blob) {
+    setWindowTitle(QStringLiteral("اصلاح عکس"));
     Clk = 1;
     Edit1->setText(description);
     ImageEnDBVect1->Clear();

@@ -39,6 +39,8 @@ TFormGallery::TFormGallery(Program& program) : program_(program) {
 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowState(Qt::WindowMaximized);
+    // No title bar shows it, but the desktop names the window by it wherever it lists windows.
+    setWindowTitle(QStringLiteral("گالري"));
 }
 
 void TFormGallery::buildButtons() {
