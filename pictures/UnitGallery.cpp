@@ -27,6 +27,7 @@ TFormGallery::TFormGallery(Program& program) : program_(program) {
 
     ImageEnDBVect1 = new PictureView(this);
     ImageEnDBVect1->setObjectName(QStringLiteral("ImageEnDBVect1"));
+    ImageEnDBVect1->setHoverToolbar(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ImageEnDBVect1);
@@ -71,13 +72,15 @@ void TFormGallery::buildButtons() {
     setBackButton(btn7);
 }
 
-// The view starts empty, so a first row without a picture never shows one from an earlier opening.
+// The view starts empty, so a first row without a picture never shows one from an earlier opening, and at
+// full size, whatever zoom the operator chose the time before; that zoom then holds from slide to slide.
 void TFormGallery::open() {
     Timer1->stop();
     nextSlide_.reset();
     btn3->show();
     btn4->hide();
     ImageEnDBVect1->Clear();
+    ImageEnDBVect1->setZoom(100.0);
     program_.DM->Query_imageinfo.First();
     LoadImageGallery();
     showModal();

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -101,6 +102,13 @@ void clickOn(QWidget* widget, QPoint local, unsigned int button = Button1) {
     XTestFakeButtonEvent(display(), button, True, CurrentTime);
     XTestFakeButtonEvent(display(), button, False, CurrentTime);
     XSync(display(), False);
+}
+
+// Where the window and its frame lie on the screen.
+QRect framedGeometry(QWidget* window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display(), topLevelHolding(window->winId()), &attributes);
+    return {attributes.x, attributes.y, attributes.width, attributes.height};
 }
 
 // As another program may: the window is destroyed on the server, without asking the program.
@@ -226,6 +234,16 @@ TEST_F(ModalWindowsWithWindowManager, FullScreenClosesAndTheListAnswers) {
             EXPECT_TRUE(listAnswers());
             list().DBGrid1->selectRow(0);
             list().LoadImage();
+        }
+
+        // Framed by the window manager, it covers the work area and no more: its scroll bars are seen.
+        {
+            const WhenActive framed(fullScreen(), [&] {
+                const QRect area = fullScreen().screen()->availableGeometry();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return framedGeometry(&fullScreen()) == area; }, kWaitMs))
+                    << framedGeometry(&fullScreen()).height() << " pixels high on " << area.height();
+            });
+            openFullScreenFromTheMenu();
         }
 
         bool closed = false;
