@@ -148,6 +148,27 @@ TEST_P(PictureListTest, ModifyFromASearchComesBackToTheCustomersListAtTheSameRow
     EXPECT_EQ(dm.Query_imageinfo.RecNo(), 2);
 }
 
+// A record whose stored table name is not a year has no picture to read: the preview and the editor
+// tell the operator instead of failing silently, and the other records read as before.
+TEST_P(PictureListTest, ARecordWhoseTableIsNotAYearIsReportedOnPreviewAndModify) {
+    dm.ADOConnection1.Execute(
+        QStringLiteral("insert into Image_info(Radif_Customer, DDate, TableName, Description) "
+                       "values(%1, '1390/01/01', 'old pictures', 'قديمي')")
+            .arg(shop));
+    PictureList list(dm, session, dialogs);
+    list.View();
+    dm.Query_imageinfo.Last();
+    EXPECT_FALSE(list.LoadImage());
+    EXPECT_FALSE(list.prepareModify());
+    EXPECT_EQ(dialogs.shown, QStringList(2, QStringLiteral("خطا در خواندن عکس")));
+
+    dialogs.shown.clear();
+    dm.Query_imageinfo.First();
+    EXPECT_EQ(previewColour(list), qRgb(255, 0, 0));
+    EXPECT_TRUE(list.prepareModify());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 TEST_P(PictureListTest, DeleteAsksAndReturnsToTheRowNumberOrTheFirstRow) {
     PictureList list(dm, session, dialogs);
     list.View();
