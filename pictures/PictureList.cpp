@@ -1,5 +1,7 @@
 #include "pictures/PictureList.h"
 
+#include <utility>
+
 #include "database/DatabaseError.h"
 #include "database/LetterForms.h"
 #include "database/TrimmedText.h"
@@ -9,8 +11,9 @@
 #include "session/UnitDM.h"
 #include "ui/Dialogs.h"
 
-PictureList::PictureList(TDM& dm, SessionValues& session, Dialogs& dialogs)
-    : dm_(dm), session_(session), dialogs_(dialogs) {}
+PictureList::PictureList(TDM& dm, SessionValues& session, Dialogs& dialogs,
+                         DecodedPreviews::Decoder decodePreview)
+    : dm_(dm), session_(session), dialogs_(dialogs), previews_(std::move(decodePreview)) {}
 
 void PictureList::View() {
     Query& list = dm_.Query_imageinfo;

@@ -14,7 +14,9 @@ struct SessionValues;
 // its search over every record, and what the commands read and write.
 class PictureList {
 public:
-    PictureList(TDM& dm, SessionValues& session, Dialogs& dialogs);
+    // Stored previews are turned into pixels by decodePreview.
+    PictureList(TDM& dm, SessionValues& session, Dialogs& dialogs,
+                DecodedPreviews::Decoder decodePreview = PicturePreview::read);
 
     // The records of the customer `ID_Customer`, ordered by ID.
     void View();
