@@ -97,7 +97,8 @@ bool liesOnTop(QWidget* window, QPoint global) {
 // A click where the operator sees the widget, once nothing lies over it there.
 void clickOn(QWidget* widget, QPoint local, unsigned int button = Button1) {
     const QPoint global = widget->mapToGlobal(local);
-    QTest::qWaitFor([&] { return liesOnTop(widget->window(), global); }, kWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return liesOnTop(widget->window(), global); }, kWaitMs))
+        << "another window lies over " << widget->window()->objectName().toStdString();
     XTestFakeMotionEvent(display(), -1, global.x(), global.y(), CurrentTime);
     XTestFakeButtonEvent(display(), button, True, CurrentTime);
     XTestFakeButtonEvent(display(), button, False, CurrentTime);
@@ -203,7 +204,7 @@ protected:
         QMenu* menu = list().PopupMenu1;
         ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, kWaitMs));
         clickOn(menu, menu->actionGeometry(list().N2).center());
-        QTest::qWaitFor([&] { return !menu->isVisible(); }, kWaitMs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, kWaitMs));
     }
 
     // A click on the list's second row selects that row.
