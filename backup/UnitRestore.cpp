@@ -63,7 +63,7 @@ QHBoxLayout* rowIn(QWidget* box) {
 
 }  // namespace
 
-TFormRestore::TFormRestore(Program& program) : ModalWindow(TitleButtons::None), program_(program) {
+TFormRestore::TFormRestore(Program& program) : program_(program) {
     setObjectName(QStringLiteral("FormRestore"));
     dressWindow(this, QStringLiteral("بازيابي و پشتيبانگيري اطلاعات"), QSize(715, 233));
     buildControls();
@@ -89,6 +89,7 @@ void TFormRestore::buildControls() {
             [this] { guarded([this] { DriveComboBox1Change(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
+    setBackButton(BitBtn2);
 }
 
 QWidget* TFormRestore::buildChoice() {

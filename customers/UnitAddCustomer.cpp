@@ -73,10 +73,14 @@ void TFormAddCustomer::buildControls() {
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
+    setBackButton(BitBtn2);
 }
 
+// The caption names the command that opened the window: new customer (`Flag` 1) or modify (`Flag` 2).
 void TFormAddCustomer::showEvent(QShowEvent* event) {
     ModalWindow::showEvent(event);
+    setWindowTitle(program_.session.Flag == 2 ? QStringLiteral("اصلاح اطلاعات مشتري")
+                                              : QStringLiteral("مشتري جديد"));
     Edit1->setFocus();
 }
 

@@ -1,24 +1,23 @@
 #include "pictures/DecodedPreviews.h"
 
 #include <QtConcurrent>
+#include <utility>
 
-#include "pictures/PicturePreview.h"
 #include "pictures/PictureWorkers.h"
 
-namespace {
+DecodedPreviews::DecodedPreviews(Decoder decode) : decode_(std::move(decode)) {}
 
-QFuture<std::optional<QImage>> decodeOnWorkers(const QByteArray& bytes) {
-    return QtConcurrent::run(&pictureWorkers(), [bytes] { return PicturePreview::read(bytes); });
+// The decoder goes with the work, which may outlast this object.
+QFuture<std::optional<QImage>> DecodedPreviews::decodeOnWorkers(const QByteArray& bytes) const {
+    return QtConcurrent::run(&pictureWorkers(), [decode = decode_, bytes] { return decode(bytes); });
 }
-
-}  // namespace
 
 std::optional<QImage> DecodedPreviews::read(const Stored& preview) {
     readLast_ = preview.ID;
     const auto kept = decodings_.find(preview.ID);
     if (kept != decodings_.end() && kept->second.bytes == preview.bytes)
         return kept->second.pixels.result();
-    std::optional<QImage> pixels = PicturePreview::read(preview.bytes);
+    std::optional<QImage> pixels = decode_(preview.bytes);
     decodings_[preview.ID] = {preview.bytes, QtFuture::makeReadyFuture(pixels)};
     return pixels;
 }

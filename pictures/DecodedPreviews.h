@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFuture>
 #include <QImage>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
+
+#include "pictures/PicturePreview.h"
 
 // Stored previews decoded ahead on the picture workers, so that a step to a neighbouring row of the list
 // only paints. Each is kept with the bytes it was decoded from, and used only for the same bytes: a
@@ -16,6 +20,10 @@ public:
         qint32 ID = 0;
         QByteArray bytes;
     };
+    // Turns a stored preview's bytes into its pixels, on whichever thread the preview is decoded.
+    using Decoder = std::function<std::optional<QImage>(QByteArrayView bytes)>;
+
+    explicit DecodedPreviews(Decoder decode = PicturePreview::read);
 
     // The preview's pixels (see PicturePreview::read): those decoded ahead from the same bytes, waiting
     // for a decode still running, else decoded now. Kept until the next call to prepare.
@@ -25,10 +33,13 @@ public:
     void prepare(const std::vector<Stored>& previews);
 
 private:
+    QFuture<std::optional<QImage>> decodeOnWorkers(const QByteArray& bytes) const;
+
     struct Decoding {
         QByteArray bytes;
         QFuture<std::optional<QImage>> pixels;
     };
+    Decoder decode_;
     std::map<qint32, Decoding> decodings_;
     qint32 readLast_ = 0;
 };

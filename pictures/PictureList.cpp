@@ -1,16 +1,20 @@
 #include "pictures/PictureList.h"
 
+#include <utility>
+
 #include "database/DatabaseError.h"
 #include "database/LetterForms.h"
 #include "database/LikePattern.h"
 #include "database/TrimmedText.h"
 #include "database/YearTables.h"
+#include "database/YearlyTable.h"
 #include "session/SessionValues.h"
 #include "session/UnitDM.h"
 #include "ui/Dialogs.h"
 
-PictureList::PictureList(TDM& dm, SessionValues& session, Dialogs& dialogs)
-    : dm_(dm), session_(session), dialogs_(dialogs) {}
+PictureList::PictureList(TDM& dm, SessionValues& session, Dialogs& dialogs,
+                         DecodedPreviews::Decoder decodePreview)
+    : dm_(dm), session_(session), dialogs_(dialogs), previews_(std::move(decodePreview)) {}
 
 void PictureList::View() {
     Query& list = dm_.Query_imageinfo;
@@ -46,8 +50,17 @@ QString PictureList::currentTable() const {
     return trimmedText(dm_.Query_imageinfo.FieldByName(QStringLiteral("TableName")).toString());
 }
 
+// A record whose table name is not a year has no picture that any statement could read; the operator is
+// told, rather than left with the picture of the record shown before.
+bool PictureList::currentRecordReadable() {
+    if (isYearlyTableName(currentTable()))
+        return true;
+    dialogs_.inform(QStringLiteral("خطا در خواندن عکس"));
+    return false;
+}
+
 std::optional<ListedPicture> PictureList::LoadImage() {
-    if (IsEmpty())
+    if (IsEmpty() || !currentRecordReadable())
         return std::nullopt;
     ListedPicture listed = listedPicture(dm_, session_, previews_);
     prepareNeighbours();
@@ -65,7 +78,7 @@ void PictureList::prepareNeighbours() {
 }
 
 std::optional<PictureList::Modification> PictureList::prepareModify() {
-    if (IsEmpty())
+    if (IsEmpty() || !currentRecordReadable())
         return std::nullopt;
     Query& list = dm_.Query_imageinfo;
     rememberedRow_ = list.RecNo();

@@ -14,7 +14,9 @@ struct SessionValues;
 // its search over every record, and what the commands read and write.
 class PictureList {
 public:
-    PictureList(TDM& dm, SessionValues& session, Dialogs& dialogs);
+    // Stored previews are turned into pixels by decodePreview.
+    PictureList(TDM& dm, SessionValues& session, Dialogs& dialogs,
+                DecodedPreviews::Decoder decodePreview = PicturePreview::read);
 
     // The records of the customer `ID_Customer`, ordered by ID.
     void View();
@@ -25,12 +27,14 @@ public:
     bool IsEmpty() const;
 
     // The current row's picture for the preview box, `ID_info` set to its record; nothing when the list
-    // is empty (the preview box is then cleared and hidden). The previews of the rows above and below
-    // are decoded meanwhile, so that holding Up or Down only paints.
+    // is empty or the record cannot be read (reported), and the preview box is then cleared and hidden.
+    // The previews of the rows above and below are decoded meanwhile, so that holding Up or Down only
+    // paints.
     std::optional<ListedPicture> LoadImage();
 
     // What the editor shows when it opens on the current record for modification: `ID_info`, `Flag2`
-    // set and the row number remembered; nothing when the list is empty.
+    // set and the row number remembered; nothing when the list is empty or the record cannot be read
+    // (reported).
     struct Modification {
         QString description;
         QByteArray blob;
@@ -48,6 +52,7 @@ public:
 
 private:
     QString currentTable() const;
+    bool currentRecordReadable();
     void prepareNeighbours();
     void returnToRememberedRow();
 

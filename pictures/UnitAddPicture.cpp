@@ -97,6 +97,7 @@ void TFormAddPicture::buildControls() {
             [this] { guarded([this] { sSpeedButton4Click(); }); });
     connect(sSpeedButton1, &QToolButton::clicked, this,
             [this] { guarded([this] { sSpeedButton1Click(); }); });
+    setBackButton(sSpeedButton1);
 }
 
 void TFormAddPicture::buildPopupMenu() {
@@ -118,6 +119,7 @@ void TFormAddPicture::showEvent(QShowEvent* event) {
 }
 
 void TFormAddPicture::prepareNew() {
+    setWindowTitle(QStringLiteral("عکس جديد"));
     Clk = 0;
     Edit1->clear();
     ImageEnDBVect1->hide();
@@ -127,6 +129,7 @@ void TFormAddPicture::prepareNew() {
 // The stored picture is decoded on a worker thread, like a chosen file. A blob that is not a picture
 // opens with an empty view, never with the picture of the record changed before it.
 void TFormAddPicture::prepareModify(const QString& description, const QByteArray& blob) {
+    setWindowTitle(QStringLiteral("اصلاح عکس"));
     Clk = 1;
     Edit1->setText(description);
     ImageEnDBVect1->Clear();
@@ -193,8 +196,8 @@ void TFormAddPicture::whileWorking(QFuture<Result> work, Then then) {
     });
 }
 
-// The title bar has no close button and Escape does not close the window, so the commands are all
-// there is to hold back.
+// Closing the window and Escape press the back button, so holding back the commands holds them back
+// too.
 void TFormAddPicture::setWorking(bool working) {
     working_ = working;
     for (QToolButton* button : {sSpeedButton2, sSpeedButton7, sSpeedButton4, sSpeedButton1})

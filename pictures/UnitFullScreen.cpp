@@ -14,10 +14,14 @@ TFormFullScreen::TFormFullScreen(Program& program) : program_(program) {
     setObjectName(QStringLiteral("FormFullScreen"));
     dressWindow(this, QStringLiteral("نمايش تصوير بصورت تمام صفحه"), QSize(800, 600),
                 TitleButtons::CloseOnly);
+    // Its size is the work area's, which a window manager sets (see fillWorkArea).
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 
     ImageEnDBVect1 = new PictureView(this);
     ImageEnDBVect1->setObjectName(QStringLiteral("ImageEnDBVect1"));
     ImageEnDBVect1->setJpegQuality(80);
+    ImageEnDBVect1->setHoverToolbar(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ImageEnDBVect1);
@@ -49,10 +53,14 @@ void TFormFullScreen::showEvent(QShowEvent* event) {
     fillWorkArea();
 }
 
-// The frame, title bar included, covers the work area of the screen the window is on.
+// The frame, title bar included, covers the work area of the screen the window is on. A window manager
+// frames the window only after it is shown, so its frame is unknown the first time; maximised, the manager
+// fits the window frame and all. Without one, nothing maximises the window, and its own size is the work
+// area less any frame.
 void TFormFullScreen::fillWorkArea() {
     const QRect area = screen()->availableGeometry();
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    setFixedSize(area.size().shrunkBy(frame));
+    resize(area.size().shrunkBy(frame));
     move(area.topLeft());
+    setWindowState(Qt::WindowMaximized);
 }

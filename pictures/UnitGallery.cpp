@@ -27,6 +27,7 @@ TFormGallery::TFormGallery(Program& program) : program_(program) {
 
     ImageEnDBVect1 = new PictureView(this);
     ImageEnDBVect1->setObjectName(QStringLiteral("ImageEnDBVect1"));
+    ImageEnDBVect1->setHoverToolbar(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ImageEnDBVect1);
@@ -39,6 +40,8 @@ TFormGallery::TFormGallery(Program& program) : program_(program) {
 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowState(Qt::WindowMaximized);
+    // No title bar shows it, but the desktop names the window by it wherever it lists windows.
+    setWindowTitle(QStringLiteral("گالري"));
 }
 
 void TFormGallery::buildButtons() {
@@ -66,15 +69,18 @@ void TFormGallery::buildButtons() {
     for (const auto& [control, handler] : handlers)
         connect(control, &QToolButton::clicked, this,
                 [this, handler] { guarded([&] { (this->*handler)(); }); });
+    setBackButton(btn7);
 }
 
-// The view starts empty, so a first row without a picture never shows one from an earlier opening.
+// The view starts empty, so a first row without a picture never shows one from an earlier opening, and at
+// full size, whatever zoom the operator chose the time before; that zoom then holds from slide to slide.
 void TFormGallery::open() {
     Timer1->stop();
     nextSlide_.reset();
     btn3->show();
     btn4->hide();
     ImageEnDBVect1->Clear();
+    ImageEnDBVect1->setZoom(100.0);
     program_.DM->Query_imageinfo.First();
     LoadImageGallery();
     showModal();

@@ -122,6 +122,7 @@ void TFormImages::buildControls() {
     connect(DBGrid1, &QTableView::clicked, this, [this] { guarded([this] { DBGrid1CellClick(); }); });
     connect(sSpeedButton1, &QToolButton::clicked, this,
             [this] { guarded([this] { sSpeedButton1Click(); }); });
+    setBackButton(sSpeedButton1);
     connect(sSpeedButton2, &QToolButton::clicked, this,
             [this] { guarded([this] { sSpeedButton2Click(); }); });
     connect(sSpeedButton3, &QToolButton::clicked, this,

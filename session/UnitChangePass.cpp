@@ -64,6 +64,7 @@ void TFormChangePass::buildControls() {
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
+    setBackButton(BitBtn2);
 }
 
 // Every opening starts with empty fields.

@@ -1,10 +1,15 @@
 #include "ui/ModalWindow.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QTimer>
 
-ModalWindow::ModalWindow(TitleButtons buttons) : buttons_(buttons) {
+#include "ui/NativeWindowWatch.h"
+
+ModalWindow::ModalWindow() {
     setWindowModality(Qt::ApplicationModal);
 }
 
@@ -14,24 +19,51 @@ ModalWindow::ModalWindow(TitleButtons buttons) : buttons_(buttons) {
 // manager raises it.
 void ModalWindow::showModal() {
     QEventLoop loop;
-    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    const QScopedValueRollback<QEventLoop*> modal(loop_, &loop);
     show();
     raise();
     activateWindow();
-    if (isVisible())
-        loop.exec(QEventLoop::DialogExec);
+    if (!isVisible())
+        return;
+    const NativeWindowWatch watch(
+        winId(), [this] { QTimer::singleShot(0, this, &ModalWindow::nativeWindowDestroyed); });
+    loop.exec(QEventLoop::DialogExec);
 }
 
 void ModalWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape)
-        event->ignore();
+        leave();
     else
         QDialog::keyPressEvent(event);
 }
 
+// The window closes, if at all, as its own command closes it.
 void ModalWindow::closeEvent(QCloseEvent* event) {
-    if (buttons_ == TitleButtons::CloseOnly)
-        QDialog::closeEvent(event);
-    else
-        event->ignore();
+    event->ignore();
+    if (isVisible())
+        leave();
+}
+
+// However the window is hidden, its modal loop ends with it; a window that the window manager only
+// minimises stays open.
+void ModalWindow::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (loop_ && !event->spontaneous())
+        loop_->quit();
+}
+
+void ModalWindow::leave() {
+    if (back_)
+        back_->click();
+    else if (windowFlags().testFlag(Qt::WindowCloseButtonHint))
+        closeWindow();
+}
+
+// The window closes as its way back closes it, or closes all the same, and gives up its native window, so
+// that its next opening makes a new one.
+void ModalWindow::nativeWindowDestroyed() {
+    leave();
+    if (isVisible())
+        done(QDialog::Rejected);
+    destroy();
 }

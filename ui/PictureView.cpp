@@ -42,21 +42,25 @@ QWidget* PictureView::makeHoverToolbar() {
     toolbar->setLayoutDirection(Qt::LeftToRight);
     auto* layout = new QHBoxLayout(toolbar);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto addButton = [&](const char* name, const QString& text, auto command) {
+    auto addButton = [&](const char* name, const QString& text, const QString& hint, auto command) {
         auto* button = new QToolButton(toolbar);
         button->setObjectName(QLatin1String(name));
         button->setText(text);
+        button->setToolTip(hint);
         button->setAutoRaise(false);
         connect(button, &QToolButton::clicked, this, command);
         layout->addWidget(button);
     };
-    addButton("zoomIn", QStringLiteral("+"), [this] { setZoom(zoom_ * kZoomStep); });
-    addButton("zoomOut", QStringLiteral("\u2212"), [this] { setZoom(zoom_ / kZoomStep); });
-    addButton("fit", QStringLiteral("\u2922"), [this] {
-        FitToWidth();
-        FitToHeight();
+    addButton("zoomIn", QStringLiteral("+"), QStringLiteral("بزرگنمايي"),
+              [this] { setZoom(zoom_ * kZoomStep); });
+    addButton("zoomOut", QStringLiteral("\u2212"), QStringLiteral("کوچکنمايي"),
+              [this] { setZoom(zoom_ / kZoomStep); });
+    addButton("fit", QStringLiteral("\u2922"), QStringLiteral("نمايش کامل تصوير"), [this] {
+        fitsEachPicture_ = true;
+        fitWhole();
     });
-    addButton("actualSize", QStringLiteral("1:1"), [this] { setZoom(100.0); });
+    addButton("actualSize", QStringLiteral("1:1"), QStringLiteral("اندازه واقعي"),
+              [this] { setZoom(100.0); });
     toolbar->adjustSize();
     toolbar->hide();
     return toolbar;
@@ -112,13 +116,23 @@ int PictureView::scrollBarExtent() const {
     return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
+void PictureView::fitWhole() {
+    FitToWidth();
+    FitToHeight();
+}
+
 void PictureView::applyZoom(std::optional<double> zoom) {
     if (zoom)
-        setZoom(*zoom);
+        zoomTo(*zoom);
+}
+
+void PictureView::setZoom(double percent) {
+    fitsEachPicture_ = false;
+    zoomTo(percent);
 }
 
 // Zooming keeps the point of the picture that lies in the middle of the view there.
-void PictureView::setZoom(double percent) {
+void PictureView::zoomTo(double percent) {
     const QSizeF middle = viewMiddle();
     zoom_ = std::clamp(percent, kMinZoom, kMaxZoom);
     updateScrollBars();
@@ -148,6 +162,8 @@ void PictureView::showPixels(QImage pixels, QSize pictureSize, const FullPicture
     pictureSize_ = pictureSize;
     picture_ = std::move(pixels);
     placePicture();
+    if (fitsEachPicture_)
+        fitWhole();
     checkDetailLater();
 }
 

@@ -65,13 +65,14 @@ public:
     // The size of the full picture.
     QSize pictureSize() const { return pictureSize_; }
     double zoom() const { return zoom_; }  // percent
+    // Shows the picture, and the pictures after it, at this zoom.
     void setZoom(double percent);
     int jpegQuality() const { return jpegQuality_; }
     void setJpegQuality(int quality) { jpegQuality_ = quality; }
     // The menu shown on a right click (the windows' PopupMenu1); none by default.
     void setPopupMenu(QMenu* menu);
     // Whether a toolbar of viewing commands (zoom in, zoom out, fit, 100 %) shows while the mouse is over the
-    // view.
+    // view. After its fit, each picture the view shows next is fitted too, until another zoom is chosen.
     void setHoverToolbar(bool shown) { hoverToolbarEnabled_ = shown; }
 
 signals:
@@ -92,6 +93,8 @@ private:
     QWidget* makeHoverToolbar();
     void showPixels(QImage pixels, QSize pictureSize, const FullPicture& full);
     void placePicture();
+    void fitWhole();
+    void zoomTo(double percent);
     void checkDetailLater();
     void fetchDetailIfNeeded();
     void takeDecoded(const FullPicture& picture, const std::optional<QImage>& pixels);
@@ -111,6 +114,7 @@ private:
     PictureDecoding* decoding_;
     bool detailCheckQueued_ = false;
     double zoom_ = 100.0;
+    bool fitsEachPicture_ = false;
     int jpegQuality_ = 80;
     QByteArray previousSaveFormat_;
     QPointer<QMenu> popupMenu_;

@@ -12,6 +12,7 @@ void waitForFullPicture(PictureView& view) {
     if (view.hasFullPicture() || !view.isDecoding())
         return;
     QProgressDialog progress(QStringLiteral("آماده سازي تصوير"), QString(), 0, 0, view.window());
+    progress.setWindowTitle(QStringLiteral("ذخيره بصورت فايل"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.show();

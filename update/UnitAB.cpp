@@ -36,7 +36,7 @@ QLabel* alignedRight(QLabel* label) {
 
 }  // namespace
 
-TFormAB::TFormAB(Program& program) : ModalWindow(TitleButtons::CloseOnly), program_(program) {
+TFormAB::TFormAB(Program& program) : program_(program) {
     dressWindow(this, UpdateTexts::aboutTitle, QSize(762, 339), TitleButtons::CloseOnly);
     buildControls();
     prepareUpdate();

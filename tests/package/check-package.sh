@@ -45,6 +45,8 @@ for needed in libpq5 libqt6sql6-sqlite qt6-qpa-plugins qt6-image-formats-plugins
     qt6-translations-l10n fonts-noto-core libsodium23; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -Eq "(^|, )pkexec( |,|$)" <<<"$recommends" || fail "Recommends lacks pkexec: $recommends"
 
 # Every command that the tool's usage lists has an entry in its manual page.
 commands=$("$root/usr/bin/morvalen-cli" 2>&1 | awk '/^  [a-z]/ { print $1 }' || true)

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QThread>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
 
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureList.h"
 #include "pictures/PicturePreview.h"
+#include "pictures/PictureWorkers.h"
 #include "session/SessionValues.h"
 #include "session/UnitDM.h"
 #include "support/Customers.h"
@@ -159,6 +165,27 @@ TEST_P(PictureListTest, ModifyFromASearchComesBackToTheCustomersListAtTheSameRow
     EXPECT_EQ(dm.Query_imageinfo.RecNo(), 2);
 }
 
+// A record whose stored table name is not a year has no picture to read: the preview and the editor
+// tell the operator instead of failing silently, and the other records read as before.
+TEST_P(PictureListTest, ARecordWhoseTableIsNotAYearIsReportedOnPreviewAndModify) {
+    dm.ADOConnection1.Execute(
+        QStringLiteral("insert into Image_info(Radif_Customer, DDate, TableName, Description) "
+                       "values(%1, '1390/01/01', 'old pictures', 'قديمي')")
+            .arg(shop));
+    PictureList list(dm, session, dialogs);
+    list.View();
+    dm.Query_imageinfo.Last();
+    EXPECT_FALSE(list.LoadImage());
+    EXPECT_FALSE(list.prepareModify());
+    EXPECT_EQ(dialogs.shown, QStringList(2, QStringLiteral("خطا در خواندن عکس")));
+
+    dialogs.shown.clear();
+    dm.Query_imageinfo.First();
+    EXPECT_EQ(previewColour(list), qRgb(255, 0, 0));
+    EXPECT_TRUE(list.prepareModify());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 TEST_P(PictureListTest, DeleteAsksAndReturnsToTheRowNumberOrTheFirstRow) {
     PictureList list(dm, session, dialogs);
     list.View();
@@ -204,6 +231,57 @@ TEST_P(PictureListTest, SteppingShowsEachRecordsPreviewAsItIsNow) {
     rows.Next();
     EXPECT_EQ(shownPreviewColour(list.LoadImage()), replaced);
     EXPECT_EQ(session.ID_info, 4);
+}
+
+// A step to the row above or below only paints: that row's preview was decoded ahead on the workers, as
+// the rows beside it are then. Only a jump decodes on the window's thread, the row jumped to.
+TEST_P(PictureListTest, DecodesTheNeighboursPreviewsAheadSoThatAStepOnlyPaints) {
+    file(shop, QStringLiteral("1400/04/01"), QStringLiteral("1400"), QStringLiteral("چهارم"), qRgb(1, 1, 1));
+    file(shop, QStringLiteral("1400/05/01"), QStringLiteral("1400"), QStringLiteral("پنجم"), qRgb(2, 2, 2));
+    const qint32 shopRecords[] = {1, 2, 4, 5, 6};
+    std::map<QByteArray, int> rowOfPreview;
+    for (int row = 1; row <= 5; ++row) {
+        const StoredPreview preview = PicturePreview::make(pictureOf(qRgb(40 * row, 0, 0)));
+        StorePreview(dm.ADOConnection1, shopRecords[row - 1], preview);
+        rowOfPreview[preview.bytes] = row;
+    }
+    std::mutex decodesLock;
+    std::set<int> decodedHere;
+    std::set<int> decodedAhead;
+    const QThread* windowThread = QThread::currentThread();
+    PictureList list(dm, session, dialogs, [&](QByteArrayView bytes) {
+        const std::lock_guard<std::mutex> hold(decodesLock);
+        const int row = rowOfPreview.at(bytes.toByteArray());
+        (QThread::currentThread() == windowThread ? decodedHere : decodedAhead).insert(row);
+        return PicturePreview::read(bytes);
+    });
+    Query& rows = dm.Query_imageinfo;
+    struct Step {
+        const char* move;
+        std::function<void()> go;
+        std::set<int> here;
+        std::set<int> ahead;
+    };
+    const Step steps[] = {
+        {"open on the first row", [&] { list.View(); }, {1}, {2}},
+        {"down", [&] { rows.Next(); }, {}, {3}},
+        {"down", [&] { rows.Next(); }, {}, {4}},
+        {"up", [&] { rows.Prior(); }, {}, {1}},
+        {"to the last row", [&] { rows.Last(); }, {5}, {4}},
+        {"up", [&] { rows.Prior(); }, {}, {3}},
+        {"to the first row", [&] { rows.First(); }, {1}, {2}},
+    };
+    for (const Step& step : steps) {
+        step.go();
+        const std::optional<ListedPicture> listed = list.LoadImage();
+        ASSERT_TRUE(listed && listed->preview) << step.move;
+        pictureWorkers().waitForDone();
+        const std::lock_guard<std::mutex> hold(decodesLock);
+        EXPECT_EQ(decodedHere, step.here) << step.move << " to row " << rows.RecNo();
+        EXPECT_EQ(decodedAhead, step.ahead) << step.move << " to row " << rows.RecNo();
+        decodedHere.clear();
+        decodedAhead.clear();
+    }
 }
 
 INSTANTIATE_FOR_BOTH_ENGINES(PictureListTest);

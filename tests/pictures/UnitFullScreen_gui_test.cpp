@@ -2,12 +2,15 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "pictures/UnitFullScreen.h"
 #include "support/Modal.h"
@@ -65,6 +68,33 @@ TEST_F(FullScreenTest, ShowsACopyAtFullSizeOverTheWorkArea) {
     EXPECT_FALSE(window().isVisible());
     EXPECT_DOUBLE_EQ(source.zoom(), 25.0);
     EXPECT_TRUE(samePicture(source.picture(), picture));
+}
+
+// A photo larger than the screen opens at full size, as always; the list's zoom buttons then fit it to
+// the screen or zoom it, and the next opening is at full size again.
+TEST_F(FullScreenTest, ZoomButtonsFitThePictureAndEachOpeningStartsAtFullSize) {
+    showInSource(plainPicture(Qt::darkGreen, QSize(2400, 1800)));
+    for (int opening = 1; opening <= 2; ++opening) {
+        whenShown(&window(), [&] {
+            PictureView& view = *window().ImageEnDBVect1;
+            EXPECT_DOUBLE_EQ(view.zoom(), 100.0) << "opening " << opening;
+            QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), view.mapToGlobal(QPointF(10, 10)));
+            QApplication::sendEvent(&view, &enter);
+            auto* toolbar = view.findChild<QWidget*>(QStringLiteral("hoverToolbar"));
+            ASSERT_TRUE(toolbar && toolbar->isVisible());
+            const auto click = [&](const char* name) {
+                QTest::mouseClick(toolbar->findChild<QToolButton*>(QLatin1String(name)), Qt::LeftButton);
+            };
+            click("fit");
+            EXPECT_LT(view.zoom(), 50.0);
+            EXPECT_EQ(view.verticalScrollBar()->maximum(), 0) << "the whole height shows";
+            click("actualSize");
+            click("zoomOut");
+            EXPECT_DOUBLE_EQ(view.zoom(), 80.0);
+            window().close();
+        });
+        window().showPicture(source);
+    }
 }
 
 TEST_F(FullScreenTest, ASourceShowingNothingOpensNoWindow) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QEnterEvent>
 #include <QScreen>
 #include <QTest>
 #include <QThreadPool>
@@ -230,6 +231,47 @@ TEST_F(GalleryTest, ShowsEachPreviewAtOnceAndHasTheNextSlideReadyByItsTick) {
         EXPECT_EQ(view.picture().size(), QSize(2400, 1800)) << "ready on its tick";
         EXPECT_TRUE(looksLike(view.picture(), shades[2]));
         EXPECT_EQ(run.program->session.ID_info, IDs[2]);
+        click(gallery().btn7);
+    });
+}
+
+// The slideshow opens at full size, as always. The list's zoom buttons work on it: after fit, each next
+// picture is fitted too; a zoom chosen after that holds from picture to picture; the next opening is at
+// full size again.
+TEST_F(GalleryTest, ZoomButtonsWorkFromSlideToSlideAndEachOpeningStartsAtFullSize) {
+    for (const QSize size : {QSize(40, 40), QSize(40, 80)})
+        filePicture(dm(), customer, QStringLiteral("1400/01/01"), QStringLiteral("1400"), QString(),
+                    plainPicture(Qt::red, size));
+    listPictures(dm(), customer);
+    PictureView& view = *gallery().ImageEnDBVect1;
+    const auto shown = [&] { return decodesSettled(view) ? view.picture().size() : QSize(); };
+    openGallery([&] {
+        EXPECT_EQ(shown(), QSize(40, 40));
+        EXPECT_DOUBLE_EQ(view.zoom(), 100.0);
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), view.mapToGlobal(QPointF(10, 10)));
+        QApplication::sendEvent(&view, &enter);
+        auto* toolbar = view.findChild<QWidget*>(QStringLiteral("hoverToolbar"));
+        ASSERT_TRUE(toolbar && toolbar->isVisible());
+        const auto zoomButton = [&](const char* name) {
+            click(toolbar->findChild<QToolButton*>(QLatin1String(name)));
+        };
+
+        zoomButton("fit");
+        const double fitted = view.zoom();
+        EXPECT_GT(fitted, 200.0);
+        click(gallery().btn2);
+        EXPECT_EQ(shown(), QSize(40, 80));
+        EXPECT_NEAR(view.zoom(), fitted / 2, 2.0) << "the taller picture fitted too";
+
+        zoomButton("zoomOut");
+        const double chosen = view.zoom();
+        click(gallery().btn5);
+        EXPECT_EQ(shown(), QSize(40, 40));
+        EXPECT_DOUBLE_EQ(view.zoom(), chosen);
+        click(gallery().btn7);
+    });
+    openGallery([&] {
+        EXPECT_DOUBLE_EQ(view.zoom(), 100.0);
         click(gallery().btn7);
     });
 }

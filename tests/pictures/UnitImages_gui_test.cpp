@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 #include <QToolButton>
 
 #include "HandBuiltBlob.h"
@@ -294,6 +295,8 @@ TEST_F(PictureWindowTest, ADeleteThatFailsIsReportedAndLeavesTheRecord) {
             .arg(empty));
     openPictures(2, [&](TFormImages& form) {
         ASSERT_EQ(listed(form), 1);
+        EXPECT_EQ(run.dialogs.shown, QStringList{QStringLiteral("خطا در خواندن عکس")}) << "its preview";
+        run.dialogs.shown.clear();
         run.dialogs.answerNext(true);
         QTest::mouseClick(form.sSpeedButton4, Qt::LeftButton);
         EXPECT_EQ(run.dialogs.shown, (QStringList{QStringLiteral("آيا ميخواهيد اين اطلاعات را حذف نماييد؟"),
@@ -303,6 +306,35 @@ TEST_F(PictureWindowTest, ADeleteThatFailsIsReportedAndLeavesTheRecord) {
     EXPECT_EQ(
         column(dm, QStringLiteral("select count(*) from Image_info where Radif_Customer = %1").arg(empty)),
         QStringList{QStringLiteral("1")});
+}
+
+// A record whose stored table name is not a year has no picture to read: selecting it says so and empties
+// the preview box, which would otherwise go on showing another record's picture; modify says so and opens
+// no editor.
+TEST_F(PictureWindowTest, ARecordThatCannotBeReadIsReportedOnSelectionAndModify) {
+    run.program->DM->ADOConnection1.Execute(
+        QStringLiteral("insert into Image_info(Radif_Customer, DDate, TableName, Description) "
+                       "values(%1, '1390/01/01', 'old pictures', 'قديمي')")
+            .arg(shop));
+    const QString unreadable = QStringLiteral("خطا در خواندن عکس");
+    openPictures(0, [&](TFormImages& form) {
+        ASSERT_EQ(listed(form), 4);
+        EXPECT_EQ(preview(form), red);
+        QTest::keyClick(form.DBGrid1, Qt::Key_End);
+        EXPECT_EQ(run.dialogs.shown, QStringList{unreadable});
+        EXPECT_FALSE(form.ImageEnDBVect1->isVisible());
+
+        TFormAddPicture& editor = *run.program->FormAddPicture;
+        bool editorOpened = false;
+        QTimer::singleShot(0, &editor, [&] {
+            editorOpened = editor.isVisible();
+            editor.done(QDialog::Rejected);
+        });
+        QTest::mouseClick(form.sSpeedButton3, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(editorOpened);
+        EXPECT_EQ(run.dialogs.shown, QStringList(2, unreadable));
+    });
 }
 
 // A photo larger than its preview: the preview box shows the preview over the photo's geometry, and
