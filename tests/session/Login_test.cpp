@@ -159,6 +159,8 @@ TEST_F(LoginTest, ArchiveHeldByAnotherProgramOnANetworkFolderIsReported) {
     EXPECT_FALSE(dm.ADOConnection1.Connected());
     other.reset();
     EXPECT_EQ(logIn({1, archive}, QString()), Login::Result::LoggedIn);
+    // The share goes before the fixture's data module: let go of the archive first.
+    dm.CloseDataBase();
 }
 
 TEST_F(LoginTest, BrowseTakesOnlyLowerCaseMdb) {
