@@ -29,9 +29,11 @@ const QString kArchiveInUse = QStringLiteral(
 const QString kServerUnreachable = QStringLiteral(
     "اتصال به سرور ديتابيس برقرار نشد. شبكه و روشن بودن سرور را بررسي كنيد و دوباره وارد شويد.");
 
+// The file name is isolated left to right, or the right-to-left line would show its dot at its end.
 const QString kPasswordNotRemembered = QStringLiteral(
-    "آدرس سرور كلمه عبور دارد و به خاطر سپرده نميشود. كلمه عبور را در فايل كلمه عبور سرور (.pgpass) نگه "
-    "داريد و آدرس را بدون آن وارد كنيد.");
+    "آدرس سرور كلمه عبور دارد و به خاطر سپرده نميشود. كلمه عبور را در فايل كلمه عبور سرور "
+    "(\u2066.pgpass\u2069) "
+    "نگه داريد و آدرس را بدون آن وارد كنيد.");
 
 bool storedPasswordMatches(const QString& stored, const QString& typed, int scrambleOffset) {
     const QString storedText = trimmedText(stored);
