@@ -23,7 +23,7 @@ rm -rf build-package
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
 # Only what the package holds, not the tests.
-cmake --build build-package -j "$(nproc)" --target morvalen morvalen-cli package_files
+cmake --build build-package -j "$(nproc)" --target morvalen morvalen-cli morvalen-install-update package_files
 (cd build-package && cpack)
 rm -f morvalen_*_amd64.deb
 cp build-package/morvalen_*_amd64.deb .

@@ -5,6 +5,7 @@
 
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
+#include "database/NetworkFilesystem.h"
 #include "database/SchemaVersion.h"
 #include "database/ServerConnection.h"
 #include "database/SqlDialect.h"
@@ -180,6 +181,25 @@ QStringList schemaProblems(SqlConnection& db) {
     return missingSchemaParts(db);
 }
 
+// On a network folder the check holds the archive for itself alone, as the program does, so that no
+// program writes beside it. The exclusive lock needs a connection that may write, though the check
+// writes nothing; in exclusive locking mode SQLite keeps a WAL's index in its own memory rather than in
+// memory shared through the network folder.
+std::unique_ptr<SqlConnection> heldForCheck(const QString& path) {
+    auto file = std::make_unique<SqliteFile>(path, SqliteFile::Access::ReadWrite);
+    sqlite3_busy_timeout(file->handle(), kBusyTimeoutMs);
+    file->execute(QStringLiteral("pragma locking_mode=exclusive"));
+    try {
+        file->execute(QStringLiteral("begin exclusive"));
+        file->execute(QStringLiteral("commit"));
+    } catch (const DatabaseError&) {
+        if (sqlite3_errcode(file->handle()) != SQLITE_BUSY)
+            throw;
+        throw archiveInUse(path);
+    }
+    return file;
+}
+
 std::unique_ptr<SqlConnection> openedForCheck(const QString& path) {
     if (isServerArchiveName(path))
         return std::make_unique<ServerConnection>(path);
@@ -189,6 +209,8 @@ std::unique_ptr<SqlConnection> openedForCheck(const QString& path) {
             (path + QStringLiteral(" is a legacy Access archive: convert it with import")).toStdString());
     if (kind != ArchiveKind::Sqlite)
         throw DatabaseError((path + QStringLiteral(" is not an archive")).toStdString());
+    if (isOnNetworkFilesystem(path))
+        return heldForCheck(path);
     auto file = std::make_unique<SqliteFile>(path, SqliteFile::Access::ReadOnly);
     sqlite3_busy_timeout(file->handle(), kBusyTimeoutMs);
     return file;

@@ -1,5 +1,6 @@
 #include "cli/ArchiveCommands.h"
 
+#include "cli/ArchiveArgument.h"
 #include "cli/Console.h"
 #include "cli/PrintedProgress.h"
 #include "cli/ToolInstallation.h"
@@ -11,12 +12,13 @@
 int runCreateCommand(const QStringList& args) {
     if (args.size() != 1)
         return usage(QStringLiteral("create ARCHIVE"));
+    const QString archive = archiveNamed(args[0]);
     try {
-        createArchive(args[0], toolSettings().databasePassword);
+        createArchive(archive, toolSettings().databasePassword);
     } catch (const DatabaseError& e) {
         return failure(QStringLiteral("create"), QString::fromUtf8(e.what()));
     }
-    out() << "created " << args[0] << Qt::endl;
+    out() << "created " << shownArchiveName(args[0]) << Qt::endl;
     return 0;
 }
 
@@ -26,9 +28,11 @@ int runCopyCommand(const QStringList& args) {
     const auto line = [](qint64 done, qint64 total) {
         return QStringLiteral("copying %1 of %2 rows").arg(done).arg(total);
     };
+    const QString source = archiveNamed(args[0]);
+    const QString destination = archiveNamed(args[1]);
     CopiedArchive copied;
     try {
-        copied = copyArchive(args[0], args[1], toolSettings().databasePassword, printedProgress(line));
+        copied = copyArchive(source, destination, toolSettings().databasePassword, printedProgress(line));
     } catch (const DatabaseError& e) {
         return failure(QStringLiteral("copy"), QString::fromUtf8(e.what()));
     }

@@ -6,6 +6,7 @@
 #include "backup/ArchiveRestore.h"
 #include "backup/ArchiveSnapshot.h"
 #include "backup/Volumes.h"
+#include "cli/ArchiveArgument.h"
 #include "cli/Console.h"
 #include "cli/ToolInstallation.h"
 #include "database/Engine.h"
@@ -30,8 +31,9 @@ int runBackupCommand(const QStringList& args) {
         return usage(QStringLiteral("backup ARCHIVE TARGET"));
     const QString& archive = args[0];
     const QString& target = args[1];
+    const QString named = archiveNamed(archive);
     try {
-        backUpArchive(archive, target, toolSettings().databasePassword,
+        backUpArchive(named, target, toolSettings().databasePassword,
                       printedProgress(QStringLiteral("backing up")));
     } catch (const std::exception& error) {
         return failure(QStringLiteral("backup"), QString::fromUtf8(error.what()));
@@ -45,8 +47,9 @@ int runRestoreCommand(const QStringList& args) {
         return usage(QStringLiteral("restore BACKUP ARCHIVE"));
     const QString& backup = args[0];
     const QString& archive = args[1];
+    const QString named = archiveNamed(archive);
     try {
-        restoreArchive(backup, archive, toolSettings().databasePassword, SystemVolumes(),
+        restoreArchive(backup, named, toolSettings().databasePassword, SystemVolumes(),
                        printedProgress(QStringLiteral("restoring")));
     } catch (const std::exception& error) {
         return failure(QStringLiteral("restore"), QString::fromUtf8(error.what()));

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/ToolInstallation.h"
+#include "database/Engine.h"
 
 QTextStream& out() {
     static QTextStream stream(stdout);
@@ -36,6 +37,6 @@ int usage(const QString& synopsis) {
 }
 
 int failure(const QString& command, const QString& why) {
-    err() << "morvalen-cli " << command << ": " << why << Qt::endl;
+    err() << "morvalen-cli " << command << ": " << withPasswordsHidden(why) << Qt::endl;
     return 1;
 }

@@ -16,5 +16,6 @@ QString dataFolderLine();
 
 // "usage: morvalen-cli <synopsis>" on standard error; the exit status of a wrong use.
 int usage(const QString& synopsis);
-// "morvalen-cli <command>: <why>" on standard error; the exit status of a failure.
+// "morvalen-cli <command>: <why>" on standard error, with the passwords of server URIs hidden; the exit
+// status of a failure.
 int failure(const QString& command, const QString& why);

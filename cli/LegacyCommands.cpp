@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <optional>
 
+#include "cli/ArchiveArgument.h"
 #include "cli/ArchiveCheck.h"
 #include "cli/Console.h"
 #include "cli/MissingPreviews.h"
@@ -103,11 +104,12 @@ int runCheckCommand(const QStringList& args) {
     if (args.size() != 1)
         return usage(QStringLiteral("check ARCHIVE"));
     out() << dataFolderLine() << Qt::endl;
+    const QString named = archiveNamed(args[0]);
     QStringList problems;
     ArchiveSchemaState schema;
     try {
-        problems = archiveProblems(args[0]);
-        schema = archiveSchemaState(args[0]);
+        problems = archiveProblems(named);
+        schema = archiveSchemaState(named);
     } catch (const std::exception& error) {
         return failure(QStringLiteral("check"), QString::fromUtf8(error.what()));
     }

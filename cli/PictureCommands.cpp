@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include "cli/ArchiveArgument.h"
 #include "cli/Console.h"
 #include "cli/OpenArchive.h"
 #include "database/DatabaseError.h"
@@ -153,12 +154,13 @@ int runAddPictureCommand(const QStringList& args) {
         return usage(command +
                      QStringLiteral(" ARCHIVE CUSTOMER_ID FILE DESCRIPTION (DESCRIPTION is not blank)"));
 
+    const QString named = archiveNamed(args[0]);
     const StoredPicture stored = storedPictureOf(args[2]);
     if (stored.blob.isEmpty())
         return failure(command,
                        args[2] + QStringLiteral(" holds no picture, or one too large for the archive"));
     try {
-        OpenArchive archive(args[0]);
+        OpenArchive archive(named);
         if (!customerExists(archive.dm, customerId))
             return failure(command, QStringLiteral("no customer has the id %1").arg(customerId));
         const QString DDate = today();
@@ -177,11 +179,12 @@ int runExportPicturesCommand(const QStringList& args) {
     const QString command = QStringLiteral("export-pictures");
     if (args.size() != 2)
         return usage(command + QStringLiteral(" ARCHIVE DIR"));
+    const QString named = archiveNamed(args[0]);
     const QDir target(args[1]);
     Tally tally;
     int total = 0;
     try {
-        OpenArchive archive(args[0]);
+        OpenArchive archive(named);
         if (!QDir().mkpath(target.path()))
             return failure(command, QStringLiteral("cannot create the folder ") + target.path());
         // Reading only: a table that a record names but the archive lacks is reported, not created.

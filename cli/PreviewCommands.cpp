@@ -1,5 +1,6 @@
 #include "cli/PreviewCommands.h"
 
+#include "cli/ArchiveArgument.h"
 #include "cli/Console.h"
 #include "cli/MissingPreviews.h"
 #include "cli/OpenArchive.h"
@@ -9,9 +10,10 @@
 int runPreviewsCommand(const QStringList& args) {
     if (args.size() != 1)
         return usage(QStringLiteral("previews ARCHIVE"));
+    const QString named = archiveNamed(args[0]);
     QList<qint32> withoutPicture;
     try {
-        OpenArchive archive(args[0]);
+        OpenArchive archive(named);
         withoutPicture = buildMissingPreviews(archive.dm, printedProgress(ImportStep::Previewing));
     } catch (const DatabaseError& e) {
         return failure(QStringLiteral("previews"), QString::fromUtf8(e.what()));

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "cli/ArchiveArgument.h"
 #include "cli/ArchiveCommands.h"
 #include "cli/BackupCommands.h"
 #include "cli/Console.h"
@@ -39,7 +40,8 @@ const std::map<QString, Command>& commands() {
          {"import LEGACY.mdb NEW.mdb (--password TEXT | --password-stdin)", runImportCommand}},
         {QStringLiteral("legacy-password"),
          {"legacy-password LEGACY.mdb (--password TEXT | --password-stdin)", runLegacyPasswordCommand}},
-        {QStringLiteral("set-password"), {"set-password ARCHIVE --password-stdin", runSetPasswordCommand}},
+        {QStringLiteral("set-password"),
+         {"set-password ARCHIVE --password-stdin [--allow-empty]", runSetPasswordCommand}},
         {QStringLiteral("check"), {"check ARCHIVE", runCheckCommand}},
         {QStringLiteral("update-keygen"), {"update-keygen SECRET_KEY_FILE", runUpdateKeygenCommand}},
         {QStringLiteral("update-sign"), {"update-sign PACKAGE SECRET_KEY_FILE", runUpdateSignCommand}},
@@ -79,5 +81,7 @@ int main(int argc, char** argv) {
         return found->second.run(args);
     } catch (const SettingsRefused& refused) {
         return failure(found->first, QString::fromUtf8(refused.what()));
+    } catch (const AmbiguousArchive& ambiguous) {
+        return failure(found->first, QString::fromUtf8(ambiguous.what()));
     }
 }

@@ -114,10 +114,7 @@ void DatabaseConnection::holdExclusively(const QString& path) {
     } catch (const DatabaseError& e) {
         if (sqlite3_errcode(handle_) != SQLITE_BUSY)
             throw;
-        throw ArchiveInUse(("the archive " + path +
-                            " is on a network folder and another program has it open; it opens for one"
-                            " program at a time")
-                               .toStdString());
+        throw archiveInUse(path);
     }
     exclusive_ = true;
 }

@@ -1,5 +1,6 @@
 #include "database/NetworkFilesystem.h"
 
+#include <linux/magic.h>
 #include <sys/vfs.h>
 #include <QFile>
 #include <QFileInfo>
@@ -8,24 +9,57 @@
 
 namespace {
 
-// Filesystem magic numbers, as statfs reports them (linux/magic.h and the drivers).
-constexpr std::array<unsigned long, 5> kNetworkFilesystems = {
-    0x6969,      // NFS
-    0x517B,      // SMB
-    0xFF534D42,  // CIFS
-    0xFE534D42,  // SMB2
-    0x65735546,  // FUSE
+// Filesystems of disks of this machine and of its memory, as statfs reports them (linux/magic.h, and
+// the drivers for those it lacks). Every other type counts as a network folder: a type missing here
+// costs only the sharing of one archive, a network type taken for local can cost the archive.
+constexpr std::array<unsigned long, 21> kLocalFilesystems = {
+    EXT4_SUPER_MAGIC,  // also ext2 and ext3
+    XFS_SUPER_MAGIC,
+    BTRFS_SUPER_MAGIC,
+    F2FS_SUPER_MAGIC,
+    0x2FC12FC1,  // ZFS
+    0x3153464A,  // JFS
+    REISERFS_SUPER_MAGIC,
+    NILFS_SUPER_MAGIC,
+    0xCA451A4E,         // bcachefs
+    MSDOS_SUPER_MAGIC,  // FAT
+    EXFAT_SUPER_MAGIC,
+    0x7366746E,  // NTFS (ntfs3)
+    0x482B,      // HFS+
+    UDF_SUPER_MAGIC,
+    ISOFS_SUPER_MAGIC,
+    SQUASHFS_MAGIC,
+    EROFS_SUPER_MAGIC_V1,
+    TMPFS_MAGIC,
+    RAMFS_MAGIC,
+    OVERLAYFS_SUPER_MAGIC,
+    ECRYPTFS_SUPER_MAGIC,
 };
+
+// The file itself when it exists (statfs follows links), else the folder that would hold it, its links
+// resolved.
+QByteArray decidingPath(const QString& path) {
+    const QFileInfo file(path);
+    const QString real =
+        file.exists() ? file.canonicalFilePath() : QFileInfo(file.absolutePath()).canonicalFilePath();
+    return QFile::encodeName(real.isEmpty() ? file.absolutePath() : real);
+}
 
 }  // namespace
 
 bool isOnNetworkFilesystem(const QString& path) {
-    // The folder decides: the file itself may not exist yet.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     struct statfs filesystem {};
-    if (statfs(folder.constData(), &filesystem) != 0)
-        return false;
+    // A filesystem that cannot be told is not a known local one.
+    if (statfs(decidingPath(path).constData(), &filesystem) != 0)
+        return true;
     const auto type = static_cast<unsigned long>(filesystem.f_type);
-    return std::find(kNetworkFilesystems.begin(), kNetworkFilesystems.end(), type) !=
-           kNetworkFilesystems.end();
+    return std::find(kLocalFilesystems.begin(), kLocalFilesystems.end(), type) == kLocalFilesystems.end();
+}
+
+ArchiveInUse archiveInUse(const QString& path) {
+    return ArchiveInUse(
+        ("the archive " + path +
+         " is on a network folder and another program has it open; it opens for one program at "
+         "a time")
+            .toStdString());
 }

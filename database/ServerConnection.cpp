@@ -9,7 +9,7 @@ namespace {
 
 [[noreturn]] void refuse(const QString& uri, const QString& why) {
     throw ServerUnreachable(QStringLiteral("cannot reach the server archive %1: %2")
-                                .arg(shownArchiveName(uri), why)
+                                .arg(shownArchiveName(uri), shownServerError(uri, why))
                                 .toStdString());
 }
 

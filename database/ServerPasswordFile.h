@@ -15,5 +15,8 @@ bool serverAsksForPassword(const QString& uri);
 void checkServerPassword(const QString& uri, const QString& password);
 
 // Stores the password of the URI's role on its server and database in the password file, readable by
-// its owner only, replacing the line that stood for them before. Throws DatabaseError.
+// its owner only, replacing the line that stood for them before. The new line comes before any line
+// whose wildcards libpq would take for the same connection; every other line keeps its bytes. Writers
+// that store at the same time take turns, and the file is replaced whole. A password file that is a
+// link is refused. Throws DatabaseError.
 void storeServerPassword(const QString& uri, const QString& password);

@@ -1,6 +1,7 @@
 #include "session/Login.h"
 
 #include "database/DatabaseError.h"
+#include "database/Engine.h"
 #include "database/PasswordHash.h"
 #include "database/SchemaVersion.h"
 #include "database/TrimmedText.h"
@@ -27,6 +28,12 @@ const QString kArchiveInUse = QStringLiteral(
 
 const QString kServerUnreachable = QStringLiteral(
     "اتصال به سرور ديتابيس برقرار نشد. شبكه و روشن بودن سرور را بررسي كنيد و دوباره وارد شويد.");
+
+// The file name is isolated left to right, or the right-to-left line would show its dot at its end.
+const QString kPasswordNotRemembered = QStringLiteral(
+    "آدرس سرور كلمه عبور دارد و به خاطر سپرده نميشود. كلمه عبور را در فايل كلمه عبور سرور "
+    "(\u2066.pgpass\u2069) "
+    "نگه داريد و آدرس را بدون آن وارد كنيد.");
 
 bool storedPasswordMatches(const QString& stored, const QString& typed, int scrambleOffset) {
     const QString storedText = trimmedText(stored);
@@ -55,9 +62,19 @@ LocationChoice Login::opened(const LocationChoice& location) const {
     return location;
 }
 
+// A role's password belongs in a password file of its owner, never in settings in the clear: a URI that
+// carries one is used for this login but not remembered.
+void Login::remember(const LocationChoice& location) {
+    if (location.selectedIndex != 0 && isServerArchiveName(location.text) && carriesPassword(location.text)) {
+        dialogs_.inform(kPasswordNotRemembered);
+        return;
+    }
+    remembered_.remember(location);
+}
+
 Login::Result Login::logIn(const LocationChoice& location, const QString& typedPassword,
                            const QString& Path_DB) {
-    remembered_.remember(location);
+    remember(location);
     try {
         dm_.OpenDataBase(opened(location), Path_DB);
     } catch (const LegacyArchiveFound& found) {
@@ -77,19 +94,19 @@ Login::Result Login::logIn(const LocationChoice& location, const QString& typedP
 // A server that is off or out of reach is named, so that the operator can call for it or choose another
 // archive; a local file that cannot be opened still ends the program without a word.
 Login::Result Login::serverUnreachable(const ServerUnreachable& unreachable) {
-    dialogs_.inform(kServerUnreachable + u'\n' + QString::fromUtf8(unreachable.what()));
+    dialogs_.inform(kServerUnreachable + u'\n' + withPasswordsHidden(QString::fromUtf8(unreachable.what())));
     return Result::StaysOnLogin;
 }
 
 // The operator learns why, and may choose another archive or a newer program.
 Login::Result Login::upgradeRefused(const UpgradeRefused& refused) {
-    dialogs_.inform(kUpgradeRefused + u'\n' + QString::fromUtf8(refused.what()));
+    dialogs_.inform(kUpgradeRefused + u'\n' + withPasswordsHidden(QString::fromUtf8(refused.what())));
     return Result::StaysOnLogin;
 }
 
 // A network folder's archive opens for one program at a time; the operator may try again later.
 Login::Result Login::archiveInUse(const ArchiveInUse& inUse) {
-    dialogs_.inform(kArchiveInUse + u'\n' + QString::fromUtf8(inUse.what()));
+    dialogs_.inform(kArchiveInUse + u'\n' + withPasswordsHidden(QString::fromUtf8(inUse.what())));
     return Result::StaysOnLogin;
 }
 

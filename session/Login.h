@@ -23,6 +23,8 @@ extern const QString kUpgradeRefused;
 // The message when another program holds an archive on a network folder.
 extern const QString kArchiveInUse;
 extern const QString kServerUnreachable;
+// The message when a server archive's URI typed at login carries a password, which is not remembered.
+extern const QString kPasswordNotRemembered;
 
 // The login window's logic: choosing the database file, remembering the choice, checking the password.
 class Login {
@@ -51,6 +53,7 @@ public:
     bool confirmExit();
 
 private:
+    void remember(const LocationChoice& location);
     LocationChoice opened(const LocationChoice& location) const;
     Result takeOver(const QString& legacyPath, const LocationChoice& location, const QString& typedPassword,
                     const QString& Path_DB);

@@ -9,10 +9,10 @@
 
 namespace {
 
-std::optional<int> optionalInt(const QSettings& file, const QString& key) {
+std::optional<int> intOf(const QVariant& value) {
     bool ok = false;
-    const int value = file.value(key).toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    const int number = value.toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
 }
 
 // A malformed key trusts no package, like a missing one.
@@ -24,37 +24,64 @@ QByteArray publicKeyOrNone(const QString& text) {
     }
 }
 
-// Whether an INI value holds a comma or a semicolon outside double quotes, where QSettings would read a
-// list (its text then empty) or cut the value short.
-bool splitOutsideQuotes(QStringView value) {
+// How QSettings would read a line other than as written.
+struct Misreading {
+    // A "\" at its end, or a double quote left open, joins the next line to it.
+    bool runsOn = false;
+    // A "," outside double quotes makes a list of it (its text then empty); a ";" cuts it short.
+    bool splits = false;
+};
+
+// A backslash escapes the next character, except that outside double quotes it keeps neither a "," nor
+// a ";" from splitting: QSettings would drop it and read the value without it.
+Misreading misreadingOf(QStringView text) {
+    Misreading misreading;
     bool quoted = false;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (quoted && value[i] == u'\\')
-            ++i;
-        else if (value[i] == u'"')
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\') {
+            if (i + 1 == text.size())
+                misreading.runsOn = true;
+            else if (quoted || (text[i + 1] != u',' && text[i + 1] != u';'))
+                ++i;
+        } else if (text[i] == u'"') {
             quoted = !quoted;
-        else if (!quoted && (value[i] == u',' || value[i] == u';'))
-            return true;
+        } else if (!quoted && (text[i] == u',' || text[i] == u';')) {
+            misreading.splits = true;
+        }
     }
-    return false;
+    misreading.runsOn = misreading.runsOn || quoted;
+    return misreading;
 }
 
-// A value that QSettings would read other than as written is refused rather than taken silently.
-void refuseSplitValues(const QString& path) {
+[[noreturn]] void refuseLine(const QString& path, int line, const QString& why) {
+    throw SettingsRefused(QStringLiteral("%1, line %2: %3").arg(path).arg(line).arg(why));
+}
+
+// A line that QSettings would read other than as written is refused rather than taken silently: one
+// that runs on to the next line (whose key or section it would swallow), or a value that it would split.
+// Only a ";" at the start of a line makes a comment; a line that starts with "#" may hold anything but
+// may not run on either.
+void refuseMisreadLines(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return;
-    for (int line = 1; !file.atEnd(); ++line) {
-        const QString text = QString::fromUtf8(file.readLine()).trimmed();
-        const qsizetype equals = text.indexOf(u'=');
-        if (text.startsWith(u';') || text.startsWith(u'#') || text.startsWith(u'[') || equals < 0)
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (int number = 1; number <= lines.size(); ++number) {
+        const QString text = lines[number - 1].trimmed();
+        if (text.startsWith(u';'))
             continue;
-        if (splitOutsideQuotes(QStringView(text).mid(equals + 1)))
-            throw SettingsRefused(
-                QStringLiteral("%1, line %2: the value of %3 holds \",\" or \";\"; write it in double quotes")
-                    .arg(path)
-                    .arg(line)
-                    .arg(text.left(equals).trimmed()));
+        if (misreadingOf(text).runsOn)
+            refuseLine(
+                path, number,
+                QStringLiteral("the line runs on to the next: it ends in \"\\\" or leaves a double quote "
+                               "open; write a backslash as \"\\\\\" in double quotes"));
+        const qsizetype equals = text.indexOf(u'=');
+        if (text.startsWith(u'[') || text.startsWith(u'#') || equals < 0)
+            continue;
+        if (misreadingOf(QStringView(text).mid(equals + 1)).splits)
+            refuseLine(path, number,
+                       QStringLiteral("the value of %1 holds \",\" or \";\"; write it in double quotes")
+                           .arg(text.left(equals).trimmed()));
     }
 }
 
@@ -93,27 +120,50 @@ void writeServers(QSettings& file, const QList<NamedServer>& servers) {
     file.endArray();
 }
 
+// Every key that load() reads besides the server archives, each with the value it sets. A key that is
+// absent keeps the built-in default.
+struct SettingKey {
+    const char* name;
+    void (*read)(SystemSettings& settings, const QVariant& value);
+};
+
+const SettingKey settingKeys[] = {
+    {"database/password", [](SystemSettings& s, const QVariant& v) { s.databasePassword = v.toString(); }},
+    {"login/scramble_offset", [](SystemSettings& s, const QVariant& v) { s.namedScrambleOffset = intOf(v); }},
+    {"update/server", [](SystemSettings& s, const QVariant& v) { s.update.server = v.toUrl(); }},
+    {"update/public_key",
+     [](SystemSettings& s, const QVariant& v) { s.update.publicKey = publicKeyOrNone(v.toString()); }},
+    {"update/connect_timeout_ms",
+     [](SystemSettings& s, const QVariant& v) {
+         s.update.connectTimeoutMs = intOf(v).value_or(s.update.connectTimeoutMs);
+     }},
+    {"update/stall_timeout_ms",
+     [](SystemSettings& s, const QVariant& v) {
+         s.update.stallTimeoutMs = intOf(v).value_or(s.update.stallTimeoutMs);
+     }},
+    {"about/web_address", [](SystemSettings& s, const QVariant& v) { s.makerWebAddress = v.toUrl(); }},
+    {"about/credit", [](SystemSettings& s, const QVariant& v) { s.creditLine = v.toString(); }},
+    {"about/support", [](SystemSettings& s, const QVariant& v) { s.supportLine = v.toString(); }},
+};
+
 }  // namespace
 
 SystemSettings SystemSettings::load(const QString& settingsFolder) {
     SystemSettings settings;
-    refuseSplitValues(settingsFolder + fileName());
+    refuseMisreadLines(settingsFolder + fileName());
     QSettings file(settingsFolder + fileName(), QSettings::IniFormat);
-    settings.databasePassword = file.value("database/password", settings.databasePassword).toString();
-    settings.namedScrambleOffset = optionalInt(file, QStringLiteral("login/scramble_offset"));
-
-    settings.update.server = file.value("update/server", settings.update.server).toUrl();
-    settings.update.publicKey = publicKeyOrNone(file.value("update/public_key").toString());
-    settings.update.connectTimeoutMs = optionalInt(file, QStringLiteral("update/connect_timeout_ms"))
-                                           .value_or(settings.update.connectTimeoutMs);
-    settings.update.stallTimeoutMs =
-        optionalInt(file, QStringLiteral("update/stall_timeout_ms")).value_or(settings.update.stallTimeoutMs);
-
-    settings.makerWebAddress = file.value("about/web_address", settings.makerWebAddress).toUrl();
-    settings.creditLine = file.value("about/credit", settings.creditLine).toString();
-    settings.supportLine = file.value("about/support", settings.supportLine).toString();
+    for (const SettingKey& key : settingKeys)
+        if (file.contains(key.name))
+            key.read(settings, file.value(key.name));
     settings.servers = readServers(file);
     return settings;
+}
+
+QStringList SystemSettings::keys() {
+    QStringList names;
+    for (const SettingKey& key : settingKeys)
+        names << QLatin1String(key.name);
+    return names;
 }
 
 void SystemSettings::addServer(const QString& settingsFolder, const NamedServer& server) {

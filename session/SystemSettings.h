@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <optional>
 #include <stdexcept>
@@ -47,8 +48,11 @@ struct SystemSettings {
 
     static QString fileName() { return QStringLiteral("morvalen.ini"); }
     // Throws SettingsRefused when a value holds "," or ";" outside double quotes, which QSettings
-    // would read as a list or cut short, or when a server's URI is no server URI or carries a password.
+    // would read as a list or cut short, when a line runs on to the next (it ends in "\" or leaves a
+    // double quote open), or when a server's URI is no server URI or carries a password.
     static SystemSettings load(const QString& settingsFolder);
+    // Every key that load() reads besides the server archives ("section/key").
+    static QStringList keys();
     // Adds the server to the settings file, or gives a server of that name the new URI.
     static void addServer(const QString& settingsFolder, const NamedServer& server);
 };

@@ -13,6 +13,7 @@
 #include "update/ReleaseVersion.h"
 #include "update/UpdateScript.h"
 #include "update/UpdateTexts.h"
+#include "update/VerifiedPackageInstall.h"
 
 namespace {
 
@@ -101,7 +102,8 @@ void OnlineUpdate::DownloadFile() {
 
 void OnlineUpdate::EndUpdate() {
     const QByteArray package = readFile(packagePath());
-    if (!isPackageSignedBy(package, fetchSignature(), settings.publicKey))
+    const QByteArray signature = fetchSignature();
+    if (!isPackageSignedBy(package, signature, settings.publicKey))
         fail(QStringLiteral("%1 is not signed by the release key").arg(packagePath()));
     // The server's version text is not signed; the package's own is.
     const QString release = releaseOf(package);
@@ -109,6 +111,8 @@ void OnlineUpdate::EndUpdate() {
         fail(QStringLiteral("the package holds release %1, which is not newer than %2").arg(release, ver));
     if (form == ReleaseForm::Folder)
         unpackForScript(package);
+    else
+        saveFile(signaturePathOf(packagePath()), signature);
     seams.setWindowTitle(UpdateTexts::aboutTitle);
     dialogs.inform(UpdateTexts::runAgainMessage);
     if (!handOver())
@@ -121,9 +125,9 @@ QByteArray OnlineUpdate::fetchSignature() {
     return signatureClient.get(serverUrl(u"/update/"_qs + packageName() + u".sig"_qs), smallAnswerBytes);
 }
 
-// The package on disk is the one whose bytes were checked: it lies in a folder of this user's own.
+// Read from the bytes whose signature was checked, never from the file again.
 QString OnlineUpdate::releaseOf(const QByteArray& package) const {
-    return form == ReleaseForm::Folder ? checkPackage(package) : debianPackageVersion(packagePath());
+    return form == ReleaseForm::Folder ? checkPackage(package) : debianPackageVersion(package);
 }
 
 void OnlineUpdate::unpackForScript(const QByteArray& package) {
@@ -159,7 +163,7 @@ QString OnlineUpdate::packageName() const {
     return form == ReleaseForm::Folder ? u"Morvalen.zip"_qs : debianPackageFileName;
 }
 
-// The Debian package waits in "Update" until the installer has read it.
+// The Debian package waits in "Update", its signature beside it, until the update helper has copied it.
 QString OnlineUpdate::packagePath() const {
     if (form == ReleaseForm::Folder)
         return updateHome.filePath(packageName());

@@ -18,7 +18,8 @@ struct UpdateSeams {
     std::function<void(int milliseconds)> wait;
     // Starts the hand-over script detached (startUpdateScript); false when it did not start.
     std::function<bool(const QString& scriptPath)> startScript;
-    // Hands a Debian package to the system's installer (startPackageInstaller); false when it did not start.
+    // Hands a Debian package, its signature beside it, to the update helper (startPackageInstaller); false
+    // when it did not start.
     std::function<bool(const QString& packagePath)> installPackage;
     // Ends the program by closing the login window.
     std::function<void()> quitProgram;

@@ -8,12 +8,8 @@ bool startPackageInstaller(const QString& packagePath) {
     if (pkexec.isEmpty())
         return false;
     // pkexec asks on behalf of its parent process and refuses to serve one that has ended, so a shell
-    // that waits for it, rather than the program, is its parent. No terminal answers dpkg's question
-    // about a changed settings file: the administrator's own settings are kept.
-    return QProcess::startDetached(
-        QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"),
-         QStringLiteral("\"$0\" /usr/bin/apt-get install -y -o Dpkg::Options::=--force-confdef "
-                        "-o Dpkg::Options::=--force-confold \"$1\""),
-         pkexec, packagePath});
+    // that waits for it, rather than the program, is its parent.
+    return QProcess::startDetached(QStringLiteral("/bin/sh"),
+                                   {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" \"$2\""), pkexec,
+                                    updateHelperPath, packagePath});
 }

@@ -8,6 +8,7 @@
 #include "update/PackageExtractor.h"
 #include "update/PackageSignature.h"
 #include "update/ReleaseVersion.h"
+#include "update/VerifiedPackageInstall.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void writeFile(const QString& path, const QByteArray& contents) {
 QString releaseOf(const QString& packagePath, const QByteArray& package) {
     if (!packagePath.endsWith(u".deb"_qs))
         return checkPackage(package);
-    const QString version = debianPackageVersion(packagePath);
+    const QString version = debianPackageVersion(package);
     if (!releaseVersion(version))
         fail(packagePath, QStringLiteral("the version %1 is not a release's version text").arg(version));
     return version;
@@ -53,6 +54,6 @@ SignedRelease signReleasePackage(const QString& packagePath, const QString& secr
     const QString version = releaseOf(packagePath, package);
     UpdateSecretKey secretKey;
     readSecretKeyFile(secretKeyPath, secretKey);
-    writeFile(packagePath + u".sig"_qs, signPackage(package, secretKey));
+    writeFile(signaturePathOf(packagePath), signPackage(package, secretKey));
     return {version, publicKeyOf(secretKey)};
 }

@@ -14,9 +14,9 @@
 namespace {
 
 CliRun setPassword(const QString& archive, const QByteArray& input,
-                   const QString& option = QStringLiteral("--password-stdin")) {
+                   const QStringList& options = {QStringLiteral("--password-stdin")}) {
     QProcess process;
-    process.start(builtTool(), {QStringLiteral("set-password"), archive, option});
+    process.start(builtTool(), QStringList{QStringLiteral("set-password"), archive} + options);
     process.write(input);
     process.closeWriteChannel();
     process.waitForFinished(60000);
@@ -76,6 +76,25 @@ TEST_F(SetPasswordTest, RefusesWhatIsNotAnArchiveOfThisInstallation) {
     EXPECT_FALSE(QFile::exists(missing));
 
     const QByteArray before = fileBytes(folder.localArchive());
-    EXPECT_EQ(setPassword(folder.localArchive(), "new\n", QStringLiteral("--password")).status, 2);
+    EXPECT_EQ(setPassword(folder.localArchive(), "new\n", {QStringLiteral("--password")}).status, 2);
     EXPECT_EQ(fileBytes(folder.localArchive()), before);
+}
+
+// An empty standard input, which a script that lost its password would give, would let anyone in: only
+// --allow-empty sets the empty password.
+TEST_F(SetPasswordTest, EmptyInputIsRefusedUnlessTheEmptyPasswordIsAskedFor) {
+    const QString archive = folder.localArchive();
+    ASSERT_EQ(setPassword(archive, "forgotten\n").status, 0);
+    const QString stored = storedPassword(archive);
+    for (const QByteArray& input : {QByteArray(), QByteArray("\n"), QByteArray(" \t\r\n")}) {
+        const CliRun run = setPassword(archive, input);
+        EXPECT_EQ(run.status, 1) << input.toStdString();
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("--allow-empty"))) << run.errors.toStdString();
+        EXPECT_EQ(storedPassword(archive), stored);
+    }
+
+    const CliRun run =
+        setPassword(archive, "\n", {QStringLiteral("--password-stdin"), QStringLiteral("--allow-empty")});
+    EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+    EXPECT_TRUE(storedPasswordMatches(storedPassword(archive), QString(), 21));
 }

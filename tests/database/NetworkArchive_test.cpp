@@ -47,6 +47,9 @@ protected:
 TEST(NetworkFilesystemTest, TellsAFuseFolderFromTheLocalDisk) {
     QTemporaryDir local;
     EXPECT_FALSE(isOnNetworkFilesystem(local.path() + QStringLiteral("/database.mdb")));
+    EXPECT_FALSE(isOnNetworkFilesystem(QStringLiteral("/dev/shm/database.mdb")));
+    // A filesystem of no known local type is taken for a network folder.
+    EXPECT_TRUE(isOnNetworkFilesystem(QStringLiteral("/proc/database.mdb")));
     NetworkFolder share;
     if (!share.mounted())
         GTEST_SKIP() << "this machine mounts no FUSE folder (bindfs, /dev/fuse)";
@@ -81,4 +84,32 @@ TEST_F(NetworkArchiveTest, OpensForOneProgramAtATimeWithoutWal) {
     Statement count(second.handle(), QStringLiteral("select count(*) from Image_info"));
     count.step();
     EXPECT_EQ(count.int64(0), 1);
+}
+
+// A link on the local disk to an archive on a network folder: the archive is held as on the network
+// folder, whichever name opens it, by the program and by the tool's check alike.
+TEST_F(NetworkArchiveTest, LinkToAnArchiveOnANetworkFolderIsHeldAsTheArchiveItself) {
+    const QString link = local.path() + QStringLiteral("/linked.mdb");
+    ASSERT_TRUE(QFile::link(archive, link));
+    EXPECT_TRUE(isOnNetworkFilesystem(link));
+
+    auto first = std::make_unique<DatabaseConnection>();
+    openArchive(*first, link);
+    EXPECT_TRUE(first->HeldExclusively());
+    const CliRun refused = cli({QStringLiteral("check"), link});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(refused.errors.contains(QStringLiteral("another program has it open")))
+        << refused.errors.toStdString();
+    DatabaseConnection second;
+    EXPECT_THROW(openArchive(second, archive), ArchiveInUse);
+    first.reset();
+
+    // The check keeps no shared memory on the network folder either.
+    const QString fresh = share.path() + QStringLiteral("fresh.mdb");
+    createArchive(fresh, TempProgramFolder::databasePassword());
+    const QString freshLink = local.path() + QStringLiteral("/fresh.mdb");
+    ASSERT_TRUE(QFile::link(fresh, freshLink));
+    const CliRun checked = cli({QStringLiteral("check"), freshLink});
+    EXPECT_EQ(checked.status, 0) << checked.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(fresh + QStringLiteral("-shm")));
 }

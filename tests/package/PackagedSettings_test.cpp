@@ -51,3 +51,19 @@ TEST(PackagedSettings, EveryCommentedValueIsTheBuiltInDefault) {
     EXPECT_FALSE(shipped.namedScrambleOffset.has_value());
     EXPECT_EQ(shipped.databasePassword, defaults.databasePassword);
 }
+
+// An administrator finds every key the program reads in the file, under its section.
+TEST(PackagedSettings, NamesEveryKeyTheProgramReads) {
+    static const QRegularExpression section(QStringLiteral("^\\[(\\w+)\\]$"));
+    static const QRegularExpression key(QStringLiteral("^;?(\\w+)="));
+    QStringList named;
+    QString current;
+    for (const QString& line : packagedSettings().split(u'\n')) {
+        if (const QRegularExpressionMatch header = section.match(line); header.hasMatch())
+            current = header.captured(1);
+        else if (const QRegularExpressionMatch entry = key.match(line); entry.hasMatch())
+            named << current + u'/' + entry.captured(1);
+    }
+    for (const QString& read : SystemSettings::keys())
+        EXPECT_TRUE(named.contains(read)) << read.toStdString();
+}

@@ -20,7 +20,8 @@ root=$work/root
 desktop-file-validate "$root/usr/share/applications/morvalen.desktop"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
 
-for path in usr/bin/morvalen usr/bin/morvalen-cli usr/share/icons/hicolor/scalable/apps/morvalen.svg \
+for path in usr/bin/morvalen usr/bin/morvalen-cli usr/libexec/morvalen/install-update \
+    usr/share/icons/hicolor/scalable/apps/morvalen.svg \
     usr/share/man/man1/morvalen-cli.1.gz etc/morvalen/morvalen.ini usr/share/doc/morvalen/copyright; do
     [ -f "$root/$path" ] || fail "the package lacks /$path"
 done

@@ -5,7 +5,9 @@
 #   2. apt-get installs the package; a new user creates an archive in the user's data folder with
 #      morvalen-cli, starts morvalen, sees the same login window and logs in with the empty password
 #      of a new archive;
-#   3. apt-get purges the package: none of its files stays and the user's archive does.
+#   3. the update helper, started as pkexec would start it, refuses a package its signature does not
+#      match and installs a newer release signed with the installed key, keeping the changed settings;
+#   4. apt-get purges the package: none of its files stays and the user's archive does.
 # Usage: install-test.sh morvalen_<version>_amd64.deb FOLDER_BUILD_PROGRAM_DIR
 set -euo pipefail
 
@@ -107,7 +109,30 @@ xdotool windowfocus --sync "$(cat "$work/login-window")" key Return
 window_of_size 1017x586 >/dev/null || fail "the login with the empty password showed no main window"
 stop_program
 
-# 3. Purge: the package's files go, the user's archive stays.
+# 3. The update helper on the user's download: a newer release made from this package, signed with a
+#    release key whose public half the administrator put in the installed settings.
+helper=/usr/libexec/morvalen/install-update
+public_key=$(morvalen-cli update-keygen "$work/release.key")
+sed -i "s|^;public_key=.*|public_key=$public_key|" /etc/morvalen/morvalen.ini
+newer=$(dpkg-deb -f "$deb" Version).1
+dpkg-deb -R "$deb" "$work/newer"
+sed -i "s/^Version: .*/Version: $newer/" "$work/newer/DEBIAN/control"
+dpkg-deb --root-owner-group -b "$work/newer" "$work/newer.deb" >/dev/null
+morvalen-cli update-sign "$work/newer.deb" "$work/release.key" >/dev/null
+download=$home/.local/share/morvalen/Update
+"${as_user[@]}" mkdir -p "$download"
+"${as_user[@]}" cp "$work/newer.deb.sig" "$download/morvalen_amd64.deb.sig"
+"${as_user[@]}" cp "$deb" "$download/morvalen_amd64.deb"
+if "$helper" "$download/morvalen_amd64.deb" >"$work/helper.log" 2>&1; then
+    fail "the update helper installed a package that its signature does not match"
+fi
+"${as_user[@]}" cp "$work/newer.deb" "$download/morvalen_amd64.deb"
+DEBIAN_FRONTEND=noninteractive "$helper" "$download/morvalen_amd64.deb" >"$work/helper.log" 2>&1 ||
+    fail "the update helper did not install the signed newer release: $(cat "$work/helper.log")"
+[ "$(dpkg-query -W -f='${Version}' morvalen)" = "$newer" ] || fail "the newer release is not installed"
+grep -qx "public_key=$public_key" /etc/morvalen/morvalen.ini || fail "the update replaced the changed settings"
+
+# 4. Purge: the package's files go, the user's archive stays.
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq morvalen >/dev/null
 installed=false
 while read -r path; do
@@ -115,4 +140,4 @@ while read -r path; do
 done <"$work/files"
 [ ! -e /etc/morvalen ] || fail "/etc/morvalen is left after the purge"
 [ -f "$archive" ] || fail "the purge removed the user's archive"
-echo "install-test: installed, ran, logged in and purged; the user's archive stayed"
+echo "install-test: installed, ran, logged in, updated and purged; the user's archive stayed"

@@ -160,6 +160,24 @@ TEST_F(LoginTest, ArchiveHeldByAnotherProgramOnANetworkFolderIsReported) {
     EXPECT_FALSE(dm.ADOConnection1.Connected());
     other.reset();
     EXPECT_EQ(logIn({1, archive}, QString()), Login::Result::LoggedIn);
+    // The share goes before the fixture's data module: let go of the archive first.
+    dm.CloseDataBase();
+}
+
+// A server URI typed with the role's password opens the archive but is never remembered, for the user's
+// settings are no place for a password, and no message shows it.
+TEST_F(LoginTest, UriCarryingAPasswordIsUsedButNotRemembered) {
+    remembered.remember({1, QStringLiteral("/earlier/archive.mdb")});
+    const QString uri = QStringLiteral("postgresql://shop:secret@127.0.0.1:1/archive");
+
+    EXPECT_EQ(logIn({1, uri}, QString()), Login::Result::StaysOnLogin);
+
+    EXPECT_EQ(remembered.path(), std::optional<QString>(QStringLiteral("/earlier/archive.mdb")));
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown[0], kPasswordNotRemembered);
+    EXPECT_TRUE(dialogs.shown[1].startsWith(kServerUnreachable)) << dialogs.shown[1].toStdString();
+    for (const QString& shown : dialogs.shown)
+        EXPECT_FALSE(shown.contains(QStringLiteral("secret"))) << shown.toStdString();
 }
 
 TEST_F(LoginTest, BrowseTakesOnlyLowerCaseMdb) {
@@ -277,10 +295,11 @@ TEST_F(LoginTest, AServerArchiveLogsInAndIsRemembered) {
 TEST_F(LoginTest, AServerThatCannotBeReachedIsNamed) {
     const QString nowhere = QStringLiteral("postgresql://shop:secret@127.0.0.1:1/archive?connect_timeout=5");
     EXPECT_EQ(logIn({1, nowhere}, QString()), Login::Result::StaysOnLogin);
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].startsWith(kServerUnreachable)) << dialogs.shown[0].toStdString();
-    EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("127.0.0.1:1/archive")))
-        << dialogs.shown[0].toStdString();
-    EXPECT_FALSE(dialogs.shown[0].contains(QStringLiteral("secret")));
+    // The first message says why the URI is not remembered.
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[1].startsWith(kServerUnreachable)) << dialogs.shown[1].toStdString();
+    EXPECT_TRUE(dialogs.shown[1].contains(QStringLiteral("127.0.0.1:1/archive")))
+        << dialogs.shown[1].toStdString();
+    EXPECT_FALSE(dialogs.shown[1].contains(QStringLiteral("secret")));
     EXPECT_FALSE(dm.ADOConnection1.Connected());
 }

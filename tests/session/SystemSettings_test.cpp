@@ -43,12 +43,12 @@ TEST(SystemSettings, FileOverridesWhatItNames) {
     EXPECT_TRUE(SystemSettings::load(programFolder).update.publicKey.isEmpty());
 }
 
-TEST(SystemSettings, ValuesThatWouldBeSplitAreRefusedAndQuotedOnesReadWhole) {
+TEST(SystemSettings, LinesThatWouldBeMisreadAreRefusedAndQuotedValuesReadWhole) {
     QTemporaryDir folder;
     const QString programFolder = folder.path() + QLatin1Char('/');
     struct Case {
         const char* file;
-        const char* refusedKey;  // nullptr: read
+        const char* refusal;  // what the reason names; nullptr: read
     };
     const Case cases[] = {
         {"[database]\npassword=Qw7#kLm9,pZx2$Rt5^Yb\n", "password"},
@@ -56,13 +56,19 @@ TEST(SystemSettings, ValuesThatWouldBeSplitAreRefusedAndQuotedOnesReadWhole) {
         {"[about]\ncredit=one, two\n", "credit"},
         {"; a comment, with a comma; and a semicolon\n[database]\npassword=\"Qw7#k,m9;pZx2\\\"Rt5^Yb\"\n",
          nullptr},
+        // An escaped quote outside quotes opens none.
+        {"[database]\npassword=Qw7\\\"k,m9\n", "password"},
+        // A line that runs on takes the next line in: a value split there, or the next key lost.
+        {"[database]\npassword=Qw7#kLm9\\\n,pZx2$Rt5^Yb\n", "line 2"},
+        {"[database]\npassword=\"Qw7#kLm9\n,pZx2$Rt5^Yb\"\n", "line 2"},
+        {"# the password: \\\n[database]\npassword=\"Qw7#k,m9;pZx2\\\"Rt5^Yb\"\n", "line 1"},
     };
     for (const Case& c : cases) {
         QFile file(programFolder + SystemSettings::fileName());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(c.file);
         file.close();
-        if (!c.refusedKey) {
+        if (!c.refusal) {
             EXPECT_EQ(SystemSettings::load(programFolder).databasePassword,
                       QStringLiteral("Qw7#k,m9;pZx2\"Rt5^Yb"));
             continue;
@@ -71,7 +77,7 @@ TEST(SystemSettings, ValuesThatWouldBeSplitAreRefusedAndQuotedOnesReadWhole) {
             SystemSettings::load(programFolder);
             ADD_FAILURE() << c.file;
         } catch (const SettingsRefused& refused) {
-            EXPECT_TRUE(QString::fromUtf8(refused.what()).contains(QLatin1String(c.refusedKey)))
+            EXPECT_TRUE(QString::fromUtf8(refused.what()).contains(QLatin1String(c.refusal)))
                 << refused.what();
         }
     }

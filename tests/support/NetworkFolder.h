@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -15,9 +17,17 @@ public:
         mounted_ = bindfs.waitForFinished(10000) && bindfs.exitStatus() == QProcess::NormalExit &&
                    bindfs.exitCode() == 0;
     }
+    // A mount that is still in use when its test ends fails the test, and is detached all the same, so
+    // that no test leaves a mount behind.
     ~NetworkFolder() {
-        if (mounted_)
-            QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), mount_.path()});
+        if (!mounted_)
+            return;
+        if (QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), mount_.path()}) != 0) {
+            ADD_FAILURE() << "the FUSE folder " << mount_.path().toStdString()
+                          << " was still in use when its test ended";
+            QProcess::execute(QStringLiteral("fusermount"),
+                              {QStringLiteral("-u"), QStringLiteral("-z"), mount_.path()});
+        }
     }
     NetworkFolder(const NetworkFolder&) = delete;
     NetworkFolder& operator=(const NetworkFolder&) = delete;

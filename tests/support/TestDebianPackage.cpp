@@ -16,7 +16,7 @@ bool writeFile(const QString& path, const QByteArray& contents) {
 
 }  // namespace
 
-QByteArray makeDebianPackage(const QString& version) {
+QByteArray makeDebianPackage(const QString& version, const QString& compression) {
     QTemporaryDir dir;
     const QString tree = dir.filePath(QStringLiteral("tree"));
     const QByteArray control = "Package: morvalen\nVersion: " + version.toUtf8() +
@@ -28,7 +28,8 @@ QByteArray makeDebianPackage(const QString& version) {
     const QString package = dir.filePath(QStringLiteral("morvalen.deb"));
     QProcess dpkgDeb;
     dpkgDeb.start(QStringLiteral("dpkg-deb"),
-                  {QStringLiteral("--root-owner-group"), QStringLiteral("--build"), tree, package});
+                  {QStringLiteral("--root-owner-group"), QStringLiteral("-Z") + compression,
+                   QStringLiteral("--build"), tree, package});
     if (!dpkgDeb.waitForFinished(60000) || dpkgDeb.exitCode() != 0)
         return {};
     QFile built(package);

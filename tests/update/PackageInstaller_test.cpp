@@ -22,7 +22,7 @@ private:
 
 // The machine has no desktop to ask for an administrator's password, so a pkexec of the test's own
 // records how it was started: its arguments one a line, and the name of its parent process.
-TEST(PackageInstaller, HandsThePackageToAptThroughPkexecWhoseParentWaitsForIt) {
+TEST(PackageInstaller, HandsThePackageToTheHelperThroughPkexecWhoseParentWaitsForIt) {
     QTemporaryDir bin;
     const QString pkexec = bin.filePath(u"pkexec"_qs);
     const QString record = pkexec + u".record"_qs;
@@ -38,9 +38,7 @@ TEST(PackageInstaller, HandsThePackageToAptThroughPkexecWhoseParentWaitsForIt) {
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 10000));
     EXPECT_EQ(QString::fromUtf8(fileBytes(record)).split(u'\n', Qt::SkipEmptyParts),
-              (QStringList{u"/usr/bin/apt-get"_qs, u"install"_qs, u"-y"_qs, u"-o"_qs,
-                           u"Dpkg::Options::=--force-confdef"_qs, u"-o"_qs,
-                           u"Dpkg::Options::=--force-confold"_qs, package, u"sh"_qs}));
+              (QStringList{updateHelperPath, package, u"sh"_qs}));
 }
 
 TEST(PackageInstaller, NoPkexecHandsNothingOver) {

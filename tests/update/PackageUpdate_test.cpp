@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "support/LocalHttpServer.h"
@@ -12,6 +13,7 @@
 #include "update/OnlineUpdate.h"
 #include "update/PackageSignature.h"
 #include "update/UpdateTexts.h"
+#include "update/VerifiedPackageInstall.h"
 
 namespace {
 
@@ -63,6 +65,8 @@ protected:
                          [this](const QString& deb) {
                              handedOver << deb;
                              handedOverBytes = contentsOf(deb);
+                             if (installHelper)
+                                 installHelper(deb);
                              return installerStarts;
                          },
                          [this] { ++quits; },
@@ -81,6 +85,8 @@ protected:
     QStringList handedOver;
     QByteArray handedOverBytes;
     bool installerStarts = true;
+    // What the update helper does with the package handed over, as root.
+    std::function<void(const QString& path)> installHelper;
     int quits = 0;
 };
 
@@ -94,7 +100,7 @@ TEST_F(PackageUpdateTest, SignedNewerPackageIsHandedToTheInstallerAndTheProgramE
     EXPECT_TRUE(scripts.isEmpty());
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(QDir(data.filePath(u"Update"_qs)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-              QStringList{u"morvalen_amd64.deb"_qs});
+              (QStringList{u"morvalen_amd64.deb"_qs, u"morvalen_amd64.deb.sig"_qs}));
 }
 
 TEST_F(PackageUpdateTest, InstallerThatDoesNotStartLeavesTheProgramRunning) {
@@ -139,6 +145,69 @@ TEST_F(PackageUpdateTest, PackageThatIsNotSignedOrNotNewerIsNeverHandedOver) {
         EXPECT_TRUE(handedOver.isEmpty());
         EXPECT_TRUE(scripts.isEmpty());
         EXPECT_EQ(quits, 0);
+    }
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Any process of the operator may replace the downloaded package once the program has checked it, and
+// before or while the helper runs as root. The helper installs the bytes that were verified, or nothing.
+TEST_F(PackageUpdateTest, PackageSwappedAfterItsCheckIsNeverInstalled) {
+    const QByteArray unsigned_ = makeDebianPackage(u"1400.10.01"_qs);
+    const QByteArray older = makeDebianPackage(u"1400.08.01"_qs);
+    const struct {
+        const char* what;
+        QByteArray package;    // put in place of the checked package; empty: left as it is
+        QByteArray signature;  // put in place of its signature; empty: left as it is
+        QByteArray duringInstall;
+        bool installs;
+    } cases[] = {
+        {"left alone", {}, {}, {}, true},
+        {"another package", unsigned_, {}, {}, false},
+        {"an older release with its own signature", older, signPackage(older, secretKey), {}, false},
+        {"another package while the installer runs", {}, {}, unsigned_, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        QStringList installedCopies;
+        QByteArray installed;
+        const auto installer = [&](const QString& copy) {
+            if (!test.duringInstall.isEmpty())
+                writeBytes(handedOver.last(), test.duringInstall);
+            installedCopies << copy;
+            installed = contentsOf(copy);
+            EXPECT_EQ(QFileInfo(QFileInfo(copy).path()).permissions(), QFile::ReadOwner | QFile::WriteOwner |
+                                                                           QFile::ExeOwner | QFile::ReadUser |
+                                                                           QFile::WriteUser | QFile::ExeUser);
+            return 0;
+        };
+        handedOver.clear();
+        installHelper = [&](const QString& path) {
+            if (!test.package.isEmpty())
+                writeBytes(path, test.package);
+            if (!test.signature.isEmpty())
+                writeBytes(signaturePathOf(path), test.signature);
+            try {
+                installVerifiedPackage(path, settings.publicKey, ver, installer);
+            } catch (const std::runtime_error&) {
+            }
+        };
+
+        runUpdate();
+
+        ASSERT_EQ(handedOver.size(), 1);
+        if (!test.installs) {
+            EXPECT_TRUE(installedCopies.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(installedCopies.size(), 1);
+        EXPECT_NE(installedCopies.first(), handedOver.first());
+        EXPECT_EQ(installed, package);
+        EXPECT_FALSE(QFile::exists(installedCopies.first()));
     }
 }
 
