@@ -50,6 +50,17 @@ QString schemaLine(int version) {
     return QStringLiteral("schema version %1").arg(version);
 }
 
+// The archive is this run's own once converted: a later failure removes it.
+void finishImport(const QString& archive, const ConversionSummary& summary) {
+    try {
+        buildPreviews(archive);
+        verifyConvertedArchive(archive, summary, printedProgress(ImportStep::Verifying));
+    } catch (...) {
+        removeConvertedArchive(archive);
+        throw;
+    }
+}
+
 int wrongPassword(const QString& legacy) {
     err() << QStringLiteral("the password does not open %1").arg(legacy) << Qt::endl;
     return kWrongPasswordStatus;
@@ -74,12 +85,10 @@ int runImportCommand(const QStringList& args) {
                                             hashPassword(trimmedText(parsed->password))};
         const ConversionSummary summary =
             convertLegacyArchive(legacy, archive, newArchive, printedProgress(ImportStep::Converting));
-        buildPreviews(archive);
-        verifyConvertedArchive(archive, summary, printedProgress(ImportStep::Verifying));
+        finishImport(archive, summary);
         for (const TableSummary& table : summary)
             out() << summaryLine(table) << Qt::endl;
     } catch (const std::exception& error) {
-        removeConvertedArchive(archive);
         return failure(QStringLiteral("import"), QString::fromUtf8(error.what()));
     }
     out() << kDoneLine << Qt::endl;
