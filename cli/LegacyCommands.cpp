@@ -5,6 +5,7 @@
 
 #include "cli/ArchiveArgument.h"
 #include "cli/ArchiveCheck.h"
+#include "cli/BackupCommands.h"
 #include "cli/Console.h"
 #include "cli/MissingPreviews.h"
 #include "cli/OpenArchive.h"
@@ -116,9 +117,11 @@ int runCheckCommand(const QStringList& args) {
     const QString named = archiveNamed(args[0]);
     QStringList problems;
     ArchiveSchemaState schema;
+    QString kept;
     try {
         problems = archiveProblems(named);
         schema = archiveSchemaState(named);
+        kept = keptGenerationLine(named);
     } catch (const std::exception& error) {
         return failure(QStringLiteral("check"), QString::fromUtf8(error.what()));
     }
@@ -126,6 +129,8 @@ int runCheckCommand(const QStringList& args) {
     if (schema.recordsWithoutPreview > 0)
         out() << QStringLiteral("%1 picture records have no preview").arg(schema.recordsWithoutPreview)
               << Qt::endl;
+    if (!kept.isEmpty())
+        out() << kept << Qt::endl;
     for (const QString& problem : problems)
         out() << problem << Qt::endl;
     out() << (problems.isEmpty() ? QStringLiteral("all is well")
