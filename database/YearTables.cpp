@@ -50,6 +50,10 @@ void createYearlyTable(DatabaseConnection& connection, const QString& year) {
         execute(connection, sql);
 }
 
+std::string recordGone(qint32 ID, qint32 customerId) {
+    return QStringLiteral("customer %1 has no picture record %2").arg(customerId).arg(ID).toStdString();
+}
+
 void deletePreview(DatabaseConnection& connection, qint32 ID) {
     execute(connection, QStringLiteral("delete from Picture_preview where ID=:p1"),
             {{QStringLiteral("p1"), ID}});
@@ -136,10 +140,12 @@ void StorePreview(DatabaseConnection& connection, qint32 ID, const StoredPreview
              {QStringLiteral("p4"), ID}});
 }
 
-void DeletePicture(DatabaseConnection& connection, qint32 ID, const QString& tableName) {
+void DeletePicture(DatabaseConnection& connection, qint32 ID, qint32 customerId, const QString& tableName) {
     const QString table = quotedIdentifier(yearTable(tableName));
     Transaction transaction(connection);
-    execute(connection, QStringLiteral("delete from Image_Info where ID=:p1"), {{QStringLiteral("p1"), ID}});
+    if (execute(connection, QStringLiteral("delete from Image_Info where ID=:p1 and Radif_Customer=:p2"),
+                {{QStringLiteral("p1"), ID}, {QStringLiteral("p2"), customerId}}) == 0)
+        throw RecordGone(recordGone(ID, customerId));
     execute(connection, QStringLiteral("delete from ") + table + QStringLiteral(" where radif_info=:p1"),
             {{QStringLiteral("p1"), ID}});
     deletePreview(connection, ID);
@@ -161,13 +167,15 @@ qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture) {
 void modifyPicture(DatabaseConnection& connection, const PictureChange& change) {
     const QString table = yearTable(change.tableName);
     Transaction transaction(connection);
-    const int changed =
-        execute(connection, QStringLiteral("update Image_info set description=:p1,DDate=:p2 where ID=:p3"),
-                {{QStringLiteral("p1"), change.description},
-                 {QStringLiteral("p2"), change.DDate},
-                 {QStringLiteral("p3"), change.ID}});
+    const int changed = execute(
+        connection,
+        QStringLiteral("update Image_info set description=:p1,DDate=:p2 where ID=:p3 and Radif_Customer=:p4"),
+        {{QStringLiteral("p1"), change.description},
+         {QStringLiteral("p2"), change.DDate},
+         {QStringLiteral("p3"), change.ID},
+         {QStringLiteral("p4"), change.customerId}});
     if (changed == 0)
-        throw DatabaseError(("no picture record " + QString::number(change.ID)).toStdString());
+        throw RecordGone(recordGone(change.ID, change.customerId));
     chk_db(connection, table);
     if (ReplacePictureBlob(connection, table, change.ID, change.blob) == 0)
         InsertPictureBlob(connection, table, change.ID, change.blob);

@@ -79,6 +79,8 @@ protected:
         while (dm().Query_imageinfo.FieldByName(QStringLiteral("ID")).toInt() != ID)
             dm().Query_imageinfo.Next();
         run.program->session.ID_info = ID;
+        run.program->session.infoCustomerId =
+            dm().Query_imageinfo.FieldByName(QStringLiteral("Radif_Customer")).toInt();
         run.program->session.Flag2 = 2;
         editor().prepareModify(dm().Query_imageinfo.FieldByName(QStringLiteral("description")).toString(),
                                ReadPictureBlob(dm().ADOConnection1, table, ID));
