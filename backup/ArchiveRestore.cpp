@@ -91,6 +91,30 @@ void keepGeneration(SqliteFile& live, const QString& kept, const ByteProgress& r
     replaceFile(copy.fileName(), kept);
 }
 
+// Other programs' windows hold records by ID: the restored archive's counters go on past every ID the
+// archive it replaces handed out, so that none is handed out again.
+void continueCounters(SqliteFile& live, const QString& restored) {
+    SqliteFile target(restored, SqliteFile::Access::ReadWrite);
+    Statement hasCounters(target.handle(),
+                          QStringLiteral("select 1 from sqlite_master where name = 'sqlite_sequence'"));
+    if (!hasCounters.step())
+        return;
+    Statement counters(live.handle(), QStringLiteral("select name, seq from sqlite_sequence"));
+    while (counters.step()) {
+        Statement raise(target.handle(),
+                        QStringLiteral("update sqlite_sequence set seq = max(seq, :P2) where name = :P1"));
+        raise.bind({{QStringLiteral("P1"), counters.value(0)}, {QStringLiteral("P2"), counters.value(1)}});
+        raise.step();
+        if (raise.changedRows() > 0)
+            continue;
+        Statement add(target.handle(),
+                      QStringLiteral("insert into sqlite_sequence(name, seq) select :P1, :P2 "
+                                     "from sqlite_master where type = 'table' and name = :P1"));
+        add.bind({{QStringLiteral("P1"), counters.value(0)}, {QStringLiteral("P2"), counters.value(1)}});
+        add.step();
+    }
+}
+
 // With a rollback journal, unlike the log, the restored archive may have another page size, and the
 // file holds it all once the lock goes.
 void writeInto(SqliteFile& live, const QString& restored, const ByteProgress& report) {
@@ -151,6 +175,7 @@ void restoreArchive(const QString& backup, const QString& archive, const QString
     requireRoom(volumes, QFileInfo(archive).absolutePath(),
                 sizeOf(live) + QFileInfo(restored.fileName()).size());
     keepGeneration(live, keptFileOf(archive), stepOf(report, kChecked, kKept));
+    continueCounters(live, restored.fileName());
     writeInto(live, restored.fileName(), stepOf(report, kKept, kScale));
 }
 

@@ -13,8 +13,9 @@ class Volumes;
 // written into the same file through SQLite, in one transaction, so the archive keeps its mode and a
 // program that waited on it meanwhile works on the restored archive. The replaced archive is kept
 // beside it as one older generation, "<name>-before-restore.mdb", which needs room on the archive's
-// volume together with the journal of the write; the backup is inflated beside the archive, and every
-// volume written to keeps kRoomLeftFree free. A server archive (see Engine.h) is replaced in one
+// volume together with the journal of the write. Key counters go on past every ID the replaced archive
+// handed out, as windows of other programs hold records by ID. The backup is inflated beside the archive, and
+// every volume written to keeps kRoomLeftFree free. A server archive (see Engine.h) is replaced in one
 // transaction of the server instead (see replaceServerArchive), the backup inflated and checked in the
 // system's temporary folder, and an older schema brought up to date there first; other workstations
 // wait for the end meanwhile, and the replaced archive is kept on the server (see KeptGeneration.h). On
