@@ -122,17 +122,26 @@ void moveTables(SqlConnection& server, const QString& from, const QStringList& t
                             QStringLiteral(" set schema ") + quotedIdentifier(to));
 }
 
-void holdArchive(SqlConnection& server) {
-    execute(server, QStringLiteral("set local lock_timeout = %1").arg(kLockWaitMs));
-    // No yearly table can appear after the list is read.
-    execute(server, SqlDialect::holdYearlyTableCreation(Engine::Server));
-    const QStringList tables = archiveTablesIn(server, currentSchema(server));
+void lockTables(SqlConnection& server, const QStringList& tables) {
     QStringList quoted;
     for (const QString& table : tables)
         quoted << quotedIdentifier(table);
     if (!quoted.isEmpty())
         execute(server, QStringLiteral("lock table ") + quoted.join(QStringLiteral(", ")) +
                             QStringLiteral(" in access exclusive mode"));
+}
+
+// Picture records and customers first, as every writer takes them before anything else; then no yearly
+// table can appear before the rest is held.
+void holdArchive(SqlConnection& server) {
+    execute(server, QStringLiteral("set local lock_timeout = %1").arg(kLockWaitMs));
+    QStringList first = archiveTablesIn(server, currentSchema(server));
+    first.removeIf([](const QString& table) { return writersRank(table) > 1; });
+    lockTables(server, first);
+    execute(server, SqlDialect::holdYearlyTableCreation(Engine::Server));
+    QStringList rest = archiveTablesIn(server, currentSchema(server));
+    rest.removeIf([](const QString& table) { return writersRank(table) <= 1; });
+    lockTables(server, rest);
     execute(server, QStringLiteral("set local lock_timeout = 0"));
 }
 

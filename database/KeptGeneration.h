@@ -15,7 +15,7 @@ class SqlConnection;
 using KeyCounters = QMap<QString, qint64>;
 
 // Begins a transaction that holds the archive's tables in the order writers take them (picture records,
-// customers, yearly tables, the rest), and the lock that creators of yearly tables take. A writer holding
+// customers, the lock that creators of yearly tables take, yearly tables, the rest). A writer holding
 // one of them meanwhile is not waited for long: the transaction is begun again, a few times, so that the
 // server never finds a deadlock with a writer. Throws DatabaseError when the archive stays busy.
 void beginHoldingArchive(SqlConnection& server);

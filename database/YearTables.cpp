@@ -155,8 +155,10 @@ void DeletePicture(DatabaseConnection& connection, qint32 ID, qint32 customerId,
 qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture) {
     const QString Sal = yearTable(picture.Sal);
     Transaction transaction(connection);
-    chk_db(connection, Sal);
+    // The record first, as every writer takes the picture records before anything else: a restore of the
+    // server archive, which holds them, ends before the year's table is looked for.
     const qint32 ID = insertRecord(connection, picture, Sal);
+    chk_db(connection, Sal);
     InsertPictureBlob(connection, Sal, ID, picture.blob);
     if (!picture.preview.bytes.isEmpty())
         StorePreview(connection, ID, picture.preview);
