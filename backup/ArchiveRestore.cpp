@@ -137,7 +137,8 @@ void putInPlace(const QString& restored, const QString& archive) {
 // an older backup is brought to the latest schema there, which is the one every workstation reads.
 // Other workstations go on working while the backup is unpacked and checked. What they commit until the
 // restore holds the archive is replaced with the rest, as anything filed after the backup was made: it is
-// in the kept generation, which the restore's message names and undo-restore puts back, never lost unseen.
+// in the kept generation, which the tool's restore and check name and undo-restore puts back, never lost
+// unseen.
 void restoreServerArchive(const QString& backup, const QString& uri, const QString& databasePassword,
                           const Volumes& volumes, const ByteProgress& report) {
     QTemporaryDir scratch;

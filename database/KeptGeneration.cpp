@@ -35,14 +35,14 @@ QStringList firstColumn(SqlConnection& server, const QString& sql) {
     return values;
 }
 
-qint64 number(SqlConnection& server, const QString& sql, const QVariantMap& parameters = {}) {
+qint64 number(SqlConnection& server, const QString& sql) {
     Statement statement(server, sql);
-    statement.bind(parameters);
     return statement.step() ? statement.int64(0) : 0;
 }
 
-// Picture records, then customers, as deleting a customer takes them; then the yearly tables and the
-// previews, as filing a picture takes them after its record; then the rest.
+// Picture records, then customers, as every writer takes them first (deleting a customer takes both in
+// that order); then the yearly tables and the previews, as filing a picture takes them after its record;
+// then the rest.
 int writersRank(const QString& table) {
     if (table == u"image_info")
         return 0;
