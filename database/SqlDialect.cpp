@@ -46,6 +46,12 @@ QString holdPictureRecords(Engine engine) {
     return server(engine) ? QStringLiteral("lock table Image_info in share mode") : QString();
 }
 
+// Unlike share mode, this mode conflicts with itself, so two such transactions never both hold it and
+// then wait for each other's update.
+QString ownPictureRecords(Engine engine) {
+    return server(engine) ? QStringLiteral("lock table Image_info in share row exclusive mode") : QString();
+}
+
 QStringList createYearlyTable(Engine engine, const QString& year) {
     const QString quoted = quotedIdentifier(year);
     QStringList statements;
