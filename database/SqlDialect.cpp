@@ -51,6 +51,12 @@ QString holdYearlyTableCreation(Engine engine) {
     return server(engine) ? QStringLiteral("select pg_advisory_xact_lock(7361400)") : QString();
 }
 
+// Unlike share mode, this mode conflicts with itself, so two such transactions never both hold it and
+// then wait for each other's update.
+QString ownPictureRecords(Engine engine) {
+    return server(engine) ? QStringLiteral("lock table Image_info in share row exclusive mode") : QString();
+}
+
 QStringList createYearlyTable(Engine engine, const QString& year) {
     const QString quoted = quotedIdentifier(year);
     QStringList statements;

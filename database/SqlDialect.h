@@ -37,6 +37,11 @@ QString holdPictureRecords(Engine engine);
 // write transaction does so already.
 QString holdYearlyTableCreation(Engine engine);
 
+// Inside a write transaction, keeps other programs from filing, changing or deleting picture records, or
+// holding them as above, until it ends: for a change that moves records between customers. SQLite's write
+// transaction does so already. Empty when nothing is to run.
+QString ownPictureRecords(Engine engine);
+
 // The statements that make a yearly table (quoted name) and its index when it is missing. On the
 // server, creators queue behind one lock, so two workstations filing the first picture of a year at
 // once both succeed; they must run inside a transaction.

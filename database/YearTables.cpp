@@ -3,6 +3,7 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "database/CustomerRecords.h"
 #include "database/DatabaseConnection.h"
 #include "database/DatabaseError.h"
 #include "database/SqlDialect.h"
@@ -158,6 +159,9 @@ qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture) {
     // The record first, as every writer takes the picture records before anything else: a restore of the
     // server archive, which holds them, ends before the year's table is looked for.
     const qint32 ID = insertRecord(connection, picture, Sal);
+    // Looked for once the record is in, which waited for any deletion or merge of the customer under way.
+    if (!customerExists(connection, picture.customerId))
+        throw RecordGone(QStringLiteral("no customer has the id %1").arg(picture.customerId).toStdString());
     chk_db(connection, Sal);
     InsertPictureBlob(connection, Sal, ID, picture.blob);
     if (!picture.preview.bytes.isEmpty())

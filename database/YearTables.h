@@ -51,7 +51,8 @@ struct NewPicture {
 };
 
 // Files a new record dated DDate with its blob in the table of Sal (created when missing) and its
-// preview, all or nothing; returns the record's ID.
+// preview, all or nothing; returns the record's ID. Throws RecordGone, filing nothing, when the customer
+// is not there: another program may have deleted or merged it meanwhile.
 qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture);
 
 struct PictureChange {
