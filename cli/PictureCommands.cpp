@@ -14,7 +14,6 @@
 #include "database/TrimmedText.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
-#include "pictures/PictureFile.h"
 #include "pictures/PictureStore.h"
 #include "session/StartUp.h"
 #include "session/UnitDM.h"
@@ -79,14 +78,6 @@ QByteArray pngOf(TDM& dm, const PictureRecord& record, QString& problem) {
         return {};
     }
     return png;
-}
-
-// The blob and preview of a picture file; an empty blob when it holds no picture a blob can hold. The
-// decoded pixels are gone before anything is filed, so they never share the memory with the database's
-// own copies of the blob.
-StoredPicture storedPictureOf(const QString& path) {
-    const std::optional<QImage> picture = PictureFile::load(path);
-    return picture ? PictureStore::make(*picture) : StoredPicture();
 }
 
 enum class Placement { Written, AlreadyThere, OtherFileThere, WriteFailed };
@@ -155,7 +146,7 @@ int runAddPictureCommand(const QStringList& args) {
                      QStringLiteral(" ARCHIVE CUSTOMER_ID FILE DESCRIPTION (DESCRIPTION is not blank)"));
 
     const QString named = archiveNamed(args[0]);
-    const StoredPicture stored = storedPictureOf(args[2]);
+    const StoredPicture stored = PictureStore::fromFile(args[2]);
     if (stored.blob.isEmpty())
         return failure(command,
                        args[2] + QStringLiteral(" holds no picture, or one too large for the archive"));

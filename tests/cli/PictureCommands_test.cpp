@@ -113,7 +113,7 @@ TEST_P(PictureCommandsTest, AddedPicturesExportWithTheirPixels) {
     EXPECT_TRUE(again.output.contains(QStringLiteral("2 already there"))) << again.output.toStdString();
 }
 
-// The tool files what the writer makes of the file's picture, and its preview.
+// The tool files the file itself, with the preview of its picture.
 TEST_P(PictureCommandsTest, FilesTheBlobAndPreviewOfTheFilesPicture) {
     QImage translucent = noise(40, 30).convertToFormat(QImage::Format_ARGB32);
     translucent.setPixel(3, 3, qRgba(10, 20, 30, 40));
@@ -130,7 +130,8 @@ TEST_P(PictureCommandsTest, FilesTheBlobAndPreviewOfTheFilesPicture) {
         const qint32 ID = imageInfo("ID").last().toInt();
         const QImage loaded = PictureFile::load(path(c.file)).value();
         EXPECT_EQ(withoutLayerId(ReadPictureBlob(dm.ADOConnection1, todayText().left(4), ID)),
-                  withoutLayerId(PictureBlob::write(loaded)));
+                  withoutLayerId(PictureBlob::writeOriginal(PictureFile::readBytes(path(c.file)).value(),
+                                                            loaded.size())));
         const std::optional<StoredPreview> preview = ReadPreview(dm.ADOConnection1, ID);
         ASSERT_TRUE(preview);
         EXPECT_EQ(preview->bytes, PicturePreview::make(loaded).bytes);

@@ -377,3 +377,19 @@ TEST_F(PictureEditorTest, TheWindowStaysLiveWhileItWorksAndTakesNoSecondCommand)
         samePicture(storedPicture(dm(), QStringLiteral("1400"), records()[0].section(u' ', 0, 0).toInt()),
                     noise(1600, 1200)));
 }
+
+// Opening a record for a change leaves its stored picture to a worker: the editor opens inert with an
+// empty view, and the picture arrives once decoded.
+TEST_F(PictureEditorTest, OpeningARecordForAChangeDecodesItsPictureOffTheWindowsThread) {
+    const qint32 ID = filePicture(dm(), customer, QStringLiteral("1400/01/01"), QStringLiteral("1400"),
+                                  QStringLiteral("بزرگ"), noise(1600, 1200));
+    run.program->session.ID_info = ID;
+    run.program->session.Flag2 = 2;
+    editor().prepareModify(QStringLiteral("بزرگ"),
+                           ReadPictureBlob(dm().ADOConnection1, QStringLiteral("1400"), ID));
+    EXPECT_TRUE(editor().working());
+    EXPECT_TRUE(editor().ImageEnDBVect1->picture().isNull());
+    open();
+    waitForTheWork();
+    EXPECT_TRUE(samePicture(editor().ImageEnDBVect1->picture(), noise(1600, 1200)));
+}
