@@ -1,6 +1,7 @@
 #include "pictures/PictureDecoder.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 
 #include "pictures/PictureLimits.h"
@@ -10,6 +11,15 @@ namespace {
 // Qt refuses to decode pictures above 128 MB by default, about 33 megapixels, which today's cameras
 // exceed; allow as much as the archive takes.
 constexpr int kDecodeLimitMegabytes = 1024;
+
+// Every picture leaves here in sRGB: one that carries another colour profile is converted, and one
+// without a profile is taken as sRGB already.
+QImage inSrgb(QImage picture) {
+    const QColorSpace space = picture.colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
+        picture.convertToColorSpace(QColorSpace::SRgb);
+    return picture;
+}
 
 // Reads the bytes where they lie: a photo's file is megabytes that a copy would only repeat.
 class BytesReader {
@@ -38,7 +48,7 @@ public:
         QImage picture = reader_.read();
         if (picture.isNull())
             return std::nullopt;
-        return picture;
+        return inSrgb(std::move(picture));
     }
 
 private:

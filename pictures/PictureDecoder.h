@@ -6,8 +6,9 @@
 #include <optional>
 
 // The one place that turns the bytes of a picture file into pixels: the format comes from the content,
-// the picture is turned upright by its orientation, and pictures larger than the archive takes are
-// refused by the size in their header before any pixel is decoded.
+// the picture is turned upright by its orientation and converted to sRGB when it carries another colour
+// profile, and pictures larger than the archive takes are refused by the size in their header before
+// any pixel is decoded.
 namespace PictureDecoder {
 
 // The whole picture; nothing when the bytes are no picture that decodes.
