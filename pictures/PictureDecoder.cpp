@@ -4,6 +4,7 @@
 #include <QColorSpace>
 #include <QImageReader>
 
+#include "pictures/HeifDecoder.h"
 #include "pictures/PictureLimits.h"
 
 namespace {
@@ -68,6 +69,12 @@ QImage fittedIn(const QImage& picture, int longSide) {
 namespace PictureDecoder {
 
 std::optional<QImage> decode(QByteArrayView file) {
+    if (HeifDecoder::isHeif(file)) {
+        std::optional<QImage> picture = HeifDecoder::decode(file);
+        if (!picture)
+            return std::nullopt;
+        return inSrgb(std::move(*picture));
+    }
     BytesReader reader(file);
     const QSize stored = reader.storedSize();
     if (stored.isValid() && !PictureLimits::canShow(stored))
@@ -81,7 +88,8 @@ std::optional<QImage> decode(QByteArrayView file) {
 std::optional<Reduced> decodeReduced(QByteArrayView file, int longSide) {
     BytesReader reader(file);
     const QSize stored = reader.storedSize();
-    if (!stored.isValid()) {
+    // HEIF decodes only whole, as do formats that tell no size before decoding.
+    if (HeifDecoder::isHeif(file) || !stored.isValid()) {
         const std::optional<QImage> whole = decode(file);
         if (!whole)
             return std::nullopt;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 
+#include "pictures/HeifDecoder.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureDecoder.h"
 
@@ -54,6 +55,8 @@ QString openDialogFilter() {
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    for (const QString& extension : HeifDecoder::readableExtensions())
+        patterns << QStringLiteral("*.") + extension;
     return QStringLiteral("تصاوير (%1)").arg(patterns.join(u' '));
 }
 

@@ -15,7 +15,7 @@ std::optional<QByteArray> readBytes(const QString& path);
 // file is missing or unreadable, or when its picture is larger than the archive takes.
 std::optional<QImage> load(const QString& path);
 
-// The readable formats, as an open-dialog filter: one entry for all of them.
+// The readable formats, HEIF among them, as an open-dialog filter: one entry for all of them.
 QString openDialogFilter();
 // The writable formats, as a save-dialog filter ("JPEG (*.jpg *.jpeg);;PNG (*.png);;...").
 QString saveDialogFilter();
