@@ -14,6 +14,7 @@
 #include "database/TrimmedText.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
+#include "pictures/PictureDecoder.h"
 #include "pictures/PictureStore.h"
 #include "session/StartUp.h"
 #include "session/UnitDM.h"
@@ -45,8 +46,9 @@ struct PictureRecord {
     QString tableName;
 
     // Numbers only, so that a stored value can never lead outside the target folder.
-    QString file() const {
-        return QString::number(customerId) + QLatin1Char('/') + QString::number(ID) + QStringLiteral(".png");
+    QString file(const QString& extension) const {
+        return QString::number(customerId) + QLatin1Char('/') + QString::number(ID) + QLatin1Char('.') +
+               extension;
     }
     QString name() const { return QStringLiteral("picture %1 of customer %2").arg(ID).arg(customerId); }
 };
@@ -57,8 +59,22 @@ PictureRecord currentRecord(const Query& records) {
             records.FieldByName(QStringLiteral("TableName")).toString()};
 }
 
-// A record's picture as PNG bytes; empty, with the reason, when it has none that can be read.
-QByteArray pngOf(TDM& dm, const PictureRecord& record, QString& problem) {
+struct ExportedFile {
+    QByteArray bytes;
+    QString extension;
+};
+
+QByteArray pngOf(const QImage& picture) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
+        return {};
+    return png;
+}
+
+// A record's picture as a file: the picture file it was filed from, byte for byte, or raw pixels as PNG.
+// Empty, with the reason, when it has none that can be read.
+ExportedFile exportedFileOf(TDM& dm, const PictureRecord& record, QString& problem) {
     QByteArray blob;
     try {
         blob = ReadPictureBlob(dm.ADOConnection1, record.tableName, record.ID);
@@ -66,18 +82,21 @@ QByteArray pngOf(TDM& dm, const PictureRecord& record, QString& problem) {
         problem = QString::fromUtf8(e.what());
         return {};
     }
+    if (const std::optional<QByteArrayView> original = PictureBlob::originalFileOf(blob)) {
+        const QString extension = PictureDecoder::extensionOf(*original);
+        if (extension.isEmpty())
+            problem = QStringLiteral("keeps a file of no picture format");
+        return {original->toByteArray(), extension};
+    }
     const std::optional<QImage> picture = PictureBlob::read(blob);
     if (!picture) {
         problem = blob.isEmpty() ? QStringLiteral("no picture stored") : QStringLiteral("not a picture blob");
         return {};
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !picture->save(&buffer, "PNG")) {
+    const QByteArray png = pngOf(*picture);
+    if (png.isEmpty())
         problem = QStringLiteral("cannot encode the picture as PNG");
-        return {};
-    }
-    return png;
+    return {png, QStringLiteral("png")};
 }
 
 enum class Placement { Written, AlreadyThere, OtherFileThere, WriteFailed };
@@ -104,11 +123,11 @@ struct Tally {
 
 void exportRecord(TDM& dm, const PictureRecord& record, const QDir& target, const QString& step,
                   Tally& tally) {
-    const QString path = target.filePath(record.file());
     QString problem;
-    const QByteArray png = pngOf(dm, record, problem);
+    const ExportedFile exported = exportedFileOf(dm, record, problem);
+    const QString path = target.filePath(record.file(exported.extension));
     if (problem.isEmpty()) {
-        switch (place(path, png)) {
+        switch (place(path, exported.bytes)) {
             case Placement::Written:
                 ++tally.written;
                 out() << step << record.name() << ": " << path << Qt::endl;

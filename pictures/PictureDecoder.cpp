@@ -37,6 +37,8 @@ public:
     // tells none before decoding.
     QSize storedSize() { return reader_.size(); }
 
+    QByteArray format() { return reader_.format(); }
+
     QSize displayedSize() {
         const QSize size = reader_.size();
         return reader_.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? size.transposed()
@@ -104,6 +106,17 @@ std::optional<Reduced> decodeReduced(QByteArrayView file, int longSide) {
     if (!picture)
         return std::nullopt;
     return Reduced{std::move(*picture), displayed};
+}
+
+QString extensionOf(QByteArrayView file) {
+    if (HeifDecoder::isHeif(file))
+        return HeifDecoder::extensionOf(file);
+    const QString format = QString::fromLatin1(BytesReader(file).format());
+    if (format == u"jpeg")
+        return QStringLiteral("jpg");
+    if (format == u"tiff")
+        return QStringLiteral("tif");
+    return format;
 }
 
 }  // namespace PictureDecoder

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QImage>
 #include <QSize>
+#include <QString>
 #include <optional>
 
 // The one place that turns the bytes of a picture file into pixels: the format comes from the content,
@@ -21,5 +22,9 @@ struct Reduced {
 };
 // Decoded at a reduced scale where the format allows it, so a photo never needs its full pixels.
 std::optional<Reduced> decodeReduced(QByteArrayView file, int longSide);
+
+// The usual extension of the file's format, by its content ("jpg", "png", "heic"); empty when no
+// reader knows the format.
+QString extensionOf(QByteArrayView file);
 
 }  // namespace PictureDecoder
