@@ -7,8 +7,8 @@
 //   against `vipsthumbnail FILE -s 1280` (aim: 1.5 at most);
 // - the full pixels decoded from the stored blob against decoding the same file with Qt alone (aim: 1.2
 //   at most);
-// then the backup of an archive of N photos of 12 MP (default 20; the 200 take more disk and
-// time than two loaded cores allow): the backup file's size and time against today's layout.
+// then the backup of an archive of N photos of 12 MP (default 20: in today's layout 200 take over 5 GB
+// and a long while on two cores): the backup file's size and time against today's layout.
 // Run: build/bench/original_store_bench [N]
 
 #include <QCoreApplication>
