@@ -126,6 +126,10 @@ int runCheckCommand(const QStringList& args) {
         return failure(QStringLiteral("check"), QString::fromUtf8(error.what()));
     }
     out() << schemaLine(schema.version) << Qt::endl;
+    out() << QStringLiteral("%1 blobs keep raw pixels, %2 keep their original file")
+                 .arg(schema.rawPixelBlobs)
+                 .arg(schema.originalFileBlobs)
+          << Qt::endl;
     if (schema.recordsWithoutPreview > 0)
         out() << QStringLiteral("%1 picture records have no preview").arg(schema.recordsWithoutPreview)
               << Qt::endl;

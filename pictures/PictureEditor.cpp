@@ -88,23 +88,21 @@ QFuture<PictureEditor::Next> PictureEditor::Store(const EditorContents& contents
     }
     if (session_.Flag2 != 1 && session_.Flag2 != 2)
         return QtFuture::makeReadyFuture(Next::Close);
-    // Without a new file the stored bytes go back as they are: the writer knows 24-bit colour and alpha
-    // only, and an older blob may hold more depth or other channels.
+    // Without a new file the stored bytes go back as they are.
     const PictureFiling filing{
         session_.Flag2, session_.ID_Customer, session_.ID_info, session_.infoCustomerId,
         session_.DDate, session_.Sal,         description};
     // An archive that the window's connection holds alone takes the write on that connection, here.
     if (dm_.ADOConnection1.HeldExclusively())
-        return QtConcurrent::run(&pictureWorkers(), &PictureStore::make, contents.picture,
-                                 contents.storedBlob)
+        return QtConcurrent::run(&pictureWorkers(), &PictureStore::make, contents.picture, contents.blob)
             .then(&context, [editor = *this, filing](const StoredPicture& stored) mutable {
                 return editor.afterFiling(file(editor.dm_.ADOConnection1, filing, stored));
             });
     const QString archive = dm_.ADOConnection1.archiveName();
     return QtConcurrent::run(&pictureWorkers(),
-                             [archive, filing, picture = contents.picture, kept = contents.storedBlob] {
+                             [archive, filing, picture = contents.picture, blob = contents.blob] {
                                  return fileOnOwnConnection(archive, filing,
-                                                            PictureStore::make(picture, kept));
+                                                            PictureStore::make(picture, blob));
                              })
         .then(&context, [editor = *this](const Filed& filed) mutable { return editor.afterFiling(filed); });
 }

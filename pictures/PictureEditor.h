@@ -18,8 +18,9 @@ struct EditorContents {
     bool pictureShown = false;
     QImage picture;
     QString chosenPath;  // the file last chosen in the open dialog during this run, if any
-    // The blob of the record being changed, as stored, while no file has replaced the picture it holds.
-    QByteArray storedBlob;
+    // The blob that holds the picture shown: the loaded file's, or the record's as stored while no file
+    // has replaced it.
+    QByteArray blob;
 };
 
 // What a store files, taken from the session when the operator presses store.
