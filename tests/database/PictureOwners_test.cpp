@@ -104,4 +104,37 @@ TEST_P(PictureOwnersTest, PictureFiledDuringAMergeGoesWithTheOthers) {
         EXPECT_EQ(record[kCustomerColumn], qint64(1));
 }
 
+// A filing that waited for another program's deletion of its customer, which the customer list makes
+// while it holds the picture records, finds the customer gone and files nothing.
+TEST_P(PictureOwnersTest, PictureFiledForACustomerDeletedMeanwhileIsRefused) {
+    const NewPicture picture{3, u"1402/01/01"_qs, u"1402"_qs, u"x"_qs, noiseBytes(700, 9), {}};
+    EXPECT_THROW(addPicture(connection, {99, u"1402/01/01"_qs, u"1402"_qs, u"x"_qs, {}, {}}), RecordGone);
+    DatabaseConnection other;
+    openArchive(other, archive->name());
+    other.Execute(SqlDialect::beginWrite(other.engine()));
+    if (const QString hold = SqlDialect::holdPictureRecords(other.engine()); !hold.isEmpty())
+        other.Execute(hold);
+    other.Execute(u"delete from Customer where id=3"_qs);
+    const std::map<QString, Rows> before = content();
+
+    bool refused = false;
+    std::thread filing([&] {
+        DatabaseConnection filer;
+        openArchive(filer, archive->name());
+        try {
+            addPicture(filer, picture);
+        } catch (const RecordGone&) {
+            refused = true;
+        }
+    });
+    QTest::qWait(300);
+    other.Execute(u"commit"_qs);
+    filing.join();
+
+    EXPECT_TRUE(refused);
+    std::map<QString, Rows> expected = before;
+    expected[u"Customer"_qs].erase(expected[u"Customer"_qs].begin() + 2);
+    EXPECT_EQ(content(), expected);
+}
+
 INSTANTIATE_FOR_BOTH_ENGINES(PictureOwnersTest);

@@ -26,6 +26,9 @@ protected:
         SKIP_WITHOUT_ENGINE(GetParam());
         archive = std::make_unique<EngineArchive>(GetParam());
         dm.OpenDataBase(archive->location(), archive->folder().Path_DB());
+        // The customers whose pictures the tests file.
+        dm.ADOConnection1.Execute(
+            QStringLiteral("insert into Customer(id, name) values(7, 'Sara'), (8, 'Omid')"));
     }
 
     Engine engine() const { return GetParam(); }
