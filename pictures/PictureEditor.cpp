@@ -23,7 +23,7 @@ constexpr qint64 kLargeFileBytes = 500000;
 
 // The stored `TableName` of the customer's picture record; throws RecordGone when there is no such record.
 QString tableNameOf(DatabaseConnection& connection, qint32 ID, qint32 customerId) {
-    Statement query(connection.handle(),
+    Statement query(connection,
                     QStringLiteral("select TableName from Image_info where ID=:P1 and Radif_Customer=:P2"));
     query.bind({{QStringLiteral("P1"), ID}, {QStringLiteral("P2"), customerId}});
     if (!query.step())

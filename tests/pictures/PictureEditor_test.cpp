@@ -11,6 +11,7 @@
 #include "session/SessionValues.h"
 #include "session/UnitDM.h"
 #include "support/Customers.h"
+#include "support/EngineArchive.h"
 #include "support/NetworkFolder.h"
 #include "support/Pictures.h"
 #include "support/RecordingInputLanguage.h"
@@ -123,3 +124,41 @@ TEST(PictureEditorOnANetworkFolderTest, FilesThroughTheConnectionThatHoldsTheArc
     ASSERT_TRUE(decoded.result().has_value());
     EXPECT_EQ(decoded.result()->pixelColor(1, 1), QColor(Qt::red));
 }
+
+// A picture changed without a new file keeps its stored bytes and takes the new description, on either
+// engine.
+class PictureEditorModifyTest : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(PictureEditorModifyTest, AChangedDescriptionIsFiledWithTheStoredPicture) {
+    SKIP_WITHOUT_ENGINE(GetParam());
+    const EngineArchive archive(GetParam());
+    RecordingInputLanguage language;
+    TDM dm{TempProgramFolder::databasePassword(), language};
+    dm.OpenDataBase(archive.location(), archive.folder().Path_DB());
+    SessionValues session;
+    session.ID_Customer =
+        static_cast<qint32>(addCustomer(dm, QStringLiteral("نام"), QStringLiteral("فاميل"), {}, {}));
+    const qint32 ID = filePicture(dm, session.ID_Customer, QStringLiteral("1400/08/06"),
+                                  QStringLiteral("1400"), QStringLiteral("قبلي"), plainPicture(Qt::gray));
+    const QByteArray stored = ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID);
+    session.Flag2 = 2;
+    session.ID_info = ID;
+    session.infoCustomerId = session.ID_Customer;
+    session.DDate = QStringLiteral("1400/08/07");
+    session.Sal = QStringLiteral("1400");
+    ScriptedDialogs dialogs;
+    QObject window;
+
+    QFuture<PictureEditor::Next> next =
+        PictureEditor(dm, session, dialogs)
+            .Store({QStringLiteral("تازه"), 1, true, plainPicture(Qt::gray), QString(), stored}, window);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return next.isFinished(); }, 60000));
+    EXPECT_EQ(next.result(), PictureEditor::Next::Close);
+    EXPECT_EQ(dialogs.shown, QStringList());
+    EXPECT_EQ(column(dm, QStringLiteral("select Description from Image_info")),
+              QStringList{QStringLiteral("تازه")});
+    EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID), stored);
+}
+
+INSTANTIATE_FOR_BOTH_ENGINES(PictureEditorModifyTest);

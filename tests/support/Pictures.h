@@ -34,7 +34,7 @@ inline bool looksLike(const QImage& picture, QColor colour, QPoint at = QPoint(5
 
 // The first column of every row of a statement, as text.
 inline QStringList column(TDM& dm, const QString& sql) {
-    Statement statement(dm.ADOConnection1.handle(), sql);
+    Statement statement(dm.ADOConnection1, sql);
     QStringList values;
     while (statement.step())
         values << statement.value(0).toString();
