@@ -3,6 +3,7 @@
 
 #include "HandBuiltBlob.h"
 #include "pictures/PictureBlob.h"
+#include "support/ExifJpeg.h"
 #include "support/Pictures.h"
 
 using namespace handbuilt;
@@ -52,18 +53,6 @@ PythonReading readWithPython(const QByteArray& blob) {
     const QByteArray out = python.readAllStandardOutput();
     const qsizetype lineEnd = out.indexOf('\n');
     return {out.first(lineEnd), out.sliced(lineEnd + 1)};
-}
-
-// An EXIF block that says "rotate 90 degrees clockwise to show", placed after the JPEG's start marker.
-QByteArray withExifOrientation6(const QByteArray& jpeg) {
-    const char exif[] =
-        "\xFF\xE1\x00\x22"
-        "Exif\0\0"
-        "II\x2A\0\x08\0\0\0"
-        "\x01\0"
-        "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0"
-        "\0\0\0\0";
-    return jpeg.first(2) + QByteArray(exif, sizeof exif - 1) + jpeg.sliced(2);
 }
 
 // A 40 x 30 picture, red on its left half and blue on its right.

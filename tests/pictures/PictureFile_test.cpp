@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "pictures/PictureFile.h"
+#include "support/ExifJpeg.h"
 
 namespace {
 
@@ -34,18 +35,6 @@ void writeFile(const QString& path, const QByteArray& data) {
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// An EXIF block that says "rotate 90 degrees clockwise to show", placed after the JPEG's start marker.
-QByteArray withExifOrientation6(const QByteArray& jpeg) {
-    const char exif[] =
-        "\xFF\xE1\x00\x22"
-        "Exif\0\0"
-        "II\x2A\0\x08\0\0\0"
-        "\x01\0"
-        "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0"
-        "\0\0\0\0";
-    return jpeg.first(2) + QByteArray(exif, sizeof exif - 1) + jpeg.sliced(2);
 }
 
 // The classic 1 x 1 GIF; Qt reads GIF but cannot write it.
