@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <algorithm>
 #include <filesystem>
 
 #include "backup/SqliteCopy.h"
@@ -29,11 +28,6 @@ ByteProgress stepOf(const ByteProgress& report, qint64 from, qint64 to) {
     return [&report, from, to](qint64 done, qint64 total) {
         report(from + (total > 0 ? (to - from) * done / total : to - from), kScale);
     };
-}
-
-QString keptGenerationOf(const QString& archive) {
-    const QFileInfo info(archive);
-    return info.dir().filePath(info.completeBaseName() + QStringLiteral("-before-restore.mdb"));
 }
 
 // Owner only, as every temporary file is made.
@@ -67,8 +61,8 @@ void lockAgainstOthers(SqliteFile& live, const QString& archive) {
 
 // Unpacks the backup into the file restored, and refuses it unless it is an archive of ours.
 void unpackChecked(const QString& backup, const QString& restored, const QString& databasePassword,
-                   const ByteProgress& report) {
-    Unzip(backup, restored, stepOf(report, 0, kUnpacked));
+                   const Volumes& volumes, const ByteProgress& report) {
+    Unzip(backup, restored, volumes, stepOf(report, 0, kUnpacked));
     try {
         checkArchiveOfOurs(restored, databasePassword, [&report] { report(kUnpacked, kScale); });
     } catch (const DatabaseError& e) {
@@ -85,17 +79,6 @@ qint64 sizeOf(SqliteFile& file) {
     return size.int64(0);
 }
 
-// The kept generation takes as much room as the archive, and the journal of the write up to as much as
-// the restored archive; equal room is enough.
-void requireRoom(const Volumes& volumes, const QString& archive, qint64 bytes) {
-    const qint64 freeBytes = volumes.freeBytes(QFileInfo(archive).absolutePath());
-    if (bytes > std::max<qint64>(freeBytes, 0))
-        throw NotEnoughRoom(QStringLiteral("the restore of %1 needs %2 bytes free beside it, and %3 are")
-                                .arg(archive)
-                                .arg(bytes)
-                                .arg(std::max<qint64>(freeBytes, 0)));
-}
-
 // A copy of the archive as it is, beside it, in place of the generation before.
 void keepGeneration(SqliteFile& live, const QString& kept, const ByteProgress& report) {
     QTemporaryFile copy(kept + QStringLiteral(".partial-XXXXXX"));
@@ -106,6 +89,30 @@ void keepGeneration(SqliteFile& live, const QString& kept, const ByteProgress& r
         copyDatabase(live, target, report);
     }
     replaceFile(copy.fileName(), kept);
+}
+
+// Other programs' windows hold records by ID: the restored archive's counters go on past every ID the
+// archive it replaces handed out, so that none is handed out again.
+void continueCounters(SqliteFile& live, const QString& restored) {
+    SqliteFile target(restored, SqliteFile::Access::ReadWrite);
+    Statement hasCounters(target.handle(),
+                          QStringLiteral("select 1 from sqlite_master where name = 'sqlite_sequence'"));
+    if (!hasCounters.step())
+        return;
+    Statement counters(live.handle(), QStringLiteral("select name, seq from sqlite_sequence"));
+    while (counters.step()) {
+        Statement raise(target.handle(),
+                        QStringLiteral("update sqlite_sequence set seq = max(seq, :P2) where name = :P1"));
+        raise.bind({{QStringLiteral("P1"), counters.value(0)}, {QStringLiteral("P2"), counters.value(1)}});
+        raise.step();
+        if (raise.changedRows() > 0)
+            continue;
+        Statement add(target.handle(),
+                      QStringLiteral("insert into sqlite_sequence(name, seq) select :P1, :P2 "
+                                     "from sqlite_master where type = 'table' and name = :P1"));
+        add.bind({{QStringLiteral("P1"), counters.value(0)}, {QStringLiteral("P2"), counters.value(1)}});
+        add.step();
+    }
 }
 
 // With a rollback journal, unlike the log, the restored archive may have another page size, and the
@@ -121,20 +128,24 @@ void writeInto(SqliteFile& live, const QString& restored, const ByteProgress& re
 void putInPlace(const QString& restored, const QString& archive) {
     if (QFileInfo::exists(archive)) {
         QFile::setPermissions(restored, QFile::permissions(archive));
-        replaceFile(archive, keptGenerationOf(archive));
+        replaceFile(archive, keptFileOf(archive));
     }
     replaceFile(restored, archive);
 }
 
 // A server archive has no folder of its own, so the backup is inflated in the system's temporary folder;
 // an older backup is brought to the latest schema there, which is the one every workstation reads.
+// Other workstations go on working while the backup is unpacked and checked. What they commit until the
+// restore holds the archive is replaced with the rest, as anything filed after the backup was made: it is
+// in the kept generation, which the tool's restore and check name and undo-restore puts back, never lost
+// unseen.
 void restoreServerArchive(const QString& backup, const QString& uri, const QString& databasePassword,
-                          const ByteProgress& report) {
+                          const Volumes& volumes, const ByteProgress& report) {
     QTemporaryDir scratch;
     if (!scratch.isValid())
         throw BackupError(QStringLiteral("cannot create a temporary folder: %1").arg(scratch.errorString()));
     const QString restored = scratch.filePath(QStringLiteral("restored.mdb"));
-    unpackChecked(backup, restored, databasePassword, report);
+    unpackChecked(backup, restored, databasePassword, volumes, report);
     {
         SqliteFile file(restored, SqliteFile::Access::ReadWrite);
         upgradeSchema(file);
@@ -147,20 +158,29 @@ void restoreServerArchive(const QString& backup, const QString& uri, const QStri
 void restoreArchive(const QString& backup, const QString& archive, const QString& databasePassword,
                     const Volumes& volumes, const ByteProgress& report) {
     if (isServerArchiveName(archive)) {
-        restoreServerArchive(backup, archive, databasePassword, report);
+        restoreServerArchive(backup, archive, databasePassword, volumes, report);
         return;
     }
     QTemporaryFile restored(archive + QStringLiteral(".restore-XXXXXX"));
     createTemporary(restored);
     if (archiveKindOf(archive) != ArchiveKind::Sqlite) {
-        unpackChecked(backup, restored.fileName(), databasePassword, report);
+        unpackChecked(backup, restored.fileName(), databasePassword, volumes, report);
         putInPlace(restored.fileName(), archive);
         return;
     }
     SqliteFile live(archive, SqliteFile::Access::ReadWrite);
     lockAgainstOthers(live, archive);
-    unpackChecked(backup, restored.fileName(), databasePassword, report);
-    requireRoom(volumes, archive, sizeOf(live) + QFileInfo(restored.fileName()).size());
-    keepGeneration(live, keptGenerationOf(archive), stepOf(report, kChecked, kKept));
+    unpackChecked(backup, restored.fileName(), databasePassword, volumes, report);
+    // The kept generation takes as much room as the archive, and the journal of the write up to as much
+    // as the restored archive.
+    requireRoom(volumes, QFileInfo(archive).absolutePath(),
+                sizeOf(live) + QFileInfo(restored.fileName()).size());
+    keepGeneration(live, keptFileOf(archive), stepOf(report, kChecked, kKept));
+    continueCounters(live, restored.fileName());
     writeInto(live, restored.fileName(), stepOf(report, kKept, kScale));
+}
+
+QString keptFileOf(const QString& archive) {
+    const QFileInfo info(archive);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("-before-restore.mdb"));
 }

@@ -2,10 +2,12 @@
 
 #include <zlib.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <array>
 #include <vector>
 
+#include "backup/VolumeRoom.h"
 #include "compression/ParallelDeflate.h"
 #include "ui/Progress.h"
 
@@ -94,13 +96,15 @@ void CompressStream(QIODevice& aSource, QIODevice& aTarget, const ByteProgress& 
     }
 }
 
-void DecompressStream(QIODevice& aSource, QIODevice& aTarget, const ByteProgress& report) {
+void DecompressStream(QIODevice& aSource, QIODevice& aTarget, const ByteProgress& report,
+                      const WrittenBytes& written) {
     Inflater inflater;
     z_stream& stream = inflater.stream;
     std::vector<char> input(kReadBlock);
     std::array<char, kInflatePiece> piece;
     const qint64 total = bytesLeft(aSource);
     qint64 done = 0;
+    qint64 writtenSoFar = 0;
     int result = Z_OK;
     while (result != Z_STREAM_END) {
         if (stream.avail_in == 0) {
@@ -118,7 +122,10 @@ void DecompressStream(QIODevice& aSource, QIODevice& aTarget, const ByteProgress
         if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
             throw BackupError(QStringLiteral("the backup file is damaged: %1")
                                   .arg(QString::fromLatin1(stream.msg ? stream.msg : "bad data")));
-        writeAll(aTarget, piece.data(), qint64(piece.size()) - stream.avail_out);
+        const qint64 inflated = qint64(piece.size()) - stream.avail_out;
+        writeAll(aTarget, piece.data(), inflated);
+        writtenSoFar += inflated;
+        written(writtenSoFar);
     }
     char extra = 0;
     if (stream.avail_in > 0 || readSome(aSource, &extra, 1) > 0)
@@ -138,12 +145,13 @@ void ZipFrom(QIODevice& aSource, const QString& Disk, const ByteProgress& report
     commit(target);
 }
 
-void Unzip(const QString& Disk, const QString& Hard, const ByteProgress& report) {
+void Unzip(const QString& Disk, const QString& Hard, const Volumes& volumes, const ByteProgress& report) {
     QFile source(Disk);
     openForReading(source);
+    RoomWatch room(volumes, QFileInfo(Hard).absolutePath());
     QSaveFile target(Hard);
     openForWriting(target);
-    DecompressStream(source, target, report);
+    DecompressStream(source, target, report, [&room](qint64 written) { room.written(written); });
     commit(target);
 }
 

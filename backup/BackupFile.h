@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 class Progress;
+class Volumes;
 
 // The backup file is one zlib stream of the archive file and nothing else.
 
@@ -19,13 +20,17 @@ public:
 // Told after every block how many of the total bytes have been handled.
 using ByteProgress = std::function<void(qint64 done, qint64 total)>;
 
+// Told after every piece how many bytes have been written in all.
+using WrittenBytes = std::function<void(qint64 written)>;
+
 // Compresses what aSource holds from its current position into aTarget as one complete zlib stream
 // (level 1, window bits 15, memory level 8, default strategy), on every core.
 void CompressStream(QIODevice& aSource, QIODevice& aTarget, const ByteProgress& report);
 
 // Writes the data of the zlib stream in aSource to aTarget in pieces of at most 1024 bytes. Throws
-// unless the stream is complete, its checksum right and nothing follows it.
-void DecompressStream(QIODevice& aSource, QIODevice& aTarget, const ByteProgress& report);
+// unless the stream is complete, its checksum right and nothing follows it; written may throw to stop.
+void DecompressStream(QIODevice& aSource, QIODevice& aTarget, const ByteProgress& report,
+                      const WrittenBytes& written);
 
 // Compresses the file Hard into the file Disk. Disk is replaced only once it is complete and on disk.
 void Zip(const QString& Hard, const QString& Disk, const ByteProgress& report);
@@ -34,8 +39,9 @@ void Zip(const QString& Hard, const QString& Disk, const ByteProgress& report);
 void ZipFrom(QIODevice& aSource, const QString& Disk, const ByteProgress& report);
 
 // Decompresses the backup file Disk into the file Hard. Hard is replaced only once the whole stream
-// has been checked and written to disk.
-void Unzip(const QString& Disk, const QString& Hard, const ByteProgress& report);
+// has been checked and written to disk. The stream says nothing of its size, so the volume's free
+// space is watched while it is written (see RoomWatch); NotEnoughRoom stops it, and nothing is left.
+void Unzip(const QString& Disk, const QString& Hard, const Volumes& volumes, const ByteProgress& report);
 
 // Copies aSource to aTarget in blocks of 4096 bytes: the bar runs from 10 to the size of aSource, and
 // after each block stands at the bytes written so far. Throws when fewer bytes reach aTarget.

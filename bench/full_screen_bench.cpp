@@ -2,8 +2,8 @@
 // preview box shows the photo's stored preview:
 // - first paint: from the menu command to the window painted, against the open as it was before stored
 //   previews (the shown photo written to a blob, read back and painted at full size);
-// - full pixels shown: from the menu command to the decoded photo painted, against the bare inflate
-//   and conversion of the photo's blob.
+// - full pixels shown: from the menu command to the decoded photo painted, against the bare decode of
+//   the photo's blob (its JPEG file, kept as pictures are filed).
 // Wall time, the median of a few runs.
 // Run: build/bench/full_screen_bench
 
@@ -28,6 +28,7 @@
 #include "database/ArchiveFile.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
+#include "pictures/PictureFile.h"
 #include "pictures/PicturePreview.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitImages.h"
@@ -103,9 +104,10 @@ int main(int argc, char** argv) {
     Application application(argc, argv);
 
     const QImage photo = photoLikePicture(kWidth, kHeight);
-    const QByteArray blob = PictureBlob::write(photo);
-    const StoredPreview preview = PicturePreview::make(photo);
     QTemporaryDir folder;
+    const QString jpeg = savePhoto(photo, folder.path() + QStringLiteral("/photo.jpg"));
+    const QByteArray blob = PictureBlob::writeOriginal(PictureFile::readBytes(jpeg).value(), photo.size());
+    const StoredPreview preview = PicturePreview::make(photo);
     QDir().mkpath(folder.path() + QStringLiteral("/DataBase"));
     const QString archive = folder.path() + QStringLiteral("/DataBase/database.mdb");
     createArchive(archive, SystemSettings().databasePassword);
@@ -123,24 +125,24 @@ int main(int argc, char** argv) {
     std::vector<double> firstPaint;
     std::vector<double> fullShown;
     std::vector<double> throughABlob;
-    std::vector<double> bareInflate;
+    std::vector<double> bareDecode;
     for (int i = 0; i < kRepetitions; ++i) {
         program.FormImages->View();
         const Open open = openFullScreen(program);
         firstPaint.push_back(open.firstPaint);
         fullShown.push_back(open.fullShown);
         throughABlob.push_back(milliseconds([&] { openThroughABlob(before, photo); }));
-        bareInflate.push_back(milliseconds([&] {
+        bareDecode.push_back(milliseconds([&] {
             if (!PictureBlob::read(blob))
                 std::puts("the blob does not decode");
         }));
     }
     std::printf(
         "full screen of a %d x %d photo (blob %.1f MB): first paint %.1f ms, opened through a blob as "
-        "before %.1f ms (ratio %.3f); full pixels shown %.1f ms, bare inflate and conversion %.1f ms "
+        "before %.1f ms (ratio %.3f); full pixels shown %.1f ms, bare decode of the blob %.1f ms "
         "(ratio %.2f)\n",
         kWidth, kHeight, blob.size() / 1e6, median(firstPaint), median(throughABlob),
-        median(firstPaint) / median(throughABlob), median(fullShown), median(bareInflate),
-        median(fullShown) / median(bareInflate));
+        median(firstPaint) / median(throughABlob), median(fullShown), median(bareDecode),
+        median(fullShown) / median(bareDecode));
     return 0;
 }

@@ -126,14 +126,30 @@ QStringList blobsThatAreNotPictures(SqlConnection& db, const QString& year) {
     QStringList problems;
     while (rows.step()) {
         const QByteArray blob = rows.value(2).toByteArray();
-        if (!PictureBlob::read(blob))
-            problems << QStringLiteral(
-                            "row %1 of table %2 (picture record %3) holds %4 bytes that are not a picture")
-                            .arg(rows.int64(0))
-                            .arg(year, rows.value(1).toString())
-                            .arg(blob.size());
+        if (PictureBlob::read(blob))
+            continue;
+        const QString row = QStringLiteral("row %1 of table %2 (picture record %3)")
+                                .arg(rows.int64(0))
+                                .arg(year, rows.value(1).toString());
+        if (PictureBlob::storageOf(blob) == PictureBlob::Storage::OriginalFile)
+            problems << row + QStringLiteral(" keeps a picture file of %1 bytes that no longer decodes")
+                                  .arg(PictureBlob::originalFileOf(blob)->size());
+        else
+            problems << row + QStringLiteral(" holds %1 bytes that are not a picture").arg(blob.size());
     }
     return problems;
+}
+
+void countBlobKinds(SqlConnection& db, const QString& year, ArchiveSchemaState& state) {
+    Statement rows(db, QStringLiteral("select fldfile from %1").arg(quotedIdentifier(year)));
+    while (rows.step()) {
+        const std::optional<PictureBlob::Storage> storage =
+            PictureBlob::storageOf(rows.value(0).toByteArray());
+        if (storage == PictureBlob::Storage::RawPixels)
+            ++state.rawPixelBlobs;
+        else if (storage == PictureBlob::Storage::OriginalFile)
+            ++state.originalFileBlobs;
+    }
 }
 
 bool hasPreviewTable(SqlConnection& db) {
@@ -223,6 +239,8 @@ ArchiveSchemaState archiveSchemaState(const QString& path) {
     ArchiveSchemaState state{schemaVersionOf(*archive)};
     try {
         state.recordsWithoutPreview = recordsWithoutPreview(*archive);
+        for (const QString& year : yearlyTables(*archive))
+            countBlobKinds(*archive, year, state);
     } catch (const DatabaseError&) {
         // An archive without its picture records: archiveProblems names what is missing.
     }

@@ -10,6 +10,8 @@
 #include "cli/Console.h"
 #include "cli/ToolInstallation.h"
 #include "database/Engine.h"
+#include "database/KeptGeneration.h"
+#include "database/ServerConnection.h"
 
 namespace {
 
@@ -48,12 +50,53 @@ int runRestoreCommand(const QStringList& args) {
     const QString& backup = args[0];
     const QString& archive = args[1];
     const QString named = archiveNamed(archive);
+    QString kept;
     try {
         restoreArchive(backup, named, toolSettings().databasePassword, SystemVolumes(),
                        printedProgress(QStringLiteral("restoring")));
+        kept = isServerArchiveName(named)
+                   ? keptGenerationLine(named)
+                   : QStringLiteral("the replaced archive is kept as ") + keptFileOf(named);
     } catch (const std::exception& error) {
         return failure(QStringLiteral("restore"), QString::fromUtf8(error.what()));
     }
     out() << "restored " << shownArchiveName(archive) << " from " << backup << Qt::endl;
+    out() << kept << Qt::endl;
     return 0;
+}
+
+int runUndoRestoreCommand(const QStringList& args) {
+    if (args.size() != 1)
+        return usage(QStringLiteral("undo-restore ARCHIVE"));
+    const QString named = archiveNamed(args[0]);
+    if (!isServerArchiveName(named))
+        return failure(QStringLiteral("undo-restore"),
+                       QStringLiteral("a file archive keeps the archive a restore replaced as the file %1")
+                           .arg(keptFileOf(named)));
+    QString kept;
+    try {
+        undoRestore(named);
+        kept = keptGenerationLine(named);
+    } catch (const std::exception& error) {
+        return failure(QStringLiteral("undo-restore"), QString::fromUtf8(error.what()));
+    }
+    out() << "put back the archive that the last restore of " << shownArchiveName(args[0]) << " replaced"
+          << Qt::endl;
+    out() << kept << Qt::endl;
+    return 0;
+}
+
+QString keptGenerationLine(const QString& archive) {
+    if (!isServerArchiveName(archive))
+        return {};
+    ServerConnection server(archive);
+    const std::optional<KeptArchive> kept = keptArchiveOf(server);
+    if (!kept)
+        return {};
+    return QStringLiteral(
+               "the archive replaced by the last restore is kept in schema %1 (%2 customers, %3 "
+               "picture records); morvalen-cli undo-restore puts it back")
+        .arg(kept->schema)
+        .arg(kept->customers)
+        .arg(kept->pictureRecords);
 }

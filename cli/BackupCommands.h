@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 // morvalen-cli backup ARCHIVE TARGET: compresses a consistent snapshot of the archive, a file or a server
@@ -9,6 +10,15 @@
 int runBackupCommand(const QStringList& args);
 
 // morvalen-cli restore BACKUP ARCHIVE: replaces the archive, a file or a server archive, with the archive in
-// the backup file, keeping a replaced file beside it, and leaves it untouched when the backup holds no
-// archive of this installation, a file archive is open elsewhere or its volume lacks room.
+// the backup file, keeping the replaced one (beside a file, in a schema of its own on the server) and
+// saying where, and leaves it untouched when the backup holds no archive of this installation, a file
+// archive is open elsewhere or a volume lacks room.
 int runRestoreCommand(const QStringList& args);
+
+// morvalen-cli undo-restore ARCHIVE: puts the server archive that the last restore replaced back in
+// place, keeping the restored one in its stead.
+int runUndoRestoreCommand(const QStringList& args);
+
+// The line that names the generation a restore of the server archive kept; empty when there is none or
+// the archive is a file.
+QString keptGenerationLine(const QString& archive);

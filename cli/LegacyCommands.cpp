@@ -5,6 +5,7 @@
 
 #include "cli/ArchiveArgument.h"
 #include "cli/ArchiveCheck.h"
+#include "cli/BackupCommands.h"
 #include "cli/Console.h"
 #include "cli/MissingPreviews.h"
 #include "cli/OpenArchive.h"
@@ -50,6 +51,17 @@ QString schemaLine(int version) {
     return QStringLiteral("schema version %1").arg(version);
 }
 
+// The archive is this run's own once converted: a later failure removes it.
+void finishImport(const QString& archive, const ConversionSummary& summary) {
+    try {
+        buildPreviews(archive);
+        verifyConvertedArchive(archive, summary, printedProgress(ImportStep::Verifying));
+    } catch (...) {
+        removeConvertedArchive(archive);
+        throw;
+    }
+}
+
 int wrongPassword(const QString& legacy) {
     err() << QStringLiteral("the password does not open %1").arg(legacy) << Qt::endl;
     return kWrongPasswordStatus;
@@ -74,12 +86,10 @@ int runImportCommand(const QStringList& args) {
                                             hashPassword(trimmedText(parsed->password))};
         const ConversionSummary summary =
             convertLegacyArchive(legacy, archive, newArchive, printedProgress(ImportStep::Converting));
-        buildPreviews(archive);
-        verifyConvertedArchive(archive, summary, printedProgress(ImportStep::Verifying));
+        finishImport(archive, summary);
         for (const TableSummary& table : summary)
             out() << summaryLine(table) << Qt::endl;
     } catch (const std::exception& error) {
-        removeConvertedArchive(archive);
         return failure(QStringLiteral("import"), QString::fromUtf8(error.what()));
     }
     out() << kDoneLine << Qt::endl;
@@ -107,16 +117,24 @@ int runCheckCommand(const QStringList& args) {
     const QString named = archiveNamed(args[0]);
     QStringList problems;
     ArchiveSchemaState schema;
+    QString kept;
     try {
         problems = archiveProblems(named);
         schema = archiveSchemaState(named);
+        kept = keptGenerationLine(named);
     } catch (const std::exception& error) {
         return failure(QStringLiteral("check"), QString::fromUtf8(error.what()));
     }
     out() << schemaLine(schema.version) << Qt::endl;
+    out() << QStringLiteral("%1 blobs keep raw pixels, %2 keep their original file")
+                 .arg(schema.rawPixelBlobs)
+                 .arg(schema.originalFileBlobs)
+          << Qt::endl;
     if (schema.recordsWithoutPreview > 0)
         out() << QStringLiteral("%1 picture records have no preview").arg(schema.recordsWithoutPreview)
               << Qt::endl;
+    if (!kept.isEmpty())
+        out() << kept << Qt::endl;
     for (const QString& problem : problems)
         out() << problem << Qt::endl;
     out() << (problems.isEmpty() ? QStringLiteral("all is well")

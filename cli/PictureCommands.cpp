@@ -14,7 +14,7 @@
 #include "database/TrimmedText.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
-#include "pictures/PictureFile.h"
+#include "pictures/PictureDecoder.h"
 #include "pictures/PictureStore.h"
 #include "session/StartUp.h"
 #include "session/UnitDM.h"
@@ -46,8 +46,9 @@ struct PictureRecord {
     QString tableName;
 
     // Numbers only, so that a stored value can never lead outside the target folder.
-    QString file() const {
-        return QString::number(customerId) + QLatin1Char('/') + QString::number(ID) + QStringLiteral(".png");
+    QString file(const QString& extension) const {
+        return QString::number(customerId) + QLatin1Char('/') + QString::number(ID) + QLatin1Char('.') +
+               extension;
     }
     QString name() const { return QStringLiteral("picture %1 of customer %2").arg(ID).arg(customerId); }
 };
@@ -58,8 +59,22 @@ PictureRecord currentRecord(const Query& records) {
             records.FieldByName(QStringLiteral("TableName")).toString()};
 }
 
-// A record's picture as PNG bytes; empty, with the reason, when it has none that can be read.
-QByteArray pngOf(TDM& dm, const PictureRecord& record, QString& problem) {
+struct ExportedFile {
+    QByteArray bytes;
+    QString extension;
+};
+
+QByteArray pngOf(const QImage& picture) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
+        return {};
+    return png;
+}
+
+// A record's picture as a file: the picture file it was filed from, byte for byte, or raw pixels as PNG.
+// Empty, with the reason, when it has none that can be read.
+ExportedFile exportedFileOf(TDM& dm, const PictureRecord& record, QString& problem) {
     QByteArray blob;
     try {
         blob = ReadPictureBlob(dm.ADOConnection1, record.tableName, record.ID);
@@ -67,26 +82,21 @@ QByteArray pngOf(TDM& dm, const PictureRecord& record, QString& problem) {
         problem = QString::fromUtf8(e.what());
         return {};
     }
+    if (const std::optional<QByteArrayView> original = PictureBlob::originalFileOf(blob)) {
+        const QString extension = PictureDecoder::extensionOf(*original);
+        if (extension.isEmpty())
+            problem = QStringLiteral("keeps a file of no picture format");
+        return {original->toByteArray(), extension};
+    }
     const std::optional<QImage> picture = PictureBlob::read(blob);
     if (!picture) {
         problem = blob.isEmpty() ? QStringLiteral("no picture stored") : QStringLiteral("not a picture blob");
         return {};
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !picture->save(&buffer, "PNG")) {
+    const QByteArray png = pngOf(*picture);
+    if (png.isEmpty())
         problem = QStringLiteral("cannot encode the picture as PNG");
-        return {};
-    }
-    return png;
-}
-
-// The blob and preview of a picture file; an empty blob when it holds no picture a blob can hold. The
-// decoded pixels are gone before anything is filed, so they never share the memory with the database's
-// own copies of the blob.
-StoredPicture storedPictureOf(const QString& path) {
-    const std::optional<QImage> picture = PictureFile::load(path);
-    return picture ? PictureStore::make(*picture) : StoredPicture();
+    return {png, QStringLiteral("png")};
 }
 
 enum class Placement { Written, AlreadyThere, OtherFileThere, WriteFailed };
@@ -113,11 +123,11 @@ struct Tally {
 
 void exportRecord(TDM& dm, const PictureRecord& record, const QDir& target, const QString& step,
                   Tally& tally) {
-    const QString path = target.filePath(record.file());
     QString problem;
-    const QByteArray png = pngOf(dm, record, problem);
+    const ExportedFile exported = exportedFileOf(dm, record, problem);
+    const QString path = target.filePath(record.file(exported.extension));
     if (problem.isEmpty()) {
-        switch (place(path, png)) {
+        switch (place(path, exported.bytes)) {
             case Placement::Written:
                 ++tally.written;
                 out() << step << record.name() << ": " << path << Qt::endl;
@@ -155,7 +165,7 @@ int runAddPictureCommand(const QStringList& args) {
                      QStringLiteral(" ARCHIVE CUSTOMER_ID FILE DESCRIPTION (DESCRIPTION is not blank)"));
 
     const QString named = archiveNamed(args[0]);
-    const StoredPicture stored = storedPictureOf(args[2]);
+    const StoredPicture stored = PictureStore::fromFile(args[2]);
     if (stored.blob.isEmpty())
         return failure(command,
                        args[2] + QStringLiteral(" holds no picture, or one too large for the archive"));

@@ -12,6 +12,7 @@
 #include "cli/PasswordCommands.h"
 #include "cli/PictureCommands.h"
 #include "cli/PreviewCommands.h"
+#include "cli/RecordCommands.h"
 #include "cli/ServerCommands.h"
 #include "cli/UpdateCommands.h"
 #include "session/SystemSettings.h"
@@ -32,8 +33,13 @@ const std::map<QString, Command>& commands() {
          {"server-password NAME --password-stdin", runServerPasswordCommand}},
         {QStringLiteral("backup"), {"backup ARCHIVE TARGET", runBackupCommand}},
         {QStringLiteral("restore"), {"restore BACKUP ARCHIVE", runRestoreCommand}},
+        {QStringLiteral("undo-restore"), {"undo-restore ARCHIVE", runUndoRestoreCommand}},
         {QStringLiteral("add-picture"),
          {"add-picture ARCHIVE CUSTOMER_ID FILE DESCRIPTION", runAddPictureCommand}},
+        {QStringLiteral("move-picture"),
+         {"move-picture ARCHIVE RECORD_ID CUSTOMER_ID", runMovePictureCommand}},
+        {QStringLiteral("merge-customers"),
+         {"merge-customers ARCHIVE FROM_ID INTO_ID", runMergeCustomersCommand}},
         {QStringLiteral("export-pictures"), {"export-pictures ARCHIVE DIR", runExportPicturesCommand}},
         {QStringLiteral("previews"), {"previews ARCHIVE", runPreviewsCommand}},
         {QStringLiteral("import"),

@@ -5,8 +5,6 @@
 #include "session/UnitDM.h"
 #include "ui/Dialogs.h"
 
-const QString kCustomerGone = QStringLiteral("اين مشتري ديگر وجود ندارد");
-
 namespace {
 
 constexpr int mobileLength = 11;

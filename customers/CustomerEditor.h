@@ -2,9 +2,6 @@
 
 #include "customers/CustomerList.h"
 
-// Shown when the customer being edited was deleted by another program (another workstation) meanwhile.
-extern const QString kCustomerGone;
-
 // The customer editor's logic: the mobile-number checks, the duplicate check, the insert or update.
 class CustomerEditor {
 public:

@@ -8,6 +8,8 @@
 #include "session/UnitDM.h"
 #include "ui/Dialogs.h"
 
+const QString kCustomerGone = QStringLiteral("اين مشتري ديگر وجود ندارد");
+
 namespace {
 
 // The search cascade, in order: each column as the one its prefix is matched against (the decimal text
@@ -58,10 +60,13 @@ void CustomerList::Delete() {
         return;
     const int position = customers.RecNo();
     const qint64 id = customers.FieldByName(QStringLiteral("id")).toLongLong();
-    if (!deleteUnlessItHasPictures(id)) {
+    const Deletion deletion = deleteUnlessItHasPictures(id);
+    if (deletion == Deletion::HasPictures) {
         dialogs_.inform(QStringLiteral("اين مشتري داراي اطلاعات مي باشد شما قادر به حذف آن نمي باشيد"));
         return;
     }
+    if (deletion == Deletion::Gone)
+        dialogs_.inform(kCustomerGone);
     View();
     // The row before the deleted one; after deleting the first row the first stays current.
     customers.setRecNo(position - 1);
@@ -69,7 +74,7 @@ void CustomerList::Delete() {
 
 // The check and the deletion in one write transaction, so that no other program can file a picture for
 // the customer in between.
-bool CustomerList::deleteUnlessItHasPictures(qint64 id) {
+CustomerList::Deletion CustomerList::deleteUnlessItHasPictures(qint64 id) {
     Transaction transaction(dm_.ADOConnection1);
     if (const QString hold = SqlDialect::holdPictureRecords(dm_.ADOConnection1.engine()); !hold.isEmpty())
         dm_.ADOConnection1.Execute(hold);
@@ -82,14 +87,15 @@ bool CustomerList::deleteUnlessItHasPictures(qint64 id) {
     const bool hasPictures = !scratch.IsEmpty();
     scratch.Close();
     if (hasPictures)
-        return false;
+        return Deletion::HasPictures;
     scratch.SQL.clear();
     scratch.SQL << QStringLiteral("delete from Customer where id=:P1");
     scratch.setParameter(QStringLiteral("P1"), id);
     scratch.ExecSQL();
+    const bool deleted = scratch.RowsAffected() > 0;
     scratch.Close();
     transaction.commit();
-    return true;
+    return deleted ? Deletion::Deleted : Deletion::Gone;
 }
 
 QString CustomerList::trimmedField(const char* name) const {

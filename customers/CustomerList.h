@@ -7,6 +7,10 @@ class Dialogs;
 class TDM;
 struct SessionValues;
 
+// Shown when the customer being edited or deleted was deleted by another program (another workstation)
+// meanwhile.
+extern const QString kCustomerGone;
+
 // What the customer editor shows in its four fields.
 struct CustomerFields {
     QString name;
@@ -26,7 +30,8 @@ public:
     // The search cascade over id, name, family, phone, mobail, melicode: the first column whose prefix
     // match finds a row gives the list.
     void Search(const QString& typed);
-    // Deletes the selected customer after the question, unless it has picture records.
+    // Deletes the selected customer after the question, unless it has picture records; one deleted by
+    // another program meanwhile is reported, and the list reloaded.
     void Delete();
 
     // The selected customer's pictures: sets `ID_Customer` and gives the pictures window's caption;
@@ -43,7 +48,8 @@ public:
     Exit AskExit();
 
 private:
-    bool deleteUnlessItHasPictures(qint64 id);
+    enum class Deletion { Deleted, HasPictures, Gone };
+    Deletion deleteUnlessItHasPictures(qint64 id);
     QString trimmedField(const char* name) const;
 
     TDM& dm_;

@@ -8,6 +8,7 @@
 
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
+#include "database/KeptGeneration.h"
 #include "database/KeyOrderedRows.h"
 #include "database/SchemaVersion.h"
 #include "database/ServerConnection.h"
@@ -244,27 +245,20 @@ void verifyTables(SqlConnection& destination, const std::vector<CopiedTable>& ta
 // What the destination holds before the copy: nothing, or an archive whose tables the copy replaces.
 enum class Destination { Empty, Replaced };
 
-// The tables of the archive in the database, whatever its schema version: the archive's own, the yearly
-// ones, and what records the version on the server.
-QStringList archiveTablesIn(SqlConnection& connection) {
-    static const QStringList kArchiveTables = {
-        QStringLiteral("Customer"),          QStringLiteral("Image_info"),
-        QStringLiteral("account"),           QStringLiteral("Picture_preview"),
-        QStringLiteral("database_password"), QStringLiteral("archive_schema")};
-    QStringList tables;
-    for (const QString& table : firstColumn(connection, SqlDialect::tables(connection.engine())))
-        if (isYearlyTableName(table) || kArchiveTables.contains(table, Qt::CaseInsensitive))
-            tables << identifierInStatement(table);
-    return tables;
-}
-
+// A replaced archive's tables go into the kept generation, and its counters go on past every key it handed
+// out, in the same transaction as the copy.
 void fill(SqlConnection& source, SqlConnection& destination, Destination was,
           std::vector<CopiedTable>& tables, const QString& databasePassword, Progress& progress) {
-    execute(destination, QStringLiteral("begin"));
-    if (was == Destination::Replaced)
-        for (const QString& sql : SqlDialect::dropTables(destination.engine(), archiveTablesIn(destination)))
-            execute(destination, sql);
+    KeyCounters replaced;
+    if (was == Destination::Replaced) {
+        beginHoldingArchive(destination);
+        replaced = keepReplacedArchive(destination);
+    } else {
+        execute(destination, QStringLiteral("begin"));
+    }
     copyTables(source, destination, tables, databasePassword, progress);
+    if (was == Destination::Replaced)
+        continueCounters(destination, replaced);
     verifyTables(destination, tables, progress);
     execute(destination, QStringLiteral("commit"));
 }

@@ -22,9 +22,10 @@ CopiedArchive copyArchive(const QString& source, const QString& destination, con
                           const std::function<void(qint64 done, qint64 total)>& progress);
 
 // Replaces the archive in the server database that uri names (see Engine.h) with the archive of ours named
-// by source, in one transaction of the server: the archive's tables there are dropped, made anew and
-// filled as copyArchive fills them, read back and compared; other tables of the database stay. Other
-// connections wait for the end meanwhile and then see the new archive; on failure the server's archive is
-// as it was. The source must be as copyArchive requires; progress as there. Throws DatabaseError.
+// by source, in one transaction of the server: the archive's tables there go into the kept generation (see
+// KeptGeneration.h), are made anew and filled as copyArchive fills them, read back and compared; key
+// counters go on past every key handed out before; other tables of the database stay. Other connections
+// wait for the end meanwhile and then see the new archive; on failure the server's archive is as it was.
+// The source must be as copyArchive requires; progress as there. Throws DatabaseError.
 CopiedArchive replaceServerArchive(const QString& source, const QString& uri, const QString& databasePassword,
                                    const std::function<void(qint64 done, qint64 total)>& progress);

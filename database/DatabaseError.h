@@ -9,6 +9,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A server statement given up for a lock it did not get in time, a deadlock or a conflict with another
+// transaction: the transaction is lost, and running it again may succeed.
+class TransactionConflict : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+// A record that a window holds, changed or deleted by its ID and its customer, is no longer there: another
+// program deleted it meanwhile.
+class RecordGone : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 // An archive that cannot be opened: missing, not an archive, another database password, unreadable.
 class ConnectionFailed : public DatabaseError {
 public:

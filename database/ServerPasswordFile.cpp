@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <libpq-fe.h>
+#include <pg_config_manual.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -49,7 +50,8 @@ QString userName() {
 }
 
 // The host, port, database and role that libpq looks the URI's connection up by, with the defaults it
-// fills in: the local host for the default socket, port 5432, the user's own name for the role, the
+// fills in: the host's address when no name is given, "localhost" for no host at all and for the
+// default socket folder (but not for another socket folder), port 5432, the user's own name for the role, the
 // role's name for the database.
 QStringList connectionOf(const QString& uri) {
     char* error = nullptr;
@@ -62,11 +64,13 @@ QStringList connectionOf(const QString& uri) {
                                 .toStdString());
     }
     QString host = optionValue(options, "host");
+    if (host.isEmpty())
+        host = optionValue(options, "hostaddr");
     QString port = optionValue(options, "port");
     QString role = optionValue(options, "user");
     QString database = optionValue(options, "dbname");
     PQconninfoFree(options);
-    if (host.isEmpty())
+    if (host.isEmpty() || host == QStringLiteral(DEFAULT_PGSOCKET_DIR))
         host = QStringLiteral("localhost");
     if (port.isEmpty())
         port = QStringLiteral("5432");

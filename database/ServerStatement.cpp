@@ -57,6 +57,13 @@ T bigEndian(const char* bytes) {
     return qFromBigEndian(value);
 }
 
+// Lock not available, serialization failure, deadlock.
+bool isConflict(const pg_result* result) {
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return state && (std::strcmp(state, "55P03") == 0 || std::strcmp(state, "40001") == 0 ||
+                     std::strcmp(state, "40P01") == 0);
+}
+
 }  // namespace
 
 void throwServerError(pg_conn* connection) {
@@ -116,8 +123,11 @@ void ServerStatement::run() {
     const ExecStatusType status = PQresultStatus(result_);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         const QString message = QString::fromUtf8(PQresultErrorMessage(result_)).trimmed();
+        const bool conflict = isConflict(result_);
         PQclear(result_);
         result_ = nullptr;
+        if (conflict)
+            throw TransactionConflict(message.toStdString());
         throw DatabaseError(message.isEmpty() ? std::string("the server did not answer")
                                               : message.toStdString());
     }

@@ -46,12 +46,22 @@ QString holdPictureRecords(Engine engine) {
     return server(engine) ? QStringLiteral("lock table Image_info in share mode") : QString();
 }
 
+// Any constant serves as the lock's key, as long as nothing else in the archive takes it.
+QString holdYearlyTableCreation(Engine engine) {
+    return server(engine) ? QStringLiteral("select pg_advisory_xact_lock(7361400)") : QString();
+}
+
+// Unlike share mode, this mode conflicts with itself, so two such transactions never both hold it and
+// then wait for each other's update.
+QString ownPictureRecords(Engine engine) {
+    return server(engine) ? QStringLiteral("lock table Image_info in share row exclusive mode") : QString();
+}
+
 QStringList createYearlyTable(Engine engine, const QString& year) {
     const QString quoted = quotedIdentifier(year);
     QStringList statements;
-    // Any constant serves as the lock's key, as long as nothing else in the archive takes it.
     if (server(engine))
-        statements << QStringLiteral("select pg_advisory_xact_lock(7361400)");
+        statements << holdYearlyTableCreation(engine);
     statements << schemaStatement(engine,
                                   QStringLiteral("create table if not exists ") + quoted +
                                       QStringLiteral("(ID {key},radif_info {number},sizefile {number},"
@@ -134,17 +144,6 @@ QString copiedColumns(Engine engine) {
 QString beginSnapshot(Engine engine) {
     return server(engine) ? QStringLiteral("begin isolation level repeatable read, read only")
                           : QStringLiteral("begin");
-}
-
-QStringList dropTables(Engine engine, const QStringList& tables) {
-    if (tables.isEmpty())
-        return {};
-    if (server(engine))
-        return {QStringLiteral("drop table ") + tables.join(QStringLiteral(", "))};
-    QStringList statements;
-    for (const QString& table : tables)
-        statements << QStringLiteral("drop table ") + table;
-    return statements;
 }
 
 // pg_get_serial_sequence takes the table's name as SQL would write it, quotes and all, and the column's

@@ -33,6 +33,15 @@ QString beginWrite(Engine engine);
 // Empty when nothing is to run.
 QString holdPictureRecords(Engine engine);
 
+// Keeps other connections from making a yearly table until the transaction ends; empty for SQLite, whose
+// write transaction does so already.
+QString holdYearlyTableCreation(Engine engine);
+
+// Inside a write transaction, keeps other programs from filing, changing or deleting picture records, or
+// holding them as above, until it ends: for a change that moves records between customers. SQLite's write
+// transaction does so already. Empty when nothing is to run.
+QString ownPictureRecords(Engine engine);
+
 // The statements that make a yearly table (quoted name) and its index when it is missing. On the
 // server, creators queue behind one lock, so two workstations filing the first picture of a year at
 // once both succeed; they must run inside a transaction.
@@ -67,10 +76,6 @@ QString copiedColumns(Engine engine);
 
 // Starts a transaction that reads one unchanging view of the archive, however long it lasts.
 QString beginSnapshot(Engine engine);
-
-// The statements that drop the tables (named as in a statement): one on the server, one a table in SQLite,
-// which drops one table at a time.
-QStringList dropTables(Engine engine, const QStringList& tables);
 
 // Sets the number that the table's key column gives the next new row past the largest key in it, after
 // rows were written with their keys as they were; empty for SQLite, whose counter follows by itself.

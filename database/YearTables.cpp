@@ -3,6 +3,7 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "database/CustomerRecords.h"
 #include "database/DatabaseConnection.h"
 #include "database/DatabaseError.h"
 #include "database/SqlDialect.h"
@@ -48,6 +49,10 @@ bool tableExists(DatabaseConnection& connection, const QString& name) {
 void createYearlyTable(DatabaseConnection& connection, const QString& year) {
     for (const QString& sql : SqlDialect::createYearlyTable(connection.engine(), year))
         execute(connection, sql);
+}
+
+std::string recordGone(qint32 ID, qint32 customerId) {
+    return QStringLiteral("customer %1 has no picture record %2").arg(customerId).arg(ID).toStdString();
 }
 
 void deletePreview(DatabaseConnection& connection, qint32 ID) {
@@ -136,10 +141,12 @@ void StorePreview(DatabaseConnection& connection, qint32 ID, const StoredPreview
              {QStringLiteral("p4"), ID}});
 }
 
-void DeletePicture(DatabaseConnection& connection, qint32 ID, const QString& tableName) {
+void DeletePicture(DatabaseConnection& connection, qint32 ID, qint32 customerId, const QString& tableName) {
     const QString table = quotedIdentifier(yearTable(tableName));
     Transaction transaction(connection);
-    execute(connection, QStringLiteral("delete from Image_Info where ID=:p1"), {{QStringLiteral("p1"), ID}});
+    if (execute(connection, QStringLiteral("delete from Image_Info where ID=:p1 and Radif_Customer=:p2"),
+                {{QStringLiteral("p1"), ID}, {QStringLiteral("p2"), customerId}}) == 0)
+        throw RecordGone(recordGone(ID, customerId));
     execute(connection, QStringLiteral("delete from ") + table + QStringLiteral(" where radif_info=:p1"),
             {{QStringLiteral("p1"), ID}});
     deletePreview(connection, ID);
@@ -149,8 +156,13 @@ void DeletePicture(DatabaseConnection& connection, qint32 ID, const QString& tab
 qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture) {
     const QString Sal = yearTable(picture.Sal);
     Transaction transaction(connection);
-    chk_db(connection, Sal);
+    // The record first, as every writer takes the picture records before anything else: a restore of the
+    // server archive, which holds them, ends before the year's table is looked for.
     const qint32 ID = insertRecord(connection, picture, Sal);
+    // Looked for once the record is in, which waited for any deletion or merge of the customer under way.
+    if (!customerExists(connection, picture.customerId))
+        throw RecordGone(QStringLiteral("no customer has the id %1").arg(picture.customerId).toStdString());
+    chk_db(connection, Sal);
     InsertPictureBlob(connection, Sal, ID, picture.blob);
     if (!picture.preview.bytes.isEmpty())
         StorePreview(connection, ID, picture.preview);
@@ -161,13 +173,15 @@ qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture) {
 void modifyPicture(DatabaseConnection& connection, const PictureChange& change) {
     const QString table = yearTable(change.tableName);
     Transaction transaction(connection);
-    const int changed =
-        execute(connection, QStringLiteral("update Image_info set description=:p1,DDate=:p2 where ID=:p3"),
-                {{QStringLiteral("p1"), change.description},
-                 {QStringLiteral("p2"), change.DDate},
-                 {QStringLiteral("p3"), change.ID}});
+    const int changed = execute(
+        connection,
+        QStringLiteral("update Image_info set description=:p1,DDate=:p2 where ID=:p3 and Radif_Customer=:p4"),
+        {{QStringLiteral("p1"), change.description},
+         {QStringLiteral("p2"), change.DDate},
+         {QStringLiteral("p3"), change.ID},
+         {QStringLiteral("p4"), change.customerId}});
     if (changed == 0)
-        throw DatabaseError(("no picture record " + QString::number(change.ID)).toStdString());
+        throw RecordGone(recordGone(change.ID, change.customerId));
     chk_db(connection, table);
     if (ReplacePictureBlob(connection, table, change.ID, change.blob) == 0)
         InsertPictureBlob(connection, table, change.ID, change.blob);

@@ -25,8 +25,9 @@ int ReplacePictureBlob(DatabaseConnection& connection, const QString& tableName,
                        const QByteArray& blob);
 // The blob of the record's row with the lowest row ID; empty when the record has no row.
 QByteArray ReadPictureBlob(DatabaseConnection& connection, const QString& tableName, qint32 ID);
-// Deletes the record, every blob row of it and its preview, all or nothing.
-void DeletePicture(DatabaseConnection& connection, qint32 ID, const QString& tableName);
+// Deletes the record ID of the customer, every blob row of it and its preview, all or nothing. Throws
+// RecordGone, deleting nothing, when the customer has no record ID.
+void DeletePicture(DatabaseConnection& connection, qint32 ID, qint32 customerId, const QString& tableName);
 
 // A record's preview, kept in a table of its own so that reading it never walks a blob's pages: a small
 // encoded picture and the size of the full picture in the blob. Empty bytes: no preview.
@@ -50,20 +51,21 @@ struct NewPicture {
 };
 
 // Files a new record dated DDate with its blob in the table of Sal (created when missing) and its
-// preview, all or nothing; returns the record's ID.
+// preview, all or nothing; returns the record's ID. Throws RecordGone, filing nothing, when the customer
+// is not there: another program may have deleted or merged it meanwhile.
 qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture);
 
 struct PictureChange {
     qint32 ID = 0;
-    QString tableName;  // the record's own `TableName`, which stays as it is
+    qint32 customerId = 0;  // whose record it is
+    QString tableName;      // the record's own `TableName`, which stays as it is
     QString DDate;
     QString description;
     QByteArray blob;
     StoredPreview preview = {};  // of this blob; empty bytes leave the record without one
 };
 
-// Re-dates and re-describes the record and replaces its blob in its own table and its preview, all or
-// nothing. A
-// record that has no blob row gets one, so the picture is never dropped; a record that no longer
-// exists is an error.
+// Re-dates and re-describes the customer's record and replaces its blob in its own table and its preview,
+// all or nothing. A record that has no blob row gets one, so the picture is never dropped; a record that
+// the customer no longer has throws RecordGone.
 void modifyPicture(DatabaseConnection& connection, const PictureChange& change);

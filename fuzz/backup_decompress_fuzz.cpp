@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QBuffer target;
     target.open(QIODevice::WriteOnly);
     try {
-        DecompressStream(source, target, [](qint64, qint64) {});
+        DecompressStream(
+            source, target, [](qint64, qint64) {}, [](qint64) {});
     } catch (const BackupError&) {
         return 0;
     }

@@ -287,24 +287,9 @@ Replacement accountReplacement(const QString& legacyName, const JetTable& source
     return {source.columnIndex(QStringLiteral("password")), hash};
 }
 
-}  // namespace
-
-bool legacyLoginAccepted(const QString& legacyPath, const QString& typed, std::optional<int> scrambleOffset) {
-    const JetFile file(legacyPath);
-    JetTable account = file.table(QStringLiteral("account"));
-    const int column = account.columnIndex(QStringLiteral("password"));
-    QString stored;
-    if (account.next() && column >= 0) {
-        if (const auto* text = std::get_if<QString>(&account.value(column)))
-            stored = *text;
-    }
-    return legacyPasswordAccepted(stored, typed, scrambleOffset);
-}
-
-ConversionSummary convertLegacyArchive(const QString& legacyPath, const QString& newPath,
-                                       const NewArchiveSettings& settings, const ConversionProgress& report) {
-    const JetFile legacy(legacyPath);
-    createArchive(newPath, settings.databasePassword);
+ConversionSummary fillConvertedArchive(const JetFile& legacy, const QString& legacyPath,
+                                       const QString& newPath, const NewArchiveSettings& settings,
+                                       const ConversionProgress& report) {
     SqliteFile file(newPath, SqliteFile::Access::ReadWrite);
     // One transaction with a rollback journal: a new file needs next to no journal, where a WAL would
     // grow as large as the archive and then be copied into it.
@@ -330,9 +315,34 @@ ConversionSummary convertLegacyArchive(const QString& legacyPath, const QString&
     return summary;
 }
 
-void removeConvertedArchive(const QString& path) {
-    for (const QString& base : {path, path + QStringLiteral(".partial")}) {
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-            QFile::remove(base + QLatin1String(suffix));
+}  // namespace
+
+bool legacyLoginAccepted(const QString& legacyPath, const QString& typed, std::optional<int> scrambleOffset) {
+    const JetFile file(legacyPath);
+    JetTable account = file.table(QStringLiteral("account"));
+    const int column = account.columnIndex(QStringLiteral("password"));
+    QString stored;
+    if (account.next() && column >= 0) {
+        if (const auto* text = std::get_if<QString>(&account.value(column)))
+            stored = *text;
     }
+    return legacyPasswordAccepted(stored, typed, scrambleOffset);
+}
+
+ConversionSummary convertLegacyArchive(const QString& legacyPath, const QString& newPath,
+                                       const NewArchiveSettings& settings, const ConversionProgress& report) {
+    const JetFile legacy(legacyPath);
+    createArchive(newPath, settings.databasePassword);
+    // From here the file at newPath is this run's own; before, it may be another program's.
+    try {
+        return fillConvertedArchive(legacy, legacyPath, newPath, settings, report);
+    } catch (...) {
+        removeConvertedArchive(newPath);
+        throw;
+    }
+}
+
+void removeConvertedArchive(const QString& path) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
 }

@@ -30,10 +30,10 @@ struct NewArchiveSettings {
 // Writes a new archive at newPath holding every table of the legacy archive: ids, texts (as UTF-8, not
 // trimmed), numbers and long binary values exactly as they are, rows in key order; yearly tables in
 // their own form. Blobs are streamed, never whole in memory. Returns what each table received.
-// Throws ConversionFailed, JetError or DatabaseError; newPath may then hold a partial file.
+// Throws ConversionFailed, JetError or DatabaseError. A failure removes the new archive once this call
+// has made it, and never a file that was at newPath before.
 ConversionSummary convertLegacyArchive(const QString& legacyPath, const QString& newPath,
                                        const NewArchiveSettings& settings, const ConversionProgress& report);
 
-// Removes a new archive that a failed conversion left, with the files that SQLite and createArchive
-// keep beside it while it is written.
+// Removes a new archive that this run made and could not finish, with the files that SQLite keeps beside it.
 void removeConvertedArchive(const QString& path);

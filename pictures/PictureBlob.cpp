@@ -2,10 +2,13 @@
 
 #include <QBuffer>
 #include <QUuid>
+#include <functional>
 #include <string_view>
 
 #include "compression/ParallelDeflate.h"
 #include "pictures/LittleEndian.h"
+#include "pictures/PictureDecoder.h"
+#include "pictures/PictureLimits.h"
 #include "pictures/RawBitmapRows.h"
 #include "pictures/ZlibStreams.h"
 
@@ -16,6 +19,8 @@ constexpr QByteArrayView kRawBitmapMagic = "TIEBITMAPRAW";
 constexpr QByteArrayView kVectorObjectsMagic = "IEV";
 constexpr qint32 kFormatVersion = 9030;
 constexpr qint32 kRawPixelStorage = -1;  // a layer's pixels as a zlib stream of its raw bitmap record
+// A layer's pixels as the bytes of the picture file it was filed from: "ORIG" in a hex dump.
+constexpr qint32 kOriginalFileStorage = 0x4749524F;
 constexpr quint8 kVectorObjectsVersion = 87;
 constexpr int kRowAlignmentBits = 32;
 constexpr std::u16string_view kLayerName = u"Layer";
@@ -32,10 +37,6 @@ constexpr int kLayerFieldsAfterName = 3 + 24 + 1 + 4 + 1 + 4 + 1 + 1 + 8 + 4 + 8
 constexpr int kRawFieldsAfterPalette = 8 + 2 + 4 + 16 + 16 + 1 + 8;
 constexpr int kMaxPaletteEntries = 256;
 
-// Limits shared by writer and reader, so that every blob written here reads back: no side beyond
-// JPEG's own limit and no picture that takes more than 1 GiB at 8 bytes a pixel.
-constexpr int kMaxSide = 65535;
-constexpr qint64 kMaxPixels = (qint64(1) << 30) / 8;
 // Deflate packs at most 1032 bytes into one, so a stream can never justify more output than this.
 constexpr qint64 kMaxInflateRatio = 1032;
 
@@ -44,8 +45,15 @@ constexpr qint64 kMaxInflateRatio = 1032;
 constexpr int kStripRows = 64;
 
 bool withinPictureLimits(int width, int height) {
-    return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide &&
-           qint64(width) * height <= kMaxPixels;
+    return PictureLimits::canShow(QSize(width, height));
+}
+
+std::optional<PictureBlob::Storage> storageOfCode(qint32 code) {
+    if (code == kRawPixelStorage)
+        return PictureBlob::Storage::RawPixels;
+    if (code == kOriginalFileStorage)
+        return PictureBlob::Storage::OriginalFile;
+    return std::nullopt;
 }
 
 // ---- writing ----
@@ -54,10 +62,10 @@ ParallelDeflate::Sink appendingTo(QByteArray& bytes) {
     return [&bytes](QByteArrayView data) { bytes.append(data); };
 }
 
-void writeLayersHeader(LittleEndianWriter& out, QSize size) {
+void writeLayersHeader(LittleEndianWriter& out, QSize size, qint32 storage) {
     out.bytes(kLayersMagic);
     out.i32(kFormatVersion);
-    out.i32(kRawPixelStorage);
+    out.i32(storage);
     out.i32(1);  // one layer
     out.i32(size.width());
     out.i32(size.height());
@@ -244,23 +252,39 @@ void writeRawBitmap(ParallelDeflate& zlib, const QImage& picture) {
     }
 }
 
-void writeLayerRecord(QByteArray& blob, const QImage& picture, int compressionThreads) {
-    LittleEndianWriter out(blob);
-    const qsizetype start = out.position();
+// Writes a layer record up to its pixels' length, which the caller patches at the returned position
+// once the pixels are written.
+qsizetype writeLayerRecordStart(LittleEndianWriter& out, QSize size, qint32 storage) {
     out.i32(0);  // the record's length, known at the end
     out.i32(kFormatVersion);
     out.i32(0);  // a picture layer
     writeGuid(out, QUuid::createUuid());
-    writeLayerDisplayFields(out, picture.size());
+    writeLayerDisplayFields(out, size);
     // Pixels follow for every picture, one pixel wide included: leaving them out loses the picture.
     out.u8(1);
-    out.i32(kRawPixelStorage);
+    out.i32(storage);
     const qsizetype lengthAt = out.position();
-    out.i32(0);  // the zlib stream's length, known at the end
+    out.i32(0);
+    return lengthAt;
+}
+
+void writeRawLayerRecord(QByteArray& blob, const QImage& picture, int compressionThreads) {
+    LittleEndianWriter out(blob);
+    const qsizetype start = out.position();
+    const qsizetype lengthAt = writeLayerRecordStart(out, picture.size(), kRawPixelStorage);
     ParallelDeflate zlib(Z_DEFAULT_COMPRESSION, appendingTo(blob), compressionThreads);
     writeRawBitmap(zlib, picture);
     zlib.finish();
     out.patchI32(lengthAt, qint32(blob.size() - lengthAt - 4));
+    out.patchI32(start, qint32(blob.size() - start));
+}
+
+void writeOriginalLayerRecord(QByteArray& blob, QByteArrayView file, QSize displayedSize) {
+    LittleEndianWriter out(blob);
+    const qsizetype start = out.position();
+    const qsizetype lengthAt = writeLayerRecordStart(out, displayedSize, kOriginalFileStorage);
+    out.bytes(file);
+    out.patchI32(lengthAt, qint32(file.size()));
     out.patchI32(start, qint32(blob.size() - start));
 }
 
@@ -286,11 +310,13 @@ void writeVectorObjects(QByteArray& blob) {
 struct LayerPixels {
     bool follow = false;
     QSize displayedSize;
-    QByteArrayView compressed;
+    qint32 storage = 0;
+    QByteArrayView bytes;  // a zlib stream of the raw bitmap, or the picture file
 };
 
-// Checks the layers stream's header and leaves the reader at the first layer record.
-bool readLayersHeader(LittleEndianReader& in) {
+// Checks the layers stream's header and leaves the reader at the first layer record; returns the
+// pixel storage it names.
+std::optional<qint32> readLayersHeader(LittleEndianReader& in) {
     bool magic = in.bytes(kLayersMagic.size()) == kLayersMagic;
     qint32 version = in.i32();
     qint32 storage = in.i32();
@@ -299,8 +325,10 @@ bool readLayersHeader(LittleEndianReader& in) {
     in.skip(qint64(in.i32()) * 2);  // description
     quint8 layerStored = in.u8();
     quint8 thumbnail = in.u8();
-    return in.ok() && magic && version == kFormatVersion && storage == kRawPixelStorage && layers == 1 &&
-           layerStored == 1 && thumbnail == 0;
+    if (!in.ok() || !magic || version != kFormatVersion || !storageOfCode(storage) || layers != 1 ||
+        layerStored != 1 || thumbnail != 0)
+        return std::nullopt;
+    return storage;
 }
 
 // Reads a layer record up to its pixels; display fields are skipped.
@@ -316,10 +344,11 @@ std::optional<LayerPixels> readLayerRecord(LittleEndianReader& in) {
     in.skip(qint64(in.i32()) * 2);  // name
     in.skip(kLayerFieldsAfterName);
     quint8 pixelsFollow = in.u8();
-    qint32 storage = in.i32();
+    layer.storage = in.i32();
     if (pixelsFollow == 1)
-        layer.compressed = in.bytes(in.i32());
-    if (!in.ok() || version != kFormatVersion || kind != 0 || storage != kRawPixelStorage || pixelsFollow > 1)
+        layer.bytes = in.bytes(in.i32());
+    if (!in.ok() || version != kFormatVersion || kind != 0 || !storageOfCode(layer.storage) ||
+        pixelsFollow > 1)
         return std::nullopt;
     layer.follow = pixelsFollow == 1;
     return layer;
@@ -448,6 +477,35 @@ std::optional<QImage> blankPicture(QSize size) {
     return image;
 }
 
+// The blob's one layer, once its header, record and vector objects agree; the layers header and the
+// layer record name the same pixel storage.
+std::optional<LayerPixels> readLayer(QByteArrayView blob) {
+    LittleEndianReader in(blob);
+    const qint32 vectorObjectsAt = in.i32();
+    const std::optional<qint32> storage = readLayersHeader(in);
+    if (!storage)
+        return std::nullopt;
+    const qsizetype recordStart = in.position();
+    const qint32 recordLength = in.i32();
+    if (!in.ok() || recordLength < 4 || recordLength > blob.size() - recordStart ||
+        recordStart + recordLength != vectorObjectsAt || !isVectorObjectsStream(blob.sliced(vectorObjectsAt)))
+        return std::nullopt;
+    LittleEndianReader record(blob.sliced(recordStart + 4, recordLength - 4));
+    std::optional<LayerPixels> layer = readLayerRecord(record);
+    if (!layer || layer->storage != *storage || (layer->storage == kOriginalFileStorage && !layer->follow))
+        return std::nullopt;
+    return layer;
+}
+
+void writeBlob(QByteArray& blob, QSize size, qint32 storage, const std::function<void()>& writeLayer) {
+    LittleEndianWriter out(blob);
+    out.i32(0);  // where the vector objects start, known once the layer is written
+    writeLayersHeader(out, size, storage);
+    writeLayer();
+    out.patchI32(0, qint32(blob.size()));
+    writeVectorObjects(blob);
+}
+
 }  // namespace
 
 namespace PictureBlob {
@@ -464,12 +522,8 @@ QByteArray write(const QImage& picture, int compressionThreads) {
     if (picture.isNull() || !canHold(picture.size()))
         return {};
     QByteArray blob;
-    LittleEndianWriter out(blob);
-    out.i32(0);  // where the vector objects start, known once the layer is written
-    writeLayersHeader(out, picture.size());
-    writeLayerRecord(blob, picture, compressionThreads);
-    out.patchI32(0, qint32(blob.size()));
-    writeVectorObjects(blob);
+    writeBlob(blob, picture.size(), kRawPixelStorage,
+              [&] { writeRawLayerRecord(blob, picture, compressionThreads); });
     return blob;
 }
 
@@ -478,23 +532,39 @@ bool write(const QImage& picture, QIODevice& device) {
     return !blob.isEmpty() && device.write(blob) == blob.size();
 }
 
-std::optional<QImage> read(QByteArrayView blob) {
-    LittleEndianReader in(blob);
-    const qint32 vectorObjectsAt = in.i32();
-    if (!readLayersHeader(in))
-        return std::nullopt;
-    const qsizetype recordStart = in.position();
-    const qint32 recordLength = in.i32();
-    if (!in.ok() || recordLength < 4 || recordLength > blob.size() - recordStart ||
-        recordStart + recordLength != vectorObjectsAt || !isVectorObjectsStream(blob.sliced(vectorObjectsAt)))
-        return std::nullopt;
-    LittleEndianReader record(blob.sliced(recordStart + 4, recordLength - 4));
-    std::optional<LayerPixels> layer = readLayerRecord(record);
+QByteArray writeOriginal(QByteArrayView file, QSize displayedSize) {
+    if (file.isEmpty() || file.size() > kMaxOriginalFileBytes || !canHold(displayedSize))
+        return {};
+    QByteArray blob;
+    blob.reserve(file.size() + 512);
+    writeBlob(blob, displayedSize, kOriginalFileStorage,
+              [&] { writeOriginalLayerRecord(blob, file, displayedSize); });
+    return blob;
+}
+
+std::optional<Storage> storageOf(QByteArrayView blob) {
+    const std::optional<LayerPixels> layer = readLayer(blob);
     if (!layer)
         return std::nullopt;
+    return storageOfCode(layer->storage);
+}
+
+std::optional<QByteArrayView> originalFileOf(QByteArrayView blob) {
+    const std::optional<LayerPixels> layer = readLayer(blob);
+    if (!layer || layer->storage != kOriginalFileStorage)
+        return std::nullopt;
+    return layer->bytes;
+}
+
+std::optional<QImage> read(QByteArrayView blob) {
+    const std::optional<LayerPixels> layer = readLayer(blob);
+    if (!layer)
+        return std::nullopt;
+    if (layer->storage == kOriginalFileStorage)
+        return PictureDecoder::decode(layer->bytes);
     if (!layer->follow)
         return blankPicture(layer->displayedSize);
-    return readRawBitmap(layer->compressed);
+    return readRawBitmap(layer->bytes);
 }
 
 std::optional<QImage> read(QIODevice& device) {

@@ -9,6 +9,7 @@
 #include "database/TrimmedText.h"
 #include "database/YearTables.h"
 #include "pictures/FileSize.h"
+#include "pictures/PictureList.h"
 #include "pictures/PictureStore.h"
 #include "pictures/PictureWorkers.h"
 #include "session/SessionValues.h"
@@ -20,43 +21,48 @@ namespace {
 // Larger files slow the archive down; storing one is asked about first.
 constexpr qint64 kLargeFileBytes = 500000;
 
-// The stored `TableName` of a picture record; throws DatabaseError when there is no such record.
-QString tableNameOf(DatabaseConnection& connection, qint32 ID) {
-    Statement query(connection.handle(), QStringLiteral("select TableName from Image_info where ID=:P1"));
-    query.bind({{QStringLiteral("P1"), ID}});
+// The stored `TableName` of the customer's picture record; throws RecordGone when there is no such record.
+QString tableNameOf(DatabaseConnection& connection, qint32 ID, qint32 customerId) {
+    Statement query(connection.handle(),
+                    QStringLiteral("select TableName from Image_info where ID=:P1 and Radif_Customer=:P2"));
+    query.bind({{QStringLiteral("P1"), ID}, {QStringLiteral("P2"), customerId}});
     if (!query.step())
-        throw DatabaseError(("no picture record " + QString::number(ID)).toStdString());
+        throw RecordGone(
+            QStringLiteral("customer %1 has no picture record %2").arg(customerId).arg(ID).toStdString());
     return query.value(0).toString();
 }
 
 // A new record with its blob and preview, or the record's new description, date, blob and preview: each
 // all or nothing. An empty blob, of a picture no blob can hold, is never filed. Returns the record's ID,
 // or nothing when nothing was filed.
-std::optional<qint32> file(DatabaseConnection& connection, const PictureFiling& filing,
-                           const StoredPicture& stored) {
+PictureEditor::Filed file(DatabaseConnection& connection, const PictureFiling& filing,
+                          const StoredPicture& stored) {
     if (stored.blob.isEmpty())
-        return std::nullopt;
+        return {};
     try {
         if (filing.Flag2 == 1)
-            return addPicture(connection, {filing.ID_Customer, filing.DDate, filing.Sal, filing.description,
-                                           stored.blob, stored.preview});
-        modifyPicture(connection, {filing.ID_info, tableNameOf(connection, filing.ID_info), filing.DDate,
-                                   filing.description, stored.blob, stored.preview});
-        return filing.ID_info;
+            return {addPicture(connection, {filing.ID_Customer, filing.DDate, filing.Sal, filing.description,
+                                            stored.blob, stored.preview})};
+        modifyPicture(connection, {filing.ID_info, filing.infoCustomerId,
+                                   tableNameOf(connection, filing.ID_info, filing.infoCustomerId),
+                                   filing.DDate, filing.description, stored.blob, stored.preview});
+        return {filing.ID_info};
+    } catch (const RecordGone&) {
+        return {std::nullopt, true};
     } catch (const DatabaseError&) {
-        return std::nullopt;
+        return {};
     }
 }
 
 // Files on a connection of its own, on the calling worker thread: writing and committing a photo's blob
 // takes longer than a window may stand still.
-std::optional<qint32> fileOnOwnConnection(const QString& archive, const PictureFiling& filing,
-                                          const StoredPicture& stored) {
+PictureEditor::Filed fileOnOwnConnection(const QString& archive, const PictureFiling& filing,
+                                         const StoredPicture& stored) {
     DatabaseConnection connection;
     try {
         connection.OpenSibling(archive);
     } catch (const DatabaseError&) {
-        return std::nullopt;
+        return {};
     }
     return file(connection, filing, stored);
 }
@@ -82,34 +88,37 @@ QFuture<PictureEditor::Next> PictureEditor::Store(const EditorContents& contents
     }
     if (session_.Flag2 != 1 && session_.Flag2 != 2)
         return QtFuture::makeReadyFuture(Next::Close);
-    // Without a new file the stored bytes go back as they are: the writer knows 24-bit colour and alpha
-    // only, and an older blob may hold more depth or other channels.
-    const PictureFiling filing{session_.Flag2, session_.ID_Customer, session_.ID_info,
-                               session_.DDate, session_.Sal,         description};
+    // Without a new file the stored bytes go back as they are.
+    const PictureFiling filing{
+        session_.Flag2, session_.ID_Customer, session_.ID_info, session_.infoCustomerId,
+        session_.DDate, session_.Sal,         description};
     // An archive that the window's connection holds alone takes the write on that connection, here.
     if (dm_.ADOConnection1.HeldExclusively())
-        return QtConcurrent::run(&pictureWorkers(), &PictureStore::make, contents.picture,
-                                 contents.storedBlob)
+        return QtConcurrent::run(&pictureWorkers(), &PictureStore::make, contents.picture, contents.blob)
             .then(&context, [editor = *this, filing](const StoredPicture& stored) mutable {
                 return editor.afterFiling(file(editor.dm_.ADOConnection1, filing, stored));
             });
     const QString archive = dm_.ADOConnection1.archiveName();
     return QtConcurrent::run(&pictureWorkers(),
-                             [archive, filing, picture = contents.picture, kept = contents.storedBlob] {
+                             [archive, filing, picture = contents.picture, blob = contents.blob] {
                                  return fileOnOwnConnection(archive, filing,
-                                                            PictureStore::make(picture, kept));
+                                                            PictureStore::make(picture, blob));
                              })
-        .then(&context,
-              [editor = *this](std::optional<qint32> filed) mutable { return editor.afterFiling(filed); });
+        .then(&context, [editor = *this](const Filed& filed) mutable { return editor.afterFiling(filed); });
 }
 
-PictureEditor::Next PictureEditor::afterFiling(std::optional<qint32> filed) {
-    if (!filed) {
+// A record deleted elsewhere cannot take the change: the window closes, and the list reloads without it.
+PictureEditor::Next PictureEditor::afterFiling(const Filed& filed) {
+    if (filed.recordGone) {
+        dialogs_.inform(kPictureGone);
+        return Next::Close;
+    }
+    if (!filed.ID) {
         dialogs_.inform(QStringLiteral("خطا در ذخيره سازي"));
         return Next::StayOpen;
     }
     if (session_.Flag2 == 1)
-        listNewRecord(*filed);
+        listNewRecord(*filed.ID);
     return Next::Close;
 }
 

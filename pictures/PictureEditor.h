@@ -18,8 +18,9 @@ struct EditorContents {
     bool pictureShown = false;
     QImage picture;
     QString chosenPath;  // the file last chosen in the open dialog during this run, if any
-    // The blob of the record being changed, as stored, while no file has replaced the picture it holds.
-    QByteArray storedBlob;
+    // The blob that holds the picture shown: the loaded file's, or the record's as stored while no file
+    // has replaced it.
+    QByteArray blob;
 };
 
 // What a store files, taken from the session when the operator presses store.
@@ -27,6 +28,7 @@ struct PictureFiling {
     qint32 Flag2 = 0;  // 1 new record, 2 the record ID_info
     qint32 ID_Customer = 0;
     qint32 ID_info = 0;
+    qint32 infoCustomerId = 0;  // whose record ID_info is
     QString DDate;
     QString Sal;
     QString description;  // trimmed
@@ -47,9 +49,15 @@ public:
     // the store.
     QFuture<Next> Store(const EditorContents& contents, QObject& context);
 
+    // What a filing came to: the record's ID when filed, and whether the record being changed was gone.
+    struct Filed {
+        std::optional<qint32> ID;
+        bool recordGone = false;
+    };
+
 private:
     bool sizeAccepted(const QString& path);
-    Next afterFiling(std::optional<qint32> filed);
+    Next afterFiling(const Filed& filed);
     void listNewRecord(qint32 ID);
 
     TDM& dm_;

@@ -1,5 +1,6 @@
 #include "pictures/PictureFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -7,7 +8,9 @@
 #include <QStringList>
 #include <array>
 
+#include "pictures/HeifDecoder.h"
 #include "pictures/PictureBlob.h"
+#include "pictures/PictureDecoder.h"
 
 namespace {
 
@@ -23,10 +26,6 @@ constexpr WritableFormat kWritableFormats[] = {
     {"TIFF", "tiff", {"tif", "tiff"}},        {"WebP", "webp", {"webp"}},
 };
 
-// Qt refuses to decode pictures above 128 MB by default, about 33 megapixels, which today's cameras
-// exceed; allow as much as a picture blob can hold.
-constexpr int kDecodeLimitMegabytes = 1024;
-
 bool canWrite(const WritableFormat& format) {
     return QImageWriter::supportedImageFormats().contains(format.format);
 }
@@ -35,25 +34,29 @@ bool canWrite(const WritableFormat& format) {
 
 namespace PictureFile {
 
+std::optional<QByteArray> readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > PictureBlob::kMaxOriginalFileBytes)
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size())
+        return std::nullopt;
+    return bytes;
+}
+
 std::optional<QImage> load(const QString& path) {
-    QImageReader::setAllocationLimit(kDecodeLimitMegabytes);
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    // A picture that no blob can hold is refused by the size in its header, before any pixel is
-    // decoded; formats without one are measured once decoded.
-    const QSize size = reader.size();
-    if (size.isValid() && !PictureBlob::canHold(size))
+    const std::optional<QByteArray> bytes = readBytes(path);
+    if (!bytes)
         return std::nullopt;
-    QImage picture = reader.read();
-    if (picture.isNull() || !PictureBlob::canHold(picture.size()))
-        return std::nullopt;
-    return picture;
+    return PictureDecoder::decode(*bytes);
 }
 
 QString openDialogFilter() {
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    for (const QString& extension : HeifDecoder::readableExtensions())
+        patterns << QStringLiteral("*.") + extension;
     return QStringLiteral("تصاوير (%1)").arg(patterns.join(u' '));
 }
 

@@ -8,12 +8,14 @@
 // Picture files the operator loads and saves.
 namespace PictureFile {
 
-// The picture of a file, turned upright by its EXIF orientation. The format comes from the
-// extension, else from the content. Nothing when the file is missing or unreadable, or when its
-// picture is larger than a picture blob can hold.
+// The bytes of a picture file; nothing when it cannot be read or is larger than a blob keeps.
+std::optional<QByteArray> readBytes(const QString& path);
+
+// The picture of a file, turned upright by its orientation (see PictureDecoder). Nothing when the
+// file is missing or unreadable, or when its picture is larger than the archive takes.
 std::optional<QImage> load(const QString& path);
 
-// The readable formats, as an open-dialog filter: one entry for all of them.
+// The readable formats, HEIF among them, as an open-dialog filter: one entry for all of them.
 QString openDialogFilter();
 // The writable formats, as a save-dialog filter ("JPEG (*.jpg *.jpeg);;PNG (*.png);;...").
 QString saveDialogFilter();

@@ -12,6 +12,8 @@
 #include "session/UnitDM.h"
 #include "ui/Dialogs.h"
 
+const QString kPictureGone = QStringLiteral("اين عکس ديگر وجود ندارد");
+
 PictureList::PictureList(TDM& dm, SessionValues& session, Dialogs& dialogs,
                          DecodedPreviews::Decoder decodePreview)
     : dm_(dm), session_(session), dialogs_(dialogs), previews_(std::move(decodePreview)) {}
@@ -77,14 +79,33 @@ void PictureList::prepareNeighbours() {
     previews_.prepare(neighbours);
 }
 
+// A row that another program deleted after the list was read reads as empty values.
+bool PictureList::currentRecordGone() {
+    return dm_.Query_imageinfo.FieldByName(QStringLiteral("ID")).isNull();
+}
+
+// The operator is told, and the list shows what is left, near where it was.
+void PictureList::reportGone() {
+    dialogs_.inform(kPictureGone);
+    View();
+    returnToRememberedRow();
+}
+
 std::optional<PictureList::Modification> PictureList::prepareModify() {
-    if (IsEmpty() || !currentRecordReadable())
+    if (IsEmpty())
         return std::nullopt;
     Query& list = dm_.Query_imageinfo;
     rememberedRow_ = list.RecNo();
+    if (currentRecordGone()) {
+        reportGone();
+        return std::nullopt;
+    }
+    if (!currentRecordReadable())
+        return std::nullopt;
     Modification modification;
     modification.description = trimmedText(list.FieldByName(QStringLiteral("description")).toString());
     modification.blob = readListedPicture(dm_, session_);
+    session_.infoCustomerId = list.FieldByName(QStringLiteral("Radif_Customer")).toInt();
     session_.Flag2 = 2;
     return modification;
 }
@@ -103,11 +124,19 @@ bool PictureList::Delete() {
         !dialogs_.ask(QStringLiteral("آيا ميخواهيد اين اطلاعات را حذف نماييد؟"), DialogIcon::Error))
         return false;
     rememberedRow_ = dm_.Query_imageinfo.RecNo();
+    if (currentRecordGone()) {
+        reportGone();
+        return true;
+    }
     const QString table = currentTable();
     session_.ID_info = dm_.Query_imageinfo.FieldByName(QStringLiteral("ID")).toInt();
+    session_.infoCustomerId = dm_.Query_imageinfo.FieldByName(QStringLiteral("Radif_Customer")).toInt();
     chk_db(dm_.ADOConnection1, table);
     try {
-        DeletePicture(dm_.ADOConnection1, session_.ID_info, table);
+        DeletePicture(dm_.ADOConnection1, session_.ID_info, session_.infoCustomerId, table);
+    } catch (const RecordGone&) {
+        reportGone();
+        return true;
     } catch (const DatabaseError&) {
         // Nothing was deleted; above all, a record whose stored table name is not a year.
         dialogs_.inform(QStringLiteral("خطا در حذف عکس"));

@@ -10,6 +10,9 @@ class Dialogs;
 class TDM;
 struct SessionValues;
 
+// Shown when the picture record being changed or deleted was deleted by another program meanwhile.
+extern const QString kPictureGone;
+
 // The picture-list window's logic: the shared list `Query_imageinfo` of one customer's picture records,
 // its search over every record, and what the commands read and write.
 class PictureList {
@@ -46,13 +49,16 @@ public:
     // A new picture: `Flag2` = 1.
     void prepareNew();
 
-    // Deletes the current record with its blob after the question (error icon); true when deleted. A
+    // Deletes the current record with its blob after the question (error icon); true when the list
+    // changed: the record deleted, or found deleted by another program (reported, the list read anew). A
     // delete that fails is reported and leaves the record and its blob as they were.
     bool Delete();
 
 private:
     QString currentTable() const;
     bool currentRecordReadable();
+    bool currentRecordGone();
+    void reportGone();
     void prepareNeighbours();
     void returnToRememberedRow();
 

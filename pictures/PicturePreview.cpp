@@ -30,6 +30,10 @@ QImage onWhite(const QImage& picture) {
 }  // namespace
 
 StoredPreview make(const QImage& picture) {
+    return make(picture, picture.size());
+}
+
+StoredPreview make(const QImage& picture, QSize pictureSize) {
     if (picture.isNull())
         return {};
     QByteArray bytes;
@@ -39,7 +43,7 @@ StoredPreview make(const QImage& picture) {
     writer.setQuality(kJpegQuality);
     if (!writer.write(onWhite(scaledDown(picture))))
         return {};
-    return {bytes, picture.size()};
+    return {bytes, pictureSize};
 }
 
 std::optional<QImage> read(QByteArrayView bytes) {

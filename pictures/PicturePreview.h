@@ -16,6 +16,8 @@ constexpr int kLongSide = 1280;
 // The preview of a picture, with the picture's size; transparent parts lie on white. A null picture
 // gives empty bytes.
 StoredPreview make(const QImage& picture);
+// The preview of a picture of pictureSize, from the picture already reduced (or not) to a smaller size.
+StoredPreview make(const QImage& reduced, QSize pictureSize);
 
 // The picture the preview bytes hold, or nothing when they are not a readable preview.
 std::optional<QImage> read(QByteArrayView bytes);

@@ -2,21 +2,37 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
+#include <optional>
 
 #include "database/YearTables.h"
 
 // What the archive keeps of a picture: its blob and its preview.
 struct StoredPicture {
-    QByteArray blob;  // empty when no blob can hold the picture
+    QByteArray blob;  // empty when the picture cannot be filed
     StoredPreview preview;
 };
 
-// Turns a picture into what the archive keeps of it, the blob and the preview made at the same time on
-// two threads. Only pixels are handled here: the caller files the result.
+// A picture file as the editor shows and files it: its whole picture and the blob that keeps the file.
+struct LoadedPicture {
+    QImage picture;
+    QByteArray blob;
+};
+
+// Turns pictures into what the archive keeps of them. New pictures are kept as the file they were
+// filed from. Only pixels and bytes are handled here: the caller files the result.
 namespace PictureStore {
 
-// Returns when both are made. A kept blob (a record's stored blob that no new picture replaced) is
-// filed as it is, and only the preview is made.
-StoredPicture make(const QImage& picture, const QByteArray& keptBlob = {});
+// The file read and decoded whole, to be shown before it is filed; nothing when it cannot be read, does
+// not decode, or holds a picture larger than the archive takes.
+std::optional<LoadedPicture> load(const QString& path);
+
+// The shown picture's preview, beside the blob that holds it (the loaded file's, or a record's as
+// stored).
+StoredPicture make(const QImage& picture, const QByteArray& blob);
+
+// What the archive keeps of a picture file that nobody needs to see first: the file is decoded only at
+// the preview's size, where its format allows. An empty blob when it does not decode.
+StoredPicture fromFile(const QString& path);
 
 }  // namespace PictureStore

@@ -13,6 +13,7 @@
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureEditor.h"
 #include "pictures/PictureFile.h"
+#include "pictures/PictureStore.h"
 #include "pictures/PictureWorkers.h"
 #include "pictures/UnitFullScreen.h"
 #include "session/UnitDM.h"
@@ -123,7 +124,7 @@ void TFormAddPicture::prepareNew() {
     Clk = 0;
     Edit1->clear();
     ImageEnDBVect1->hide();
-    storedBlob_.clear();
+    blob_.clear();
 }
 
 // The stored picture is decoded on a worker thread, like a chosen file. A blob that is not a picture
@@ -134,7 +135,7 @@ void TFormAddPicture::prepareModify(const QString& description, const QByteArray
     Edit1->setText(description);
     ImageEnDBVect1->Clear();
     ImageEnDBVect1->show();
-    storedBlob_ = blob;
+    blob_ = blob;
     whileWorking(QtConcurrent::run(&pictureWorkers(), [blob] { return PictureBlob::read(blob); }),
                  [this](const std::optional<QImage>& picture) {
                      if (picture)
@@ -149,28 +150,28 @@ void TFormAddPicture::sSpeedButton2Click() {
     if (path.isEmpty())
         return;
     chosenPath_ = path;
-    whileWorking(QtConcurrent::run(&pictureWorkers(), &PictureFile::load, path),
-                 [this](const std::optional<QImage>& picture) { showLoaded(picture); });
+    whileWorking(QtConcurrent::run(&pictureWorkers(), &PictureStore::load, path),
+                 [this](const std::optional<LoadedPicture>& loaded) { showLoaded(loaded); });
 }
 
 // A file that cannot be read leaves the view as it was, shown or hidden.
-void TFormAddPicture::showLoaded(const std::optional<QImage>& picture) {
-    if (!picture) {
+void TFormAddPicture::showLoaded(const std::optional<LoadedPicture>& loaded) {
+    if (!loaded) {
         program_.environment.dialogs.inform(QStringLiteral("خطا در باز کردن فايل تصوير"));
         return;
     }
-    ImageEnDBVect1->showPicture(*picture);
+    ImageEnDBVect1->showPicture(loaded->picture);
     ImageEnDBVect1->show();
     ImageEnDBVect1->FitToWidth();
     ImageEnDBVect1->FitToHeight();
     ++Clk;
-    storedBlob_.clear();
+    blob_ = loaded->blob;
 }
 
 void TFormAddPicture::sSpeedButton7Click() {
     PictureEditor editor(*program_.DM, program_.session, program_.environment.dialogs);
-    const EditorContents contents{
-        Edit1->text(), Clk, !ImageEnDBVect1->isHidden(), ImageEnDBVect1->picture(), chosenPath_, storedBlob_};
+    const EditorContents contents{Edit1->text(), Clk,  !ImageEnDBVect1->isHidden(), ImageEnDBVect1->picture(),
+                                  chosenPath_,   blob_};
     whileWorking(editor.Store(contents, *this), [this](PictureEditor::Next next) {
         switch (next) {
             case PictureEditor::Next::Close:

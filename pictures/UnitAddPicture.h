@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "pictures/PictureStore.h"
 #include "ui/ModalWindow.h"
 
 class PictureView;
@@ -56,7 +57,7 @@ protected:
 private:
     void buildControls();
     void buildPopupMenu();
-    void showLoaded(const std::optional<QImage>& picture);
+    void showLoaded(const std::optional<LoadedPicture>& loaded);
     template <typename Result, typename Then>
     void whileWorking(QFuture<Result> work, Then then);
     void setWorking(bool working);
@@ -65,8 +66,8 @@ private:
     // The file last chosen in the open dialog: where the dialog starts and what the size question
     // measures, for the rest of the run.
     QString chosenPath_;
-    // The blob of the record being changed, until a file replaces its picture; stored back unchanged.
-    QByteArray storedBlob_;
+    // The blob of the picture shown: the record's as stored, until a loaded file replaces it.
+    QByteArray blob_;
     bool working_ = false;
     QTimer showBar_;
 };

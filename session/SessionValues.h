@@ -13,6 +13,7 @@ struct SessionValues {
     QString Sal;          // the first four characters of DDate: the current solar year
     qint32 ID_Customer = 0;
     qint32 ID_info = 0;
+    qint32 infoCustomerId = 0;    // customer of the record ID_info opened for modification or deletion
     qint32 Flag = 0;              // customer editor mode: 1 new, 2 modify
     qint32 Flag2 = 0;             // picture editor mode: 1 new, 2 modify
     QString old_mobail;           // mobile number of the customer opened for modification

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include "backup/BackupTestSupport.h"
@@ -104,8 +105,46 @@ TEST_F(ArchiveRestoreTest, TheRestoredArchiveMayHaveAnotherPageSize) {
 
 }  // namespace
 
+// Windows of other programs hold records by ID: no ID the replaced archive handed out, also one whose row
+// was deleted since, is handed out again; a table whose counter the backup never started gets one.
+TEST_F(ArchiveRestoreTest, IdsAfterARestoreNeverRepeatOneHandedOutBefore) {
+    const auto counters = [this] {
+        SqliteConnection db(archive);
+        QMap<QString, qint64> seq;
+        for (const QString& row : db.column("SELECT name || '=' || seq FROM sqlite_sequence"))
+            seq[row.section(u'=', 0, 0)] = row.section(u'=', 1).toLongLong();
+        return seq;
+    };
+    {
+        SqliteConnection old(archive);
+        old.exec("INSERT INTO Customer (name) VALUES ('gone')");
+        old.exec("DELETE FROM Customer WHERE name = 'gone'");
+        old.exec("INSERT INTO Image_info (Radif_Customer, TableName) VALUES (1, '1400')");
+    }
+    const QMap<QString, qint64> handedOut = counters();
+    ASSERT_EQ(handedOut.keys(), (QStringList{u"1400"_qs, u"Customer"_qs, u"Image_info"_qs}));
+
+    restore();
+    {
+        SqliteConnection restored(archive);
+        restored.exec("INSERT INTO Customer (name) VALUES ('new')");
+        restored.exec("INSERT INTO Image_info (Radif_Customer, TableName) VALUES (1, '1400')");
+        restored.exec("INSERT INTO \"1400\" (radif_info) VALUES (1)");
+    }
+    QMap<QString, qint64> next = handedOut;
+    for (qint64& seq : next)
+        ++seq;
+    EXPECT_EQ(counters(), next);
+}
+
 // A backup made before schema versions were recorded restores as it is; the next open upgrades it.
 TEST_F(ArchiveRestoreTest, ABackupOfTheFirstSchemaVersionRestoresAndIsUpgradedWhenOpened) {
+    // Key counters go on past the replaced archive's.
+    const auto rowsOutsidePreviews = [](const QString& file) {
+        QStringList rows = ::rowsOutsidePreviews(file);
+        rows.removeIf([](const QString& row) { return row.startsWith(u"sqlite_sequence: "_qs); });
+        return rows;
+    };
     const QString older = copyFirstVersionArchive(folder, u"older.mdb"_qs);
     const QStringList rows = rowsOutsidePreviews(older);
     Zip(older, path("backup.Zip"), ignoreProgress);

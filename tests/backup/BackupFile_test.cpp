@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "backup/BackupTestSupport.h"
+#include "backup/VolumeRoom.h"
+#include "support/TempVolumes.h"
 
 namespace {
 
 const ByteProgress ignoreProgress = [](qint64, qint64) {};
+const WrittenBytes ignoreWritten = [](qint64) {};
 
 class BackupFileTest : public ::testing::Test {
 protected:
@@ -31,6 +35,7 @@ protected:
     QTemporaryDir folder;
     QString database = folder.filePath(QStringLiteral("database.mdb"));
     QByteArray original;
+    TempVolumes volumes;
 };
 
 TEST_F(BackupFileTest, ZipWritesOneZlibStreamThatAnyReaderTurnsBackIntoTheFile) {
@@ -46,7 +51,7 @@ TEST_F(BackupFileTest, ZipWritesOneZlibStreamThatAnyReaderTurnsBackIntoTheFile) 
     EXPECT_EQ(reports.back(), std::make_pair(qint64(original.size()), qint64(original.size())));
 
     const QString restored = folder.filePath(QStringLiteral("restored.mdb"));
-    Unzip(backup, restored, ignoreProgress);
+    Unzip(backup, restored, volumes, ignoreProgress);
     EXPECT_EQ(readAll(restored), original);
 }
 
@@ -68,7 +73,7 @@ TEST_F(BackupFileTest, ALargeFileZipsToOneStreamAndBack) {
     EXPECT_GT(reports.size(), 10U);
     EXPECT_EQ(reports.back(), std::make_pair(qint64(content.size()), qint64(content.size())));
     const QString restored = folder.filePath(QStringLiteral("restored.mdb"));
-    Unzip(backup, restored, ignoreProgress);
+    Unzip(backup, restored, volumes, ignoreProgress);
     EXPECT_EQ(readAll(restored), content);
 
     for (qint64 capacity : {qint64(0), zipped.size() / 2, qint64(zipped.size() - 1)}) {
@@ -85,7 +90,7 @@ TEST_F(BackupFileTest, DecompressStreamWritesPiecesOfAtMost1024Bytes) {
     source.setData(compressed(original));
     source.open(QIODevice::ReadOnly);
     FailDevice target(original.size());
-    DecompressStream(source, target, ignoreProgress);
+    DecompressStream(source, target, ignoreProgress, ignoreWritten);
     EXPECT_EQ(target.written, original);
     EXPECT_EQ(target.largestWrite, 1024);
 }
@@ -98,7 +103,7 @@ std::pair<bool, QByteArray> decompressed(const QByteArray& data) {
     QBuffer target;
     target.open(QIODevice::WriteOnly);
     try {
-        DecompressStream(source, target, ignoreProgress);
+        DecompressStream(source, target, ignoreProgress, ignoreWritten);
         return {true, target.data()};
     } catch (const BackupError&) {
         return {false, {}};
@@ -145,7 +150,8 @@ TEST_F(BackupFileTest, ATargetThatStopsTakingBytesIsAFailure) {
         packed.setData(zipped);
         packed.open(QIODevice::ReadOnly);
         FailDevice decompressTarget(capacity);
-        EXPECT_THROW(DecompressStream(packed, decompressTarget, ignoreProgress), BackupError) << capacity;
+        EXPECT_THROW(DecompressStream(packed, decompressTarget, ignoreProgress, ignoreWritten), BackupError)
+            << capacity;
 
         packed.seek(0);
         FailDevice copyTarget(capacity);
@@ -172,10 +178,35 @@ TEST_F(BackupFileTest, AFailedZipOrUnzipLeavesTheTargetAsItWas) {
     const QString damaged = folder.filePath(QStringLiteral("damaged.Zip"));
     writeFile(damaged, compressed(original).chopped(5));
 
-    EXPECT_THROW(Unzip(damaged, target, ignoreProgress), BackupError);
+    EXPECT_THROW(Unzip(damaged, target, volumes, ignoreProgress), BackupError);
     EXPECT_THROW(Zip(folder.filePath(QStringLiteral("missing.mdb")), target, ignoreProgress), BackupError);
     EXPECT_EQ(readAll(target), QByteArray("what was there before"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+}
+
+// A small backup that inflates far beyond the room on the target's volume stops while kRoomLeftFree is
+// still free, before the first byte when there is not even that, and leaves no file behind.
+TEST_F(BackupFileTest, AnUnzipStopsBeforeTheVolumeFillsAndLeavesNothing) {
+    QTemporaryDir small;
+    const QString bomb = folder.filePath(QStringLiteral("bomb.Zip"));
+    writeBomb(bomb, 256 * 1024 * 1024);
+    ASSERT_LT(QFileInfo(bomb).size(), 512 * 1024);
+    for (const qint64 spare : {qint64(8 * 1024 * 1024), qint64(-1)}) {
+        volumes.setFreeBytes(small.path(), kRoomLeftFree + spare);
+        try {
+            Unzip(bomb, small.filePath(QStringLiteral("restored.mdb")), volumes, ignoreProgress);
+            ADD_FAILURE() << "inflated with " << spare << " bytes to spare";
+        } catch (const NotEnoughRoom& e) {
+            const QRegularExpressionMatch stopped =
+                QRegularExpression(u"after (\\d+) bytes.*must stay free"_qs)
+                    .match(QString::fromUtf8(e.what()));
+            ASSERT_TRUE(stopped.hasMatch()) << e.what();
+            EXPECT_LE(stopped.captured(1).toLongLong(), std::max<qint64>(spare, 0) + 1024 * 1024);
+        }
+        EXPECT_EQ(QDir(small.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                  QStringList())
+            << spare;
+    }
 }
 
 }  // namespace

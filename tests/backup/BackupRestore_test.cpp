@@ -5,11 +5,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "support/ArchiveContent.h"
 #include "backup/ArchiveSnapshot.h"
 #include "backup/BackupFile.h"
 #include "backup/BackupTestSupport.h"
+#include "backup/VolumeRoom.h"
 #include "database/ArchiveConnection.h"
+#include "support/ArchiveContent.h"
 #include "support/Cli.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ServerArchive.h"
@@ -405,11 +406,11 @@ TEST_F(BackupRestoreTest, RestoreKeepsTheReplacedArchiveAsOneGenerationBesideIt)
 }
 
 // The archive's volume needs room for the kept generation and for the journal of the write, which
-// is as large as the restored archive; equal room is enough.
+// is as large as the restored archive, and keeps kRoomLeftFree free besides.
 TEST_F(BackupRestoreTest, RestoreNeedsRoomForTheKeptGenerationAndTheWrite) {
     putBackupOnStick();
-    const qint64 needed =
-        QFileInfo(database).size() + QFileInfo(program.filePath(QStringLiteral("other.mdb"))).size();
+    const qint64 needed = QFileInfo(database).size() +
+                          QFileInfo(program.filePath(QStringLiteral("other.mdb"))).size() + kRoomLeftFree;
     window().chooseVolume(1);
     struct Case {
         qint64 freeBytes;
@@ -423,6 +424,21 @@ TEST_F(BackupRestoreTest, RestoreNeedsRoomForTheKeptGenerationAndTheWrite) {
         EXPECT_EQ(dialogs.shown.last(), c.proceeds ? kRestored : kNoRoom);
         EXPECT_EQ(readAll(database) == original, !c.proceeds);
     }
+}
+
+// A small backup that inflates beyond the room on the archive's volume is stopped in time and told as
+// too little room; nothing of it stays.
+TEST_F(BackupRestoreTest, ABackupThatInflatesBeyondTheRoomLeftIsTooLittleRoom) {
+    writeBomb(driveBackup(), 256 * 1024 * 1024);
+    const QString folder = program.filePath(QStringLiteral("DataBase"));
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    volumes.setFreeBytes(folder, kRoomLeftFree + 4 * 1024 * 1024);
+    window().chooseVolume(1);
+    dialogs.answerNext(true);
+    EXPECT_FALSE(window().confirm(BackupChoice::Restore));
+    EXPECT_EQ(dialogs.shown.last(), kNoRoom);
+    EXPECT_EQ(readAll(database), original);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 // Backups hold every customer, so they are for their owner's eyes only; a restore leaves the archive

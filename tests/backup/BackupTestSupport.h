@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <zlib.h>
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
@@ -9,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <utility>
@@ -130,6 +132,32 @@ inline QByteArray pythonInflate(const QString& path) {
     python.waitForFinished(60000);
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     return python.readAllStandardOutput();
+}
+
+// A backup file of a few hundred kilobytes that inflates to `inflated` zero bytes.
+inline void writeBomb(const QString& path, qint64 inflated) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    z_stream stream{};
+    ASSERT_EQ(deflateInit(&stream, Z_BEST_COMPRESSION), Z_OK);
+    std::vector<char> zeros(1024 * 1024);
+    std::vector<char> packed(1024 * 1024);
+    qint64 left = inflated;
+    int flush = Z_NO_FLUSH;
+    while (flush != Z_FINISH) {
+        const qint64 chunk = std::min<qint64>(left, qint64(zeros.size()));
+        left -= chunk;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        stream.next_in = reinterpret_cast<Bytef*>(zeros.data());
+        stream.avail_in = uInt(chunk);
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+            stream.avail_out = uInt(packed.size());
+            deflate(&stream, flush);
+            file.write(packed.data(), qint64(packed.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
 }
 
 // A write-only device that takes the first `capacity` bytes and then refuses, like a full disk.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <chrono>
 #include <map>
@@ -14,7 +18,9 @@
 #include "database/DatabaseError.h"
 #include "database/ServerConnection.h"
 #include "database/SqliteFile.h"
+#include "database/Statement.h"
 #include "legacy/ArchiveConversion.h"
+#include "pictures/PictureBlob.h"
 #include "session/SystemSettings.h"
 #include "support/Cli.h"
 #include "support/EngineArchive.h"
@@ -117,6 +123,39 @@ TEST_F(ArchiveCheckTest, WaitsForAnotherProgramsLock) {
     }
     release.join();
     EXPECT_EQ(problems, kConvertedFixtureProblems);
+}
+
+// Pictures filed as their file sit beside the raw pixels of converted ones; a kept file damaged since
+// is named.
+TEST_F(ArchiveCheckTest, CountsBlobsOfEachKindAndNamesAKeptFileThatNoLongerDecodes) {
+    const ArchiveSchemaState before = archiveSchemaState(converted);
+    EXPECT_EQ(before.originalFileBlobs, 0);
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "png");
+    {
+        SqliteFile file(converted, SqliteFile::Access::ReadWrite);
+        for (const QByteArray& kept : {png, png.first(png.size() / 2)}) {
+            file.execute(u"insert into Image_info(Radif_Customer, TableName) values(1, '1400')"_qs);
+            Statement row(file.handle(), u"insert into \"1400\"(radif_info, fldfile) values(:P1, :P2)"_qs);
+            row.bind({{u"P1"_qs, sqlite3_last_insert_rowid(file.handle())},
+                      {u"P2"_qs, PictureBlob::writeOriginal(kept, picture.size())}});
+            row.step();
+        }
+    }
+    const ArchiveSchemaState state = archiveSchemaState(converted);
+    EXPECT_EQ(state.rawPixelBlobs, before.rawPixelBlobs);
+    EXPECT_EQ(state.originalFileBlobs, 2);
+    const CliRun check = cli({u"check"_qs, converted});
+    EXPECT_TRUE(check.output.contains(
+        u"%1 blobs keep raw pixels, 2 keep their original file"_qs.arg(state.rawPixelBlobs)))
+        << check.output.toStdString();
+    EXPECT_TRUE(check.output.contains(
+        u"keeps a picture file of %1 bytes that no longer decodes"_qs.arg(png.size() / 2)))
+        << check.output.toStdString();
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "solar/SolarDate.h"
 #include "support/Cli.h"
 #include "support/EngineArchive.h"
+#include "support/HeicFiles.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/TempArchive.h"
 
@@ -100,20 +101,33 @@ TEST_P(PictureCommandsTest, AddedPicturesExportWithTheirPixels) {
     EXPECT_EQ(imageInfo("TableName"), QStringList(2, today.left(4)));
     EXPECT_EQ(imageInfo("Description"), (QStringList{QStringLiteral("عکس عروسی"), QStringLiteral("b")}));
 
+    const QByteArray heic = heifEncoded(first);
+    ASSERT_FALSE(heic.isEmpty()) << "heif-enc (package libheif-examples) makes the test's HEIC";
+    writeFile(path("phone.heic"), heic);
+    ASSERT_TRUE(first.save(path("photo.jpg")));
+    for (const char* file : {"phone.heic", "photo.jpg"})
+        ASSERT_EQ(cli({QStringLiteral("add-picture"), archive, QStringLiteral("1"), path(file),
+                       QStringLiteral("c")})
+                      .status,
+                  0);
+
+    // Each picture leaves as the file it was filed from, with the extension of its format.
     const QString target = path("export");
     const CliRun exported = cli({QStringLiteral("export-pictures"), archive, target});
     ASSERT_EQ(exported.status, 0) << exported.errors.toStdString();
-    EXPECT_TRUE(exported.output.contains(QStringLiteral("[2/2]"))) << exported.output.toStdString();
-    EXPECT_EQ(QImage(target + QStringLiteral("/2/1.png")).convertToFormat(QImage::Format_RGB32), first);
-    EXPECT_EQ(QImage(target + QStringLiteral("/1/2.png")).convertToFormat(QImage::Format_RGB32), second);
+    EXPECT_TRUE(exported.output.contains(QStringLiteral("[4/4]"))) << exported.output.toStdString();
+    EXPECT_EQ(fileBytes(target + QStringLiteral("/2/1.png")), fileBytes(path("first.png")));
+    EXPECT_EQ(fileBytes(target + QStringLiteral("/1/2.png")), fileBytes(path("second.png")));
+    EXPECT_EQ(fileBytes(target + QStringLiteral("/1/3.heic")), heic);
+    EXPECT_EQ(fileBytes(target + QStringLiteral("/1/4.jpg")), fileBytes(path("photo.jpg")));
 
     // Exporting again into the same folder finds the same files there and replaces nothing.
     const CliRun again = cli({QStringLiteral("export-pictures"), archive, target});
     EXPECT_EQ(again.status, 0) << again.errors.toStdString();
-    EXPECT_TRUE(again.output.contains(QStringLiteral("2 already there"))) << again.output.toStdString();
+    EXPECT_TRUE(again.output.contains(QStringLiteral("4 already there"))) << again.output.toStdString();
 }
 
-// The tool files what the writer makes of the file's picture, and its preview.
+// The tool files the file itself, with the preview of its picture.
 TEST_P(PictureCommandsTest, FilesTheBlobAndPreviewOfTheFilesPicture) {
     QImage translucent = noise(40, 30).convertToFormat(QImage::Format_ARGB32);
     translucent.setPixel(3, 3, qRgba(10, 20, 30, 40));
@@ -130,7 +144,8 @@ TEST_P(PictureCommandsTest, FilesTheBlobAndPreviewOfTheFilesPicture) {
         const qint32 ID = imageInfo("ID").last().toInt();
         const QImage loaded = PictureFile::load(path(c.file)).value();
         EXPECT_EQ(withoutLayerId(ReadPictureBlob(dm.ADOConnection1, todayText().left(4), ID)),
-                  withoutLayerId(PictureBlob::write(loaded)));
+                  withoutLayerId(PictureBlob::writeOriginal(PictureFile::readBytes(path(c.file)).value(),
+                                                            loaded.size())));
         const std::optional<StoredPreview> preview = ReadPreview(dm.ADOConnection1, ID);
         ASSERT_TRUE(preview);
         EXPECT_EQ(preview->bytes, PicturePreview::make(loaded).bytes);
@@ -189,6 +204,10 @@ TEST_P(PictureCommandsTest, RecordsWithoutAReadablePictureAreSkippedAndReported)
 TEST_P(PictureCommandsTest, WrongUseAndFailuresFileNothing) {
     ASSERT_TRUE(noise(3, 3).save(path("ok.png")));
     writeFile(path("text.png"), "not a picture");
+    writeFile(path("broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(2000, 'x'));
+    const QByteArray heic = heifEncoded(noise(16, 16));
+    ASSERT_FALSE(heic.isEmpty());
+    writeFile(path("cut.heic"), heic.first(heic.size() / 2));
     ASSERT_TRUE(writeFlatPng(path("wide.png"), kOversizedPictures[0]));
     ASSERT_TRUE(writeFlatPng(path("huge.png"), kOversizedPictures[1]));
     const QString ok = path("ok.png");
@@ -203,6 +222,8 @@ TEST_P(PictureCommandsTest, WrongUseAndFailuresFileNothing) {
         {{"add-picture", archive, "1", ok, " \t "}, 2},
         {{"add-picture", archive, "1", path("missing.png"), "d"}, 1},
         {{"add-picture", archive, "1", path("text.png"), "d"}, 1},
+        {{"add-picture", archive, "1", path("broken.jpg"), "d"}, 1},
+        {{"add-picture", archive, "1", path("cut.heic"), "d"}, 1},
         {{"add-picture", archive, "1", path("wide.png"), "d"}, 1},
         {{"add-picture", archive, "1", path("huge.png"), "d"}, 1},
         {{"add-picture", archive, "99", ok, "d"}, 1},
@@ -216,6 +237,10 @@ TEST_P(PictureCommandsTest, WrongUseAndFailuresFileNothing) {
         EXPECT_EQ(run.status, c.status) << c.args.join(' ').toStdString();
         EXPECT_FALSE(run.errors.isEmpty()) << c.args.join(' ').toStdString();
     }
+    for (const char* file : {"text.png", "broken.jpg", "cut.heic"})
+        EXPECT_TRUE(cli({"add-picture", archive, "1", path(file), "d"})
+                        .errors.contains(path(file) + " holds no picture, or one too large for the archive"))
+            << file;
     EXPECT_TRUE(imageInfo("ID").isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path("out")));
     EXPECT_FALSE(QFileInfo::exists(path("missing.mdb")));

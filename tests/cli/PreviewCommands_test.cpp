@@ -22,6 +22,8 @@ const QString kPreviewsWithoutRecord =
 
 // The built tool's installation keeps its data in the tool's own folder.
 const QString toolDataFolder = QStringLiteral("data folder: " MORVALEN_PROGRAM_DIR "/");
+// The first version's pictures, as the older installations stored every picture.
+const QString kThreeRawBlobs = u"3 blobs keep raw pixels, 0 keep their original file"_qs;
 
 QStringList lines(const QString& output) {
     return output.split(u'\n', Qt::SkipEmptyParts);
@@ -67,7 +69,7 @@ TEST(PreviewCommandsTest, CheckNamesTheVersionAndMissingPreviewsWhichPreviewsBui
     EXPECT_EQ(
         lines(check.output),
         (QStringList{toolDataFolder, u"schema version 1, upgraded to version 2 when opened for writing"_qs,
-                     u"3 picture records have no preview"_qs, u"all is well"_qs}));
+                     kThreeRawBlobs, u"3 picture records have no preview"_qs, u"all is well"_qs}));
     EXPECT_EQ(fileBytes(archive), bytes);
 
     const CliRun previews = cli({u"previews"_qs, archive});
@@ -76,7 +78,8 @@ TEST(PreviewCommandsTest, CheckNamesTheVersionAndMissingPreviewsWhichPreviewsBui
     EXPECT_EQ(rowsOutsidePreviews(archive), rows);
     expectPreviewsOfTheBlobs(archive);
     check = cli({u"check"_qs, archive});
-    EXPECT_EQ(lines(check.output), (QStringList{toolDataFolder, u"schema version 2"_qs, u"all is well"_qs}));
+    EXPECT_EQ(lines(check.output),
+              (QStringList{toolDataFolder, u"schema version 2"_qs, kThreeRawBlobs, u"all is well"_qs}));
 
     // A run stopped midway left some records without a preview: the next run builds only theirs.
     SqliteFile(archive, SqliteFile::Access::ReadWrite)
@@ -150,7 +153,8 @@ TEST_P(FirstVersionPreviewsTest, PreviewsUpgradesTheArchiveAndPreviewsEveryRecor
     EXPECT_EQ(previews.status, 0) << previews.errors.toStdString();
     EXPECT_EQ(lastLine(previews.output), u"previewing 3 of 3 records"_qs);
     const CliRun check = cli({u"check"_qs, archive.name()});
-    EXPECT_EQ(lines(check.output).mid(1), (QStringList{u"schema version 2"_qs, u"all is well"_qs}))
+    EXPECT_EQ(lines(check.output).mid(1),
+              (QStringList{u"schema version 2"_qs, kThreeRawBlobs, u"all is well"_qs}))
         << check.output.toStdString() << check.errors.toStdString();
 }
 

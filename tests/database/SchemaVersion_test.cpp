@@ -5,7 +5,10 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <atomic>
+#include <latch>
 #include <memory>
+#include <thread>
 
 #include "database/ArchiveFile.h"
 #include "database/ConnectionText.h"
@@ -153,6 +156,39 @@ TEST_P(SchemaUpgradeTest, AnArchiveThatCannotBeUpgradedIsRefusedAndLeftAsItWas) 
         EXPECT_EQ(rowsAsTheyAre(name), rows) << c.name;
         if (GetParam() == Engine::Sqlite)
             EXPECT_EQ(fileBytes(name), bytes) << c.name;
+    }
+}
+
+// Two programs opening the archive at the same moment both open it; one of them upgrades it, and the
+// other finds it upgraded (a step run twice would fail its open) and the version recorded once.
+TEST_P(SchemaUpgradeTest, TwoConnectionsOpeningItAtOnceBothOpenIt) {
+    const QString& name = archive->name();
+    const QStringList rows = rowsAsTheyAre(name);
+    std::latch start(2);
+    std::atomic<int> opened = 0;
+    const auto openAtOnce = [&] {
+        DatabaseConnection connection;
+        start.arrive_and_wait();
+        try {
+            open(connection, name);
+            ++opened;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    };
+    std::thread first(openAtOnce);
+    std::thread second(openAtOnce);
+    first.join();
+    second.join();
+
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(recordedVersion(name), latestSchemaVersion());
+    EXPECT_EQ(rowsAsTheyAre(name), rows);
+    if (GetParam() == Engine::Server) {
+        const std::unique_ptr<SqlConnection> connection = connectionAsItIs(name);
+        Statement versions(*connection, u"select count(*) from archive_schema"_qs);
+        versions.step();
+        EXPECT_EQ(versions.int64(0), 1);
     }
 }
 

@@ -124,3 +124,25 @@ TEST_F(ServerPasswordFileTest, WritersAtTheSameTimeLoseNoLine) {
     EXPECT_EQ(contentOf(path).count('\n'), writers * storesEach);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("pgpass")});
 }
+
+// libpq looks a socket connection up as "localhost" only when it uses the default socket folder, and a
+// connection by address alone under that address.
+TEST_F(ServerPasswordFileTest, LineNamesTheHostAsLibpqLooksItUp) {
+    const struct {
+        const char* uri;
+        QByteArray line;
+    } cases[] = {
+        {"postgresql:///archive?user=shop", "localhost:5432:archive:shop:new\n"},
+        {"postgresql:///archive?user=shop&host=/var/run/postgresql", "localhost:5432:archive:shop:new\n"},
+        {"postgresql:///archive?user=shop&host=/tmp/cluster", "/tmp/cluster:5432:archive:shop:new\n"},
+        {"postgresql:///archive?user=shop&hostaddr=10.0.0.6&port=6543", "10.0.0.6:6543:archive:shop:new\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.uri);
+        QFile::remove(path);
+
+        storeServerPassword(QString::fromUtf8(test.uri), QStringLiteral("new"));
+
+        EXPECT_EQ(contentOf(path), test.line);
+    }
+}

@@ -11,6 +11,7 @@
 #include "database/DatabaseError.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
+#include "pictures/PictureList.h"
 #include "session/SessionValues.h"
 #include "session/UnitDM.h"
 #include "support/Customers.h"
@@ -51,6 +52,7 @@ struct Workstation {
     SessionValues session;
     ScriptedDialogs dialogs;
     CustomerList customers{dm, session, dialogs};
+    PictureList pictures{dm, session, dialogs};
 };
 
 // Tells when a workstation's connection waits for a lock that another connection holds. On a file,
@@ -207,14 +209,35 @@ TEST_P(TwoWorkstationsTest, ModifyingOrDeletingAPictureDeletedElsewhereFailsAndC
     const qint32 gone = reception->file(customer, blobOf(qRgb(9, 9, 9)));
     const QByteArray keptBlob = blobOf(qRgb(8, 8, 8));
     const qint32 kept = reception->file(customer, keptBlob);
-    DeletePicture(studio->dm.ADOConnection1, gone, QStringLiteral("1401"));
+    reception->session.ID_Customer = qint32(customer);
+    reception->pictures.View();
+    DeletePicture(studio->dm.ADOConnection1, gone, qint32(customer), QStringLiteral("1401"));
 
     EXPECT_THROW(modifyPicture(reception->dm.ADOConnection1,
-                               {gone, QStringLiteral("1401"), QStringLiteral("1401/06/06"),
+                               {gone, qint32(customer), QStringLiteral("1401"), QStringLiteral("1401/06/06"),
                                 QStringLiteral("x"), blobOf(qRgb(1, 1, 1))}),
-                 DatabaseError);
+                 RecordGone);
     EXPECT_TRUE(ReadPictureBlob(reception->dm.ADOConnection1, QStringLiteral("1401"), gone).isEmpty());
     EXPECT_EQ(ReadPictureBlob(reception->dm.ADOConnection1, QStringLiteral("1401"), kept), keptBlob);
+
+    // The list, still showing the record, says it is gone and lists what is left.
+    reception->dialogs.answerNext(true);
+    EXPECT_TRUE(reception->pictures.Delete());
+    EXPECT_EQ(reception->dialogs.shown.last(), kPictureGone);
+    EXPECT_EQ(reception->dm.Query_imageinfo.RecordCount(), 1);
+    EXPECT_EQ(ReadPictureBlob(reception->dm.ADOConnection1, QStringLiteral("1401"), kept), keptBlob);
+}
+
+TEST_P(TwoWorkstationsTest, DeletingACustomerDeletedElsewhereSaysSo) {
+    reception->select(customer);
+    studio->select(customer);
+    studio->dialogs.answerNext(true);
+    studio->customers.Delete();
+
+    reception->dialogs.answerNext(true);
+    reception->customers.Delete();
+    EXPECT_EQ(reception->dialogs.shown.last(), kCustomerGone);
+    EXPECT_EQ(reception->dm.Query_Customer.RecordCount(), 0);
 }
 
 INSTANTIATE_FOR_BOTH_ENGINES(TwoWorkstationsTest);

@@ -148,8 +148,8 @@ TEST_P(YearTablesTest, ChkDbLeavesAnExistingTableAsItIs) {
 
 TEST_P(YearTablesTest, ARecordModifiedInALaterYearKeepsItsBlobInItsOwnTable) {
     const qint32 ID = add(QStringLiteral("1400"), red);
-    modifyPicture(dm.ADOConnection1,
-                  {ID, QStringLiteral("1400"), QStringLiteral("1402/01/01"), QStringLiteral("تازه"), green});
+    modifyPicture(dm.ADOConnection1, {ID, 7, QStringLiteral("1400"), QStringLiteral("1402/01/01"),
+                                      QStringLiteral("تازه"), green});
 
     EXPECT_EQ(recordField(ID, "DDate"), QStringLiteral("1402/01/01"));
     EXPECT_EQ(recordField(ID, "Description"), QStringLiteral("تازه"));
@@ -159,7 +159,7 @@ TEST_P(YearTablesTest, ARecordModifiedInALaterYearKeepsItsBlobInItsOwnTable) {
     EXPECT_EQ(ReplacePictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID, blue), 1);
     EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID), blue);
 
-    DeletePicture(dm.ADOConnection1, ID, QStringLiteral("1400"));
+    DeletePicture(dm.ADOConnection1, ID, 7, QStringLiteral("1400"));
     EXPECT_EQ(count(QStringLiteral("Image_info")), 0);
     EXPECT_EQ(count(QStringLiteral("\"1400\"")), 0);
 }
@@ -173,7 +173,7 @@ TEST_P(YearTablesTest, TwoBlobRowsOfOneRecordReadLowestAndChangeTogether) {
     EXPECT_EQ(ReplacePictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID, green), 2);
     EXPECT_EQ(blobRows(QStringLiteral("1400"), ID), QStringList(2, hex(green)));
 
-    DeletePicture(dm.ADOConnection1, ID, QStringLiteral("1400"));
+    DeletePicture(dm.ADOConnection1, ID, 7, QStringLiteral("1400"));
     EXPECT_TRUE(blobRows(QStringLiteral("1400"), ID).isEmpty());
     EXPECT_TRUE(recordField(ID, "ID").isEmpty());
     EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), other), yellow);
@@ -187,11 +187,26 @@ TEST_P(YearTablesTest, ARecordWithoutABlobRowReadsEmptyAndModifyingGivesItOne) {
     EXPECT_TRUE(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID).isEmpty());
 
     modifyPicture(dm.ADOConnection1,
-                  {ID, QStringLiteral("1400"), QStringLiteral("1400/09/09"), QStringLiteral("x"), blue});
+                  {ID, 7, QStringLiteral("1400"), QStringLiteral("1400/09/09"), QStringLiteral("x"), blue});
     EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), ID), blue);
-    EXPECT_THROW(modifyPicture(dm.ADOConnection1, {ID + 1, QStringLiteral("1400"),
-                                                   QStringLiteral("1400/09/09"), QStringLiteral("x"), green}),
-                 DatabaseError);
+    EXPECT_TRUE(blobRows(QStringLiteral("1400"), ID + 1).isEmpty());
+}
+
+// A window holds a record by its ID and its customer: a record gone, or another customer's under that
+// ID, is left alone and reported as gone.
+TEST_P(YearTablesTest, ARecordIsChangedAndDeletedOnlyByItsIdAndItsCustomer) {
+    const qint32 ID = add(QStringLiteral("1400"), red);
+    for (const auto& [id, customer] : {std::pair{ID, 8}, std::pair{ID + 1, 7}}) {
+        EXPECT_THROW(
+            modifyPicture(dm.ADOConnection1, {id, customer, QStringLiteral("1400"),
+                                              QStringLiteral("1401/01/01"), QStringLiteral("x"), blue}),
+            RecordGone)
+            << id << ' ' << customer;
+        EXPECT_THROW(DeletePicture(dm.ADOConnection1, id, customer, QStringLiteral("1400")), RecordGone)
+            << id << ' ' << customer;
+    }
+    EXPECT_EQ(recordField(ID, "DDate"), QStringLiteral("1400/02/03"));
+    EXPECT_EQ(blobRows(QStringLiteral("1400"), ID), QStringList{hex(red)});
     EXPECT_TRUE(blobRows(QStringLiteral("1400"), ID + 1).isEmpty());
 }
 
@@ -204,14 +219,14 @@ TEST_P(YearTablesTest, AFailureInTheMiddleLeavesNeitherPartBehind) {
     EXPECT_EQ(count(QStringLiteral("Image_info")), 1);
 
     refuse("update");
-    EXPECT_THROW(modifyPicture(dm.ADOConnection1, {kept, QStringLiteral("1400"), QStringLiteral("1401/01/01"),
-                                                   QStringLiteral("x"), blue}),
+    EXPECT_THROW(modifyPicture(dm.ADOConnection1, {kept, 7, QStringLiteral("1400"),
+                                                   QStringLiteral("1401/01/01"), QStringLiteral("x"), blue}),
                  DatabaseError);
     EXPECT_EQ(recordField(kept, "DDate"), QStringLiteral("1400/02/03"));
     EXPECT_EQ(recordField(kept, "Description"), QStringLiteral("عکس"));
 
     refuse("delete");
-    EXPECT_THROW(DeletePicture(dm.ADOConnection1, kept, QStringLiteral("1400")), DatabaseError);
+    EXPECT_THROW(DeletePicture(dm.ADOConnection1, kept, 7, QStringLiteral("1400")), DatabaseError);
     EXPECT_EQ(recordField(kept, "ID"), QString::number(kept));
     EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), kept), red);
 
@@ -235,9 +250,10 @@ TEST_P(YearTablesTest, ATableNameWithBlanksAroundItIsTheYear) {
     chk_db(dm.ADOConnection1, stored);
     EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, stored, ID), red);
     EXPECT_EQ(ReplacePictureBlob(dm.ADOConnection1, stored, ID, blue), 1);
-    modifyPicture(dm.ADOConnection1, {ID, stored, QStringLiteral("1400/05/05"), QStringLiteral("x"), green});
+    modifyPicture(dm.ADOConnection1,
+                  {ID, 7, stored, QStringLiteral("1400/05/05"), QStringLiteral("x"), green});
     EXPECT_EQ(blobRows(QStringLiteral("1400"), ID), QStringList{hex(green)});
-    DeletePicture(dm.ADOConnection1, ID, stored);
+    DeletePicture(dm.ADOConnection1, ID, 7, stored);
     EXPECT_EQ(count(QStringLiteral("\"1400\"")), 0);
     EXPECT_EQ(count(QStringLiteral("Image_info")), 0);
 }
@@ -255,13 +271,13 @@ TEST_P(YearTablesTest, ANameThatIsNotAYearIsRefusedBeforeAnythingRuns) {
         EXPECT_THROW(ReadPictureBlob(dm.ADOConnection1, name, ID), DatabaseError) << raw;
         EXPECT_THROW(InsertPictureBlob(dm.ADOConnection1, name, ID, blue), DatabaseError) << raw;
         EXPECT_THROW(ReplacePictureBlob(dm.ADOConnection1, name, ID, blue), DatabaseError) << raw;
-        EXPECT_THROW(DeletePicture(dm.ADOConnection1, ID, name), DatabaseError) << raw;
+        EXPECT_THROW(DeletePicture(dm.ADOConnection1, ID, 7, name), DatabaseError) << raw;
         EXPECT_THROW(
             addPicture(dm.ADOConnection1, {7, QStringLiteral("1400/01/01"), name, QStringLiteral("x"), blue}),
             DatabaseError)
             << raw;
         EXPECT_THROW(modifyPicture(dm.ADOConnection1,
-                                   {ID, name, QStringLiteral("1401/01/01"), QStringLiteral("x"), blue}),
+                                   {ID, 7, name, QStringLiteral("1401/01/01"), QStringLiteral("x"), blue}),
                      DatabaseError)
             << raw;
     }
@@ -280,18 +296,18 @@ TEST_P(YearTablesTest, APreviewIsWrittenReplacedAndDeletedWithItsRecord) {
     EXPECT_EQ(ReadPreview(dm.ADOConnection1, ID)->bytes, first.bytes);
     EXPECT_EQ(ReadPreview(dm.ADOConnection1, ID)->pictureSize, first.pictureSize);
 
-    modifyPicture(dm.ADOConnection1, {ID, QStringLiteral("1400"), QStringLiteral("1400/02/04"),
+    modifyPicture(dm.ADOConnection1, {ID, 7, QStringLiteral("1400"), QStringLiteral("1400/02/04"),
                                       QStringLiteral("x"), blue, second});
     EXPECT_EQ(ReadPreview(dm.ADOConnection1, ID)->bytes, second.bytes);
     EXPECT_EQ(ReadPreview(dm.ADOConnection1, ID)->pictureSize, second.pictureSize);
     // A new blob without a preview leaves none behind that would show the old picture.
     modifyPicture(dm.ADOConnection1,
-                  {ID, QStringLiteral("1400"), QStringLiteral("1400/02/04"), QStringLiteral("x"), green});
+                  {ID, 7, QStringLiteral("1400"), QStringLiteral("1400/02/04"), QStringLiteral("x"), green});
     EXPECT_FALSE(ReadPreview(dm.ADOConnection1, ID));
 
     StorePreview(dm.ADOConnection1, ID, first);
     EXPECT_EQ(ReadPreview(dm.ADOConnection1, ID)->bytes, first.bytes);
-    DeletePicture(dm.ADOConnection1, ID, QStringLiteral("1400"));
+    DeletePicture(dm.ADOConnection1, ID, 7, QStringLiteral("1400"));
     EXPECT_EQ(count(QStringLiteral("Picture_preview")), 0);
     // A record deleted meanwhile gets no orphan preview.
     StorePreview(dm.ADOConnection1, ID, first);
@@ -309,9 +325,10 @@ TEST_P(YearTablesTest, AFailedPreviewWriteLeavesNoRecordAndNoBlob) {
                  DatabaseError);
     EXPECT_EQ(count(QStringLiteral("Image_info")), 1);
     EXPECT_EQ(count(QStringLiteral("\"1400\"")), 1);
-    EXPECT_THROW(modifyPicture(dm.ADOConnection1, {kept, QStringLiteral("1400"), QStringLiteral("1401/01/01"),
-                                                   QStringLiteral("x"), blue, preview}),
-                 DatabaseError);
+    EXPECT_THROW(
+        modifyPicture(dm.ADOConnection1, {kept, 7, QStringLiteral("1400"), QStringLiteral("1401/01/01"),
+                                          QStringLiteral("x"), blue, preview}),
+        DatabaseError);
     EXPECT_EQ(ReadPictureBlob(dm.ADOConnection1, QStringLiteral("1400"), kept), red);
     EXPECT_EQ(ReadPreview(dm.ADOConnection1, kept)->bytes, preview.bytes);
 }

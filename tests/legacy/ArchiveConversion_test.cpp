@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <map>
 
@@ -211,15 +212,22 @@ TEST_F(ArchiveConversionTest, TextThatUtf8CannotCarryIsRefusedNamingItsRow) {
     bytes[name + 4] = '\x01';
     bytes[name + 5] = '\xD8';
     writeFile(legacy, bytes);
+    const QString archive = dir.filePath(u"new.mdb"_qs);
     try {
-        convertLegacyArchive(legacy, dir.filePath(u"new.mdb"_qs), {kDatabasePassword, QString()},
-                             [](qint64, qint64) {});
+        convertLegacyArchive(legacy, archive, {kDatabasePassword, QString()}, [](qint64, qint64) {});
         ADD_FAILURE() << "converted";
     } catch (const ConversionFailed& e) {
         EXPECT_STREQ(
             e.what(),
             "table Customer, id 1: column name holds a lone UTF-16 surrogate, which UTF-8 cannot carry");
     }
+    EXPECT_EQ(QDir(dir.path()).entryList({u"new.mdb*"_qs}, QDir::Files), QStringList());
+
+    // A file that was there first is another program's, whatever the failure.
+    writeFile(archive, "another program's archive");
+    EXPECT_THROW(convertLegacyArchive(legacy, archive, {kDatabasePassword, QString()}, [](qint64, qint64) {}),
+                 DatabaseError);
+    EXPECT_EQ(fileBytes(archive), "another program's archive");
 }
 
 TEST_F(ArchiveConversionTest, ReadingBackFindsWhatDiffersFromWhatWasWritten) {

@@ -76,9 +76,10 @@ TEST_F(PictureEditorStoreTest, APictureNoBlobCanHoldIsAFailedStore) {
 TEST_F(PictureEditorStoreTest, TheListLandsOnTheFiledRecordEvenWhenAnotherFollowsIt) {
     session.Flag2 = 1;
     QObject window;
-    QFuture<PictureEditor::Next> next =
-        PictureEditor(dm, session, dialogs)
-            .Store({QStringLiteral("اين"), 1, true, plainPicture(Qt::red), QString(), QByteArray()}, window);
+    QFuture<PictureEditor::Next> next = PictureEditor(dm, session, dialogs)
+                                            .Store({QStringLiteral("اين"), 1, true, plainPicture(Qt::red),
+                                                    QString(), originalBlob(plainPicture(Qt::red))},
+                                                   window);
     pictureWorkers().waitForDone();
     filePicture(dm, session.ID_Customer, session.DDate, session.Sal, QStringLiteral("ديگري"),
                 plainPicture(Qt::blue));
@@ -107,9 +108,10 @@ TEST(PictureEditorOnANetworkFolderTest, FilesThroughTheConnectionThatHoldsTheArc
     session.Flag2 = 1;
     ScriptedDialogs dialogs;
     QObject window;
-    QFuture<PictureEditor::Next> next =
-        PictureEditor(dm, session, dialogs)
-            .Store({QStringLiteral("شبكه"), 1, true, plainPicture(Qt::red), QString(), QByteArray()}, window);
+    QFuture<PictureEditor::Next> next = PictureEditor(dm, session, dialogs)
+                                            .Store({QStringLiteral("شبكه"), 1, true, plainPicture(Qt::red),
+                                                    QString(), originalBlob(plainPicture(Qt::red))},
+                                                   window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return next.isFinished(); }, 60000));
     EXPECT_EQ(next.result(), PictureEditor::Next::Close);
     EXPECT_EQ(column(dm, QStringLiteral("select Description from Image_info")),

@@ -14,6 +14,7 @@
 #include "pictures/UnitFullScreen.h"
 #include "session/UnitDM.h"
 #include "support/Customers.h"
+#include "support/HeicFiles.h"
 #include "support/Modal.h"
 #include "support/Pictures.h"
 #include "support/TestProgram.h"
@@ -79,6 +80,8 @@ protected:
         while (dm().Query_imageinfo.FieldByName(QStringLiteral("ID")).toInt() != ID)
             dm().Query_imageinfo.Next();
         run.program->session.ID_info = ID;
+        run.program->session.infoCustomerId =
+            dm().Query_imageinfo.FieldByName(QStringLiteral("Radif_Customer")).toInt();
         run.program->session.Flag2 = 2;
         editor().prepareModify(dm().Query_imageinfo.FieldByName(QStringLiteral("description")).toString(),
                                ReadPictureBlob(dm().ADOConnection1, table, ID));
@@ -376,4 +379,57 @@ TEST_F(PictureEditorTest, TheWindowStaysLiveWhileItWorksAndTakesNoSecondCommand)
     EXPECT_TRUE(
         samePicture(storedPicture(dm(), QStringLiteral("1400"), records()[0].section(u' ', 0, 0).toInt()),
                     noise(1600, 1200)));
+}
+
+// Opening a record for a change leaves its stored picture to a worker: the editor opens inert with an
+// empty view, and the picture arrives once decoded.
+TEST_F(PictureEditorTest, OpeningARecordForAChangeDecodesItsPictureOffTheWindowsThread) {
+    const qint32 ID = filePicture(dm(), customer, QStringLiteral("1400/01/01"), QStringLiteral("1400"),
+                                  QStringLiteral("بزرگ"), noise(1600, 1200));
+    run.program->session.ID_info = ID;
+    run.program->session.Flag2 = 2;
+    editor().prepareModify(QStringLiteral("بزرگ"),
+                           ReadPictureBlob(dm().ADOConnection1, QStringLiteral("1400"), ID));
+    EXPECT_TRUE(editor().working());
+    EXPECT_TRUE(editor().ImageEnDBVect1->picture().isNull());
+    open();
+    waitForTheWork();
+    EXPECT_TRUE(samePicture(editor().ImageEnDBVect1->picture(), noise(1600, 1200)));
+}
+
+// A phone's HEIC files as the file itself, and shows as it was taken.
+TEST_F(PictureEditorTest, FilesAHeicAsTheFileItself) {
+    const QByteArray heic = heifEncoded(plainPicture(Qt::red));
+    ASSERT_FALSE(heic.isEmpty()) << "heif-enc (package libheif-examples) makes the test's HEIC";
+    writeFile(file("phone.heic"), heic);
+    openForNew();
+    load(file("phone.heic"));
+    EXPECT_TRUE(looksLike(editor().ImageEnDBVect1->picture(), Qt::red));
+    editor().Edit1->setText(QStringLiteral("گوشي"));
+    store();
+    EXPECT_FALSE(editor().isVisible());
+    const qint32 ID = records()[0].section(u' ', 0, 0).toInt();
+    const QByteArray blob = ReadPictureBlob(dm().ADOConnection1, QStringLiteral("1400"), ID);
+    EXPECT_EQ(PictureBlob::originalFileOf(blob), QByteArrayView(heic));
+    EXPECT_TRUE(looksLike(storedPicture(dm(), QStringLiteral("1400"), ID), Qt::red));
+}
+
+// A file that does not decode is refused as it loads, and nothing is stored: a JPEG that holds no JPEG,
+// and a HEIC cut short.
+TEST_F(PictureEditorTest, RefusesFilesThatDoNotDecode) {
+    writeFile(file("broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(2000, 'x'));
+    const QByteArray heic = heifEncoded(plainPicture(Qt::red));
+    ASSERT_FALSE(heic.isEmpty());
+    writeFile(file("cut.heic"), heic.first(heic.size() / 2));
+    for (const char* name : {"broken.jpg", "cut.heic"}) {
+        SCOPED_TRACE(name);
+        run.dialogs.shown.clear();
+        openForNew();
+        editor().Edit1->setText(QStringLiteral("خراب"));
+        load(file(name));
+        EXPECT_FALSE(editor().ImageEnDBVect1->isVisible());
+        store();
+        EXPECT_EQ(run.dialogs.shown, (QStringList{unreadable, choosePicture}));
+        EXPECT_TRUE(records().isEmpty());
+    }
 }

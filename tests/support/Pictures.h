@@ -52,11 +52,24 @@ inline QImage storedPicture(TDM& dm, const QString& table, qint32 ID) {
     return PictureBlob::read(ReadPictureBlob(dm.ADOConnection1, table, ID)).value_or(QImage());
 }
 
+// The bytes of a picture file holding the picture.
+inline QByteArray pictureFileOf(const QImage& picture, const char* format = "png") {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+// The blob of a picture filed from a PNG file of it, as the editor files pictures.
+inline QByteArray originalBlob(const QImage& picture) {
+    return PictureBlob::writeOriginal(pictureFileOf(picture), picture.size());
+}
+
 // Files a picture as the editor does; returns the record's ID.
 inline qint32 filePicture(TDM& dm, qint32 customer, const QString& DDate, const QString& tableName,
                           const QString& description, const QImage& picture) {
-    return addPicture(dm.ADOConnection1,
-                      {customer, DDate, tableName, description, PictureBlob::write(picture)});
+    return addPicture(dm.ADOConnection1, {customer, DDate, tableName, description, originalBlob(picture)});
 }
 
 // The customer's pictures in the shared list, as the picture list window opens it.

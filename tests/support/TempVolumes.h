@@ -20,10 +20,23 @@ public:
         volumes_.append({label, root, kind == Kind::Removable, kind != Kind::ReadOnly});
         return root;
     }
+    // The free space of the volume that holds path and every folder under it.
     void setFreeBytes(const QString& path, qint64 bytes) { free_[path] = bytes; }
 
     QList<Volume> list() const override { return volumes_; }
-    qint64 freeBytes(const QString& path) const override { return free_.value(path, qint64(1) << 40); }
+    // As set for the longest path that holds path.
+    qint64 freeBytes(const QString& path) const override {
+        qint64 bytes = qint64(1) << 40;
+        qsizetype longest = -1;
+        for (auto set = free_.begin(); set != free_.end(); ++set) {
+            const bool holds = path == set.key() || path.startsWith(set.key() + u'/');
+            if (holds && set.key().size() > longest) {
+                bytes = set.value();
+                longest = set.key().size();
+            }
+        }
+        return bytes;
+    }
 
 private:
     std::vector<std::unique_ptr<QTemporaryDir>> folders_;
