@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: a normal build, the Debian package, a sanitizer
-# build, the fuzzers.
+# Installs what is missing, builds, and runs every test: a normal build with Debian's hardening flags,
+# the Debian package made from that build, a sanitizer build, the fuzzers built from its objects.
 # The tests of server archives use a throwaway PostgreSQL cluster that lives as long as each test run.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+./scripts/configure.sh build
 cmake --build build -j "$jobs"
 ./scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j "$jobs"
 
@@ -16,10 +16,10 @@ cmake --build build -j "$jobs"
 ./package.sh
 ./tests/package/check-package.sh morvalen_*_amd64.deb
 if [ -n "${CI-}" ]; then
-    ./tests/package/install-test.sh morvalen_*_amd64.deb build-package/program
+    ./tests/package/install-test.sh morvalen_*_amd64.deb build/program
 fi
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVALEN_SANITIZE=ON
+./scripts/configure.sh build-asan
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ./scripts/with-postgres.sh ctest --test-dir build-asan --output-on-failure -j "$jobs"

@@ -68,7 +68,7 @@ void TFormGallery::buildButtons() {
         {btn7, &TFormGallery::btn7Click}};
     for (const auto& [control, handler] : handlers)
         connect(control, &QToolButton::clicked, this,
-                [this, handler] { guarded([&] { (this->*handler)(); }); });
+                [this, method = handler] { guarded([&] { (this->*method)(); }); });
     setBackButton(btn7);
 }
 

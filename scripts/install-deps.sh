@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev lld
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n qt6-image-formats-plugins qt6-qpa-plugins qt6-svg-dev
     libgl-dev libsqlite3-dev zlib1g-dev libdeflate-dev libsodium-dev libarchive-dev mdbtools-dev libheif-dev
     libx11-dev libxkbfile-dev libxtst-dev x11-xkb-utils x11-utils xvfb xauth

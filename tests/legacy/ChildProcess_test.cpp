@@ -95,7 +95,7 @@ TEST(ChildProcessTest, KeepsOnlyTheTailOfAFloodOnStandardError) {
     [[maybe_unused]] const qint64 before = peakMemory();
     const Outcome flood =
         runShell(u"head -c 100000000 /dev/zero | tr '\\0' e >&2; echo ' last words' >&2; echo done"_qs);
-#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer keeps freed memory in quarantine
+#if !defined(MORVALEN_SANITIZED)  // AddressSanitizer keeps freed memory in quarantine
     EXPECT_LT(peakMemory() - before, 20'000'000);
 #endif
     EXPECT_EQ(flood.end.exitCode, 0);
