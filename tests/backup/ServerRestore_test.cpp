@@ -174,8 +174,8 @@ TEST_F(ReplacedServerArchiveTest, AWriterThroughoutTenRestoresSucceedsWithItsRow
     });
     QSet<QString> present;
     const auto look = [&](const QString& table) {
-        ServerConnection server(uri);
-        for (const QString& description : descriptionsIn(server, table))
+        ServerConnection connection(uri);
+        for (const QString& description : descriptionsIn(connection, table))
             present.insert(description);
     };
     for (int i = 0; i < 10; ++i) {

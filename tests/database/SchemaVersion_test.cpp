@@ -154,8 +154,9 @@ TEST_P(SchemaUpgradeTest, AnArchiveThatCannotBeUpgradedIsRefusedAndLeftAsItWas) 
         EXPECT_FALSE(connection.Connected()) << c.name;
         EXPECT_EQ(recordedVersion(name), version) << c.name;
         EXPECT_EQ(rowsAsTheyAre(name), rows) << c.name;
-        if (GetParam() == Engine::Sqlite)
+        if (GetParam() == Engine::Sqlite) {
             EXPECT_EQ(fileBytes(name), bytes) << c.name;
+        }
     }
 }
 
