@@ -28,18 +28,6 @@ QString today() {
     return dateText(now.year, now.month, now.day);
 }
 
-bool customerExists(TDM& dm, qint32 customerId) {
-    Query& query = dm.Query_temp2;
-    query.Close();
-    query.SQL.clear();
-    query.SQL << QStringLiteral("select * from Customer where id=:P1");
-    query.setParameter(QStringLiteral("P1"), customerId);
-    query.Open();
-    const bool found = !query.IsEmpty();
-    query.Close();
-    return found;
-}
-
 struct PictureRecord {
     qint32 ID = 0;
     qint64 customerId = 0;
@@ -170,9 +158,8 @@ int runAddPictureCommand(const QStringList& args) {
         return failure(command,
                        args[2] + QStringLiteral(" holds no picture, or one too large for the archive"));
     try {
+        // A missing customer is refused by the filing itself, which looks for it inside its transaction.
         OpenArchive archive(named);
-        if (!customerExists(archive.dm, customerId))
-            return failure(command, QStringLiteral("no customer has the id %1").arg(customerId));
         const QString DDate = today();
         const QString Sal = DDate.left(4);
         const qint32 ID = addPicture(archive.dm.ADOConnection1,
