@@ -10,7 +10,10 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
     setxkbmap -layout us,ir
     QT_QPA_PLATFORM=xcb "$0" --gtest_filter="-*WithWindowManager.*"
     bare=$?
+    # The listener selects the root window as a window manager does: openbox refuses to start until it
+    # has gone.
     kill $listener
+    wait $listener
 
     openbox >/dev/null 2>&1 &
     manager=$!
