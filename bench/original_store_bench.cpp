@@ -26,6 +26,7 @@
 #include "backup/BackupFile.h"
 #include "bench/support/BareSearch.h"
 #include "bench/support/EditorOperator.h"
+#include "bench/support/OpenedArchive.h"
 #include "bench/support/SyntheticPhoto.h"
 #include "database/ArchiveFile.h"
 #include "database/YearTables.h"
@@ -39,12 +40,6 @@
 namespace {
 
 constexpr int kRuns = 3;
-
-struct OpenArchive {
-    explicit OpenArchive(const QString& path) { dm.OpenDataBase({1, path}, QString()); }
-    NoInputLanguage language;
-    TDM dm{SystemSettings().databasePassword, language};
-};
 
 double milliseconds(const std::function<void()>& work) {
     QElapsedTimer clock;
@@ -79,14 +74,14 @@ qint64 checkpointedSize(TDM& dm, const QString& archive) {
 QString newArchive(const QString& folder, const QString& name) {
     const QString path = folder + name;
     createArchive(path, SystemSettings().databasePassword);
-    OpenArchive archive(path);
+    OpenedArchive archive(path);
     archive.dm.ADOConnection1.Execute(QStringLiteral("insert into Customer(name, family) values('a', 'b')"));
     return path;
 }
 
 // Bytes the archive grows by when one photo is filed this way.
 qint64 growth(const QString& archive, const StoredPicture& stored) {
-    OpenArchive opened(archive);
+    OpenedArchive opened(archive);
     const qint64 before = checkpointedSize(opened.dm, archive);
     file(opened.dm, stored);
     return checkpointedSize(opened.dm, archive) - before;
@@ -114,7 +109,7 @@ void comparePhoto(const QString& folder, const QString& name, const QString& pho
                 qPrintable(name), bytes.size() / 1e6, originalGrowth / 1e6, originalGrowth / perFile,
                 todaysGrowth / 1e6, todaysGrowth / perFile);
 
-    OpenArchive opened(archive);
+    OpenedArchive opened(archive);
     const double storeMs = medianMs([&] { file(opened.dm, PictureStore::fromFile(photo)); });
     const double todayMs = medianMs([&] { file(opened.dm, todaysStore(photo)); });
     std::printf("  store %.0f ms, today's %.0f ms: %.2f x\n", storeMs, todayMs, storeMs / todayMs);
@@ -165,7 +160,7 @@ Backup backupOf(const QString& folder, const QString& name, const std::vector<QS
                 const std::function<StoredPicture(const QString&)>& store) {
     const QString archive = newArchive(folder, name + QStringLiteral(".mdb"));
     {
-        OpenArchive opened(archive);
+        OpenedArchive opened(archive);
         for (const QString& photo : photos)
             file(opened.dm, store(photo));
         checkpointedSize(opened.dm, archive);

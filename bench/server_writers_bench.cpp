@@ -15,6 +15,7 @@
 
 #include "bench/support/BenchServer.h"
 #include "bench/support/EditorOperator.h"
+#include "bench/support/OpenedArchive.h"
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
@@ -27,14 +28,6 @@
 namespace {
 
 constexpr int kWriters = 10;
-
-// A workstation's data module, logged in to the server archive on a connection of its own.
-struct OpenArchive {
-    explicit OpenArchive(const QString& uri) { dm.OpenDataBase({1, uri}, QString()); }
-
-    NoInputLanguage language;
-    TDM dm{SystemSettings().databasePassword, language};
-};
 
 // A writer's own picture: a 1600 x 1200 gradient in a colour of its own.
 QImage writersPicture(int writer) {
@@ -55,7 +48,7 @@ QByteArray digest(const QByteArray& bytes) {
 
 // One workstation: files its picture for its customer until the time is up; prints how many it filed.
 int runWriter(const QString& uri, int writer, int seconds) {
-    OpenArchive archive(uri);
+    OpenedArchive archive(uri);
     const QImage picture = writersPicture(writer);
     const QByteArray blob = PictureBlob::write(picture);
     const StoredPreview preview = PicturePreview::make(picture);
@@ -105,7 +98,7 @@ int runBench(const QString& maintenance, int seconds) {
     const BenchDatabase database(maintenance, QStringLiteral("writers_bench"));
     createArchive(database.uri(), SystemSettings().databasePassword);
     {
-        OpenArchive archive(database.uri());
+        OpenedArchive archive(database.uri());
         for (int writer = 1; writer <= kWriters; ++writer)
             archive.dm.ADOConnection1.Execute(
                 QStringLiteral("insert into Customer(name, family) values('writer', '%1')").arg(writer));
@@ -120,7 +113,7 @@ int runBench(const QString& maintenance, int seconds) {
             QCoreApplication::applicationFilePath(),
             {QStringLiteral("--writer"), database.uri(), QString::number(writer), QString::number(seconds)});
     }
-    OpenArchive archive(database.uri());
+    OpenedArchive archive(database.uri());
     qint64 filed = 0, failed = 0, lost = 0, wrong = 0;
     for (int writer = 1; writer <= kWriters; ++writer) {
         QProcess& process = *writers[writer - 1];

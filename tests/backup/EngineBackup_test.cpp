@@ -5,14 +5,15 @@
 #include <memory>
 #include <utility>
 
-#include "support/ArchiveContent.h"
 #include "backup/ArchiveRestore.h"
 #include "backup/ArchiveSnapshot.h"
 #include "backup/BackupFile.h"
+#include "backup/ServerRestoreFixture.h"
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
 #include "database/ServerConnection.h"
 #include "database/SqliteFile.h"
+#include "support/ArchiveContent.h"
 #include "support/Cli.h"
 #include "support/EngineArchive.h"
 #include "support/TempVolumes.h"
@@ -126,7 +127,7 @@ TEST_P(EngineBackupTest, TheToolBacksUpAndRestoresAndRefusesWhatItCannotRestore)
 
 INSTANTIATE_FOR_BOTH_ENGINES(EngineBackupTest);
 
-class ServerRestoreTest : public ::testing::Test {
+class ServerRestoreTest : public ServerRestoreFixture {
 protected:
     void SetUp() override {
         SKIP_WITHOUT_TEST_SERVER();
@@ -141,16 +142,6 @@ protected:
         addPicture(connection,
                    {4, QStringLiteral("1402/01/01"), QStringLiteral("1402"), {}, noiseBytes(100, 7)});
     }
-
-    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
-    void restore(const ByteProgress& report = [](qint64, qint64) {}) {
-        restoreArchive(path("backup.Zip"), server->uri(), kDatabasePassword, volumes, report);
-    }
-
-    QTemporaryDir dir;
-    QString backedUp = path("backed up.mdb");
-    std::unique_ptr<ServerArchive> server;
-    TempVolumes volumes;
 };
 
 // Every failure, at the first checks or half way through the copy into the server, leaves the server's

@@ -10,6 +10,7 @@
 #include "backup/ArchiveRestore.h"
 #include "backup/BackupFile.h"
 #include "backup/BackupTestSupport.h"
+#include "backup/ServerRestoreFixture.h"
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
 #include "database/KeptGeneration.h"
@@ -41,7 +42,7 @@ QStringList descriptionsIn(SqlConnection& server, const QString& table) {
 }
 
 // A server archive that holds more than the backup: customers and pictures filed after it was made.
-class ReplacedServerArchiveTest : public ::testing::Test {
+class ReplacedServerArchiveTest : public ServerRestoreFixture {
 protected:
     void SetUp() override {
         SKIP_WITHOUT_TEST_SERVER();
@@ -53,16 +54,6 @@ protected:
         createArchive(server->uri(), kDatabasePassword);
         fillArchive(server->uri(), QStringLiteral("live"), 9);
     }
-
-    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
-    void restore(const ByteProgress& report = [](qint64, qint64) {}) {
-        restoreArchive(path("backup.Zip"), server->uri(), kDatabasePassword, volumes, report);
-    }
-
-    QTemporaryDir dir;
-    QString backedUp = path("backed up.mdb");
-    std::unique_ptr<ServerArchive> server;
-    TempVolumes volumes;
 };
 
 }  // namespace
