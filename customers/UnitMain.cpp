@@ -198,10 +198,14 @@ void TFormMain::sSpeedButton1Click() {
     }
 }
 
-// No close box: the exit command is the way out.
+// The exit command is the way out: the window manager's close (its close box, Alt+F4) asks the exit
+// questions too, once this event has returned, and the program ends the window if the operator agrees.
 void TFormMain::closeEvent(QCloseEvent* event) {
-    if (program_.ended())
+    if (program_.ended()) {
         event->accept();
-    else
-        event->ignore();
+        return;
+    }
+    event->ignore();
+    QMetaObject::invokeMethod(
+        this, [this] { guarded([this] { sSpeedButton1Click(); }); }, Qt::QueuedConnection);
 }

@@ -176,6 +176,20 @@ TEST_F(MainWindowTest, ExitEndsTheProgramOnlyAfterYes) {
     EXPECT_TRUE(run.program->ended());
 }
 
+// The window manager's close asks the same questions as the exit command.
+TEST_F(MainWindowTest, TheWindowManagersCloseAsksTheExitQuestions) {
+    run.dialogs.answerNext(false);
+    EXPECT_FALSE(form().close());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(run.dialogs.shown.size(), 1);
+    EXPECT_FALSE(run.program->ended());
+    run.dialogs.answerNext(true);
+    run.dialogs.answerNext(false);
+    form().close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(run.program->ended());
+}
+
 TEST_F(MainWindowTest, ExitThroughTheBackupWindowEndsWhenItCloses) {
     TFormRestore& backup = *run.program->FormRestore;
     whenShown(&backup, [&] {
