@@ -33,6 +33,7 @@ const std::map<QString, Command>& commands() {
          {"server-password NAME --password-stdin", runServerPasswordCommand}},
         {QStringLiteral("backup"), {"backup ARCHIVE TARGET", runBackupCommand}},
         {QStringLiteral("restore"), {"restore BACKUP ARCHIVE", runRestoreCommand}},
+        {QStringLiteral("backups"), {"backups ARCHIVE", runBackupsCommand}},
         {QStringLiteral("undo-restore"), {"undo-restore ARCHIVE", runUndoRestoreCommand}},
         {QStringLiteral("add-picture"),
          {"add-picture ARCHIVE CUSTOMER_ID FILE DESCRIPTION", runAddPictureCommand}},

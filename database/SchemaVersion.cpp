@@ -14,6 +14,8 @@ const std::vector<QStringList>& steps() {
     static const std::vector<QStringList> list = {
         {QStringLiteral("create table Picture_preview(ID integer primary key, preview {blob} not null,"
                         " width integer not null, height integer not null)")},
+        {QStringLiteral("create table automatic_backup(day text primary key, claimed_by text not null,"
+                        " claimed_until text not null, done integer not null default 0)")},
     };
     return list;
 }

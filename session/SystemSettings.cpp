@@ -1,5 +1,6 @@
 #include "session/SystemSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <algorithm>
@@ -144,6 +145,19 @@ const SettingKey settingKeys[] = {
     {"about/web_address", [](SystemSettings& s, const QVariant& v) { s.makerWebAddress = v.toUrl(); }},
     {"about/credit", [](SystemSettings& s, const QVariant& v) { s.creditLine = v.toString(); }},
     {"about/support", [](SystemSettings& s, const QVariant& v) { s.supportLine = v.toString(); }},
+    {"backup/folder", [](SystemSettings& s, const QVariant& v) { s.namedBackupFolder = v.toString(); }},
+    {"backup/keep_daily",
+     [](SystemSettings& s, const QVariant& v) {
+         s.backupGenerations.daily = intOf(v).value_or(s.backupGenerations.daily);
+     }},
+    {"backup/keep_weekly",
+     [](SystemSettings& s, const QVariant& v) {
+         s.backupGenerations.weekly = intOf(v).value_or(s.backupGenerations.weekly);
+     }},
+    {"backup/keep_monthly",
+     [](SystemSettings& s, const QVariant& v) {
+         s.backupGenerations.monthly = intOf(v).value_or(s.backupGenerations.monthly);
+     }},
 };
 
 }  // namespace
@@ -157,6 +171,11 @@ SystemSettings SystemSettings::load(const QString& settingsFolder) {
             key.read(settings, file.value(key.name));
     settings.servers = readServers(file);
     return settings;
+}
+
+QString SystemSettings::backupFolder(const QString& dataFolder) const {
+    return namedBackupFolder.isEmpty() ? QDir(dataFolder).filePath(QStringLiteral("BackUp"))
+                                       : namedBackupFolder;
 }
 
 QStringList SystemSettings::keys() {

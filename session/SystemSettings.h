@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "backup/BackupGenerations.h"
 #include "update/UpdateSettings.h"
 
 // What the operator is told when the settings file is refused at start, before the reason.
@@ -39,6 +40,12 @@ struct SystemSettings {
     QUrl makerWebAddress = QUrl(QStringLiteral("http://www.morvalen.invalid"));
     QString creditLine = QStringLiteral("طراحی و ساخت: گروه نرم افزاری مورالن");
     QString supportLine = QStringLiteral("پشتیبانی: support@morvalen.invalid");
+    // The folder of the automatic backups (empty: the data folder's "BackUp/"), and how many of them are
+    // kept.
+    QString namedBackupFolder;
+    GenerationCounts backupGenerations;
+    QString backupFolder(const QString& dataFolder) const;
+
     // The server archives of the installation, in the order they were added.
     QList<NamedServer> servers;
 
