@@ -6,7 +6,8 @@
 #include "ui/ModalWindow.h"
 
 class PictureView;
-class Program;
+class TDM;
+struct SessionValues;
 class QTimer;
 class QToolButton;
 
@@ -16,7 +17,7 @@ class QToolButton;
 class TFormGallery : public ModalWindow {
     Q_OBJECT
 public:
-    explicit TFormGallery(Program& program);
+    TFormGallery(TDM& dm, SessionValues& session);
 
     PictureView* ImageEnDBVect1;
     QToolButton* btn1;
@@ -51,6 +52,7 @@ private:
     void prepareNextSlideLater();
     void prepareNextSlide();
 
-    Program& program_;
+    TDM& dm_;
+    SessionValues& session_;
     std::optional<ListedPicture> nextSlide_;  // the next row's slide, while the slideshow runs
 };

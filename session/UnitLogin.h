@@ -6,8 +6,14 @@
 #include "session/LocationList.h"
 #include "session/RememberedLocation.h"
 
+class Dialogs;
+class FileDialogs;
 class Login;
-class Program;
+class QDate;
+class TDM;
+struct Installation;
+struct SessionValues;
+struct SystemSettings;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -20,8 +26,15 @@ class QToolButton;
 class TFormLogin : public QWidget, private ProgressWindow {
     Q_OBJECT
 public:
-    explicit TFormLogin(Program& program);
+    TFormLogin(TDM& dm, SessionValues& session, const SystemSettings& settings,
+               const Installation& installation, const QDate& today, Dialogs& dialogs,
+               FileDialogs& fileDialogs);
     ~TFormLogin() override;
+
+    // Where a legacy archive's conversion shows; that window is created after this one.
+    void setConversionWindow(ProgressWindow& window) { conversionWindow_ = &window; }
+    // The run ends: the window hides, and from now on it may close.
+    void closeAtEnd();
 
     QGroupBox* GroupBox1;
     QLabel* Label2;
@@ -37,23 +50,35 @@ public:
     void BitBtn2Click();
     void sSpeedButton1Click();
 
+signals:
+    // The archive is open; the typed password is the one this run logged in with.
+    void loggedIn(const QString& typedPassword);
+    void activated();
+    void exitAsked();
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
-    void prepareStart();
+    void prepareStart(const QDate& today);
     void showLocations(const LocationList& list);
     LocationList offeredServers() const;
     LocationList locations() const;
     LocationChoice locationChoice() const;
     void deselectEditedLocation(const QString& typed);
     Login login();
-    // A legacy archive's conversion shows in the conversion window, which is created after this one.
     void showWhile(const std::function<void(Progress& progress)>& work) override;
 
-    Program& program_;
+    TDM& dm_;
+    SessionValues& session_;
+    const SystemSettings& settings_;
+    const Installation& installation_;
+    Dialogs& dialogs_;
+    FileDialogs& fileDialogs_;
+    ProgressWindow* conversionWindow_ = nullptr;
     RememberedLocation remembered_;
     LegacyConversion legacy_;
+    bool ended_ = false;
 };
