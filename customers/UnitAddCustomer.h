@@ -5,12 +5,12 @@
 
 class Dialogs;
 class InputLanguage;
-class TDM;
-struct SessionValues;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct SessionValues;
+class TDM;
 
 // The customer editor: a new customer, or a change to the one selected in the main window.
 class TFormAddCustomer : public ModalWindow {

@@ -7,12 +7,12 @@
 class DataSource;
 class Dialogs;
 class InputLanguage;
-class TDM;
-struct SessionValues;
 class QLabel;
 class QLineEdit;
 class QTableView;
 class QToolButton;
+struct SessionValues;
+class TDM;
 
 // The main window: the customer list with its search and the commands, the operator's working place
 // after the login until the program ends.

@@ -15,13 +15,13 @@ class Dialogs;
 class FileDialogs;
 class InputLanguage;
 class PictureView;
-class TDM;
-struct SessionValues;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QToolButton;
+struct SessionValues;
+class TDM;
 
 // The picture editor: a new picture for the customer whose pictures are listed (`Flag2` = 1), or a new
 // picture and description for the listed record `ID_info` (`Flag2` = 2). The picture list prepares it

@@ -6,10 +6,10 @@
 #include "ui/ModalWindow.h"
 
 class PictureView;
-class TDM;
-struct SessionValues;
 class QTimer;
 class QToolButton;
+struct SessionValues;
+class TDM;
 
 // The slideshow over the shared picture list: one picture at a time at full size, buttons to step
 // through the list, and a timed show that closes the window after the last picture. It moves the

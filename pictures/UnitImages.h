@@ -14,8 +14,6 @@ class FileDialogs;
 class InputLanguage;
 class MissingPreviews;
 class PictureView;
-class TDM;
-struct SessionValues;
 class QAction;
 class QGroupBox;
 class QImage;
@@ -24,6 +22,8 @@ class QLineEdit;
 class QMenu;
 class QTableView;
 class QToolButton;
+struct SessionValues;
+class TDM;
 
 // The pictures of one customer: their dates and descriptions, a preview of the selected one, a search
 // over every record, and the commands new, modify, delete, gallery, save as file and full screen.

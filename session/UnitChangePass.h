@@ -6,11 +6,11 @@
 
 class Dialogs;
 class InputLanguage;
-class TDM;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TDM;
 
 // The change-password window: the old password once, the new one twice.
 class TFormChangePass : public ModalWindow {

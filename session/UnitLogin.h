@@ -8,18 +8,18 @@
 
 class Dialogs;
 class FileDialogs;
-class Login;
-class QDate;
-class TDM;
 struct Installation;
-struct SessionValues;
-struct SystemSettings;
+class Login;
 class QComboBox;
+class QDate;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+struct SessionValues;
+struct SystemSettings;
+class TDM;
 
 // The login window: the first window of a run and the application's main window. Creating it runs
 // the start-up preparation; closing it ends the program.
@@ -53,6 +53,7 @@ public:
 signals:
     // The archive is open; the typed password is the one this run logged in with.
     void loggedIn(const QString& typedPassword);
+    // The window has become the active one.
     void activated();
     void exitAsked();
 

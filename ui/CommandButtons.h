@@ -8,9 +8,9 @@
 #include "ui/ErrorHandler.h"
 #include "ui/Icons.h"
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QHBoxLayout;
 class QPushButton;
 class QToolButton;
 class QWidget;

@@ -8,14 +8,14 @@
 
 class ClickableLabel;
 class Dialogs;
+struct Installation;
 class OnlineUpdate;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
-class TransientBarProgress;
-struct Installation;
 struct SessionValues;
 struct SystemSettings;
+class TransientBarProgress;
 
 // The About window: the product's name and version, the maker's logo (a link to the maker's web page)
 // and the link that runs the online update.
