@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "backup/AutomaticBackup.h"
+#include "backup/AutomaticBackupRunner.h"
 #include "backup/UnitRestore.h"
 #include "customers/UnitAddCustomer.h"
 #include "customers/UnitMain.h"
@@ -13,6 +15,7 @@
 #include "pictures/UnitImages.h"
 #include "session/UnitChangePass.h"
 #include "session/UnitLogin.h"
+#include "ui/Dialogs.h"
 #include "ui/ErrorHandler.h"
 #include "update/UnitAB.h"
 
@@ -53,11 +56,29 @@ Program::Program(const Environment& env)
 
 Program::~Program() = default;
 
+// The archive logged in to, backed up in the background; a failure is told once.
+void Program::startDailyBackups() {
+    if (!environment.backupClock || dailyBackupRunner_)
+        return;
+    const QString folder = settings.backupFolder(environment.installation.dataFolder);
+    dailyBackup_ = std::make_unique<AutomaticBackup>(
+        AutomaticBackupPlan{DM->ADOConnection1.archiveName(), settings.databasePassword, folder,
+                            settings.backupGenerations, workstationName()},
+        environment.volumes);
+    dailyBackupRunner_ = std::make_unique<AutomaticBackupRunner>(*dailyBackup_, environment.backupClock);
+    QObject::connect(dailyBackupRunner_.get(), &AutomaticBackupRunner::failed,
+                     [this, folder](const QString& why) {
+                         environment.dialogs.inform(automaticBackupFailed.arg(folder, why));
+                     });
+    dailyBackupRunner_->start();
+}
+
 void Program::connectWindows() {
     FormLogin->setConversionWindow(*FormConvert);
     relay(FormLogin.get(), &TFormLogin::loggedIn, [this](const QString& typedPassword) {
         FormChangePass->setLoginPassword(typedPassword);
         FormMain->show();
+        startDailyBackups();
     });
     relay(FormLogin.get(), &TFormLogin::activated, [this] { FormMain->setWindowTitle(programCaption); });
     relay(FormLogin.get(), &TFormLogin::exitAsked, [this] { endProgram(); });

@@ -1,22 +1,25 @@
 #include "backup/AutomaticBackup.h"
 
 #include <QDir>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <filesystem>
 
 #include "backup/ArchiveSnapshot.h"
 #include "backup/BackupFile.h"
-#include "backup/BackupPause.h"
 #include "database/ArchiveFile.h"
 #include "database/AutomaticBackupDays.h"
 #include "database/ConnectionText.h"
 #include "database/DatabaseConnection.h"
+#include "database/StoringPictures.h"
 
 namespace {
 
 // Long enough for the largest archive's backup; a workstation that died holds the day no longer.
 constexpr qint64 kClaimSeconds = 6 * 60 * 60;
+// Longer than any one picture's store.
+constexpr std::chrono::milliseconds kLongestWayGiven{10000};
 
 void renameOver(const QString& from, const QString& to) {
     std::error_code error;
@@ -28,8 +31,12 @@ void renameOver(const QString& from, const QString& to) {
 
 }  // namespace
 
-AutomaticBackup::AutomaticBackup(const AutomaticBackupPlan& plan, const Volumes& volumes, BackupPause& pause)
-    : plan_(plan), volumes_(volumes), pause_(pause) {}
+QString workstationName() {
+    return qEnvironmentVariable("USER", QStringLiteral("?")) + u'@' + QSysInfo::machineHostName();
+}
+
+AutomaticBackup::AutomaticBackup(const AutomaticBackupPlan& plan, const Volumes& volumes)
+    : plan_(plan), volumes_(volumes) {}
 
 DailyBackup AutomaticBackup::runIfDue(const QDateTime& now) {
     DatabaseConnection connection;
@@ -77,7 +84,7 @@ void AutomaticBackup::verify(const QString& backup) {
 }
 
 void AutomaticBackup::giveWay() {
-    pause_.waitWhileHeld();
+    StoringPictures::giveWay(kLongestWayGiven);
     if (cancelled_)
         throw BackupError(QStringLiteral("the automatic backup was stopped"));
 }

@@ -6,8 +6,14 @@
 
 #include "backup/BackupGenerations.h"
 
-class BackupPause;
 class Volumes;
+
+// What the operator is told once when the day's backup failed: the folder, then the reason.
+inline const QString automaticBackupFailed =
+    QStringLiteral("پشتيبان گيري خودکار در پوشه «%1» انجام نشد.\n%2");
+
+// This workstation as the record of backup days names it: the user and the computer.
+QString workstationName();
 
 // Where and how the archive is backed up by itself.
 struct AutomaticBackupPlan {
@@ -27,10 +33,10 @@ enum class DailyBackup {
 // archive (see AutomaticBackupDays.h), as a snapshot (see ArchiveSnapshot.h) that is checked to restore
 // (see checkArchiveOfOurs) before it gets its generation's name. Only then are the generations that the
 // counts no longer keep removed, so a failed backup leaves every older one. It gives way at every block
-// while the pause is held.
+// while a picture is stored (see StoringPictures.h).
 class AutomaticBackup {
 public:
-    AutomaticBackup(const AutomaticBackupPlan& plan, const Volumes& volumes, BackupPause& pause);
+    AutomaticBackup(const AutomaticBackupPlan& plan, const Volumes& volumes);
 
     // Makes the day's backup unless it is made already or under way elsewhere. Throws BackupError or
     // DatabaseError, and leaves the day to the next try.
@@ -47,6 +53,5 @@ private:
 
     AutomaticBackupPlan plan_;
     const Volumes& volumes_;
-    BackupPause& pause_;
     std::atomic<bool> cancelled_ = false;
 };

@@ -8,6 +8,7 @@
 #include "database/DatabaseError.h"
 #include "database/SqlDialect.h"
 #include "database/Statement.h"
+#include "database/StoringPictures.h"
 #include "database/Table.h"
 #include "database/TrimmedText.h"
 #include "database/YearlyTable.h"
@@ -155,6 +156,7 @@ void DeletePicture(DatabaseConnection& connection, qint32 ID, qint32 customerId,
 
 qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture) {
     const QString Sal = yearTable(picture.Sal);
+    const StoringPictures::Hold storing;
     Transaction transaction(connection);
     // The record first, as every writer takes the picture records before anything else: a restore of the
     // server archive, which holds them, ends before the year's table is looked for.
@@ -172,6 +174,7 @@ qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture) {
 
 void modifyPicture(DatabaseConnection& connection, const PictureChange& change) {
     const QString table = yearTable(change.tableName);
+    const StoringPictures::Hold storing;
     Transaction transaction(connection);
     const int changed = execute(
         connection,

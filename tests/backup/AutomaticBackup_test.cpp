@@ -11,9 +11,9 @@
 
 #include "backup/AutomaticBackupRunner.h"
 #include "backup/BackupFile.h"
-#include "backup/BackupPause.h"
 #include "database/ArchiveFile.h"
 #include "database/AutomaticBackupDays.h"
+#include "database/StoringPictures.h"
 #include "solar/SolarDate.h"
 #include "support/ArchiveContent.h"
 #include "support/EngineArchive.h"
@@ -96,11 +96,10 @@ protected:
     std::unique_ptr<EngineArchive> archive;
     QTemporaryDir folder;
     TempVolumes volumes;
-    BackupPause pause;
 };
 
 TEST_P(AutomaticBackupTest, OnceADayAVerifiedBackupThatRestoresTheArchive) {
-    AutomaticBackup backup(plan(), volumes, pause);
+    AutomaticBackup backup(plan(), volumes);
 
     EXPECT_EQ(backup.runIfDue(kFirstMorning), DailyBackup::Made);
     EXPECT_EQ(backup.runIfDue(kFirstMorning.addSecs(3600)), DailyBackup::NotThisRun);
@@ -115,7 +114,7 @@ TEST_P(AutomaticBackupTest, OnceADayAVerifiedBackupThatRestoresTheArchive) {
 }
 
 TEST_P(AutomaticBackupTest, OlderGenerationsGoOnlyOnceANewerOneIsVerified) {
-    AutomaticBackup backup(plan(QStringLiteral("desk-1"), {2, 0, 0}), volumes, pause);
+    AutomaticBackup backup(plan(QStringLiteral("desk-1"), {2, 0, 0}), volumes);
     for (int day = 0; day < 3; ++day)
         ASSERT_EQ(backup.runIfDue(kFirstMorning.addDays(day)), DailyBackup::Made);
     const QList<QDate> before = daysIn(folder.path());
@@ -127,7 +126,7 @@ TEST_P(AutomaticBackupTest, OlderGenerationsGoOnlyOnceANewerOneIsVerified) {
     EXPECT_EQ(daysIn(folder.path()), before);
 
     // The day was given back: the next try makes it.
-    AutomaticBackup again(plan(QStringLiteral("desk-1"), {2, 0, 0}), volumes, pause);
+    AutomaticBackup again(plan(QStringLiteral("desk-1"), {2, 0, 0}), volumes);
     EXPECT_EQ(again.runIfDue(kFirstMorning.addDays(3).addSecs(60)), DailyBackup::Made);
     EXPECT_EQ(daysIn(folder.path()),
               (QList<QDate>{kFirstMorning.date().addDays(3), kFirstMorning.date().addDays(2)}));
@@ -140,8 +139,8 @@ TEST_P(AutomaticBackupTest, TwoWorkstationsBackUpOnceADayBetweenThem) {
     QTemporaryDir otherFolder;
     AutomaticBackupPlan otherPlan = plan(QStringLiteral("desk-2"));
     otherPlan.folder = otherFolder.path();
-    AutomaticBackup first(plan(QStringLiteral("desk-1")), volumes, pause);
-    AutomaticBackup second(otherPlan, volumes, pause);
+    AutomaticBackup first(plan(QStringLiteral("desk-1")), volumes);
+    AutomaticBackup second(otherPlan, volumes);
     for (int day = 0; day < 4; ++day) {
         const QDateTime now = kFirstMorning.addDays(day);
         auto a = std::async(std::launch::async, [&] { return first.runIfDue(now); });
@@ -158,17 +157,17 @@ TEST_P(AutomaticBackupTest, AClaimThatRanOutIsTakenOver) {
     const QDate day = kFirstMorning.date();
     ASSERT_TRUE(claimBackupDay(connection, day, u"died"_qs, kFirstMorning, kFirstMorning.addSecs(600)));
 
-    AutomaticBackup backup(plan(), volumes, pause);
+    AutomaticBackup backup(plan(), volumes);
     EXPECT_EQ(backup.runIfDue(kFirstMorning.addSecs(300)), DailyBackup::NotThisRun);
     EXPECT_EQ(backup.runIfDue(kFirstMorning.addSecs(900)), DailyBackup::Made);
     EXPECT_EQ(lastBackupDay(connection)->madeBy, u"desk-1"_qs);
 }
 
 TEST_P(AutomaticBackupTest, ABackupWaitsWhileAPictureIsStored) {
-    AutomaticBackup backup(plan(), volumes, pause);
+    AutomaticBackup backup(plan(), volumes);
     std::future<DailyBackup> made;
     {
-        const BackupPause::Hold storing(pause);
+        const StoringPictures::Hold storing;
         made = std::async(std::launch::async, [&] { return backup.runIfDue(kFirstMorning); });
         EXPECT_EQ(made.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
     }
@@ -183,10 +182,8 @@ TEST(AutomaticBackupRunner, TriesAtStartAndAgainPastMidnightAndTellsAFailureOnce
     fillArchive(archive.name(), QStringLiteral("shop"));
     QTemporaryDir folder;
     TempVolumes volumes;
-    BackupPause pause;
     AutomaticBackup backup(
-        {archive.name(), TempProgramFolder::databasePassword(), folder.path(), {}, u"desk"_qs}, volumes,
-        pause);
+        {archive.name(), TempProgramFolder::databasePassword(), folder.path(), {}, u"desk"_qs}, volumes);
     QDateTime now = kFirstMorning;
     AutomaticBackupRunner runner(backup, [&now] { return now; });
     QSignalSpy finished(&runner, &AutomaticBackupRunner::finished);
