@@ -5,8 +5,10 @@
 #include "backup/AutomaticBackup.h"
 #include "backup/AutomaticBackupRunner.h"
 #include "backup/UnitRestore.h"
+#include "database/Workstation.h"
 #include "customers/UnitAddCustomer.h"
 #include "customers/UnitMain.h"
+#include "database/RecycleBin.h"
 #include "database/UnitDM.h"
 #include "legacy/UnitConvert.h"
 #include "pictures/UnitAddPicture.h"
@@ -77,6 +79,7 @@ void Program::connectWindows() {
     FormLogin->setConversionWindow(*FormConvert);
     relay(FormLogin.get(), &TFormLogin::loggedIn, [this](const QString& typedPassword) {
         FormChangePass->setLoginPassword(typedPassword);
+        purgeBin(DM->ADOConnection1, QDateTime::currentDateTime().addDays(-settings.binDays));
         FormMain->show();
         startDailyBackups();
     });

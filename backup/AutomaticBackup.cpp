@@ -1,7 +1,6 @@
 #include "backup/AutomaticBackup.h"
 
 #include <QDir>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <filesystem>
@@ -30,10 +29,6 @@ void renameOver(const QString& from, const QString& to) {
 }
 
 }  // namespace
-
-QString workstationName() {
-    return qEnvironmentVariable("USER", QStringLiteral("?")) + u'@' + QSysInfo::machineHostName();
-}
 
 AutomaticBackup::AutomaticBackup(const AutomaticBackupPlan& plan, const Volumes& volumes)
     : plan_(plan), volumes_(volumes) {}

@@ -12,9 +12,6 @@ class Volumes;
 inline const QString automaticBackupFailed =
     QStringLiteral("پشتيبان گيري خودکار در پوشه «%1» انجام نشد.\n%2");
 
-// This workstation as the record of backup days names it: the user and the computer.
-QString workstationName();
-
 // Where and how the archive is backed up by itself.
 struct AutomaticBackupPlan {
     QString archive;  // a file or a server archive (see Engine.h)

@@ -152,10 +152,23 @@ void countBlobKinds(SqlConnection& db, const QString& year, ArchiveSchemaState& 
     }
 }
 
-bool hasPreviewTable(SqlConnection& db) {
+bool hasTable(SqlConnection& db, const QString& name) {
     Statement table(db, SqlDialect::tableExists(db.engine()));
-    table.bind({{QStringLiteral("P1"), QStringLiteral("Picture_preview")}});
+    table.bind({{QStringLiteral("P1"), name}});
     return table.step();
+}
+
+bool hasPreviewTable(SqlConnection& db) {
+    return hasTable(db, QStringLiteral("Picture_preview"));
+}
+
+// An archive older than the bin has none.
+qint64 rowsIn(SqlConnection& db, const QString& table) {
+    if (!hasTable(db, table))
+        return 0;
+    Statement count(db, QStringLiteral("select count(*) from ") + table);
+    count.step();
+    return count.int64(0);
 }
 
 QStringList previewsWithoutRecord(SqlConnection& db) {
@@ -239,6 +252,8 @@ ArchiveSchemaState archiveSchemaState(const QString& path) {
     ArchiveSchemaState state{schemaVersionOf(*archive)};
     try {
         state.recordsWithoutPreview = recordsWithoutPreview(*archive);
+        state.binnedPictures = rowsIn(*archive, QStringLiteral("Image_info_bin"));
+        state.binnedCustomers = rowsIn(*archive, QStringLiteral("Customer_bin"));
         for (const QString& year : yearlyTables(*archive))
             countBlobKinds(*archive, year, state);
     } catch (const DatabaseError&) {

@@ -7,6 +7,7 @@
 #include "cli/ArchiveArgument.h"
 #include "cli/ArchiveCommands.h"
 #include "cli/BackupCommands.h"
+#include "cli/BinCommands.h"
 #include "cli/Console.h"
 #include "cli/LegacyCommands.h"
 #include "cli/PasswordCommands.h"
@@ -34,6 +35,10 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("backup"), {"backup ARCHIVE TARGET", runBackupCommand}},
         {QStringLiteral("restore"), {"restore BACKUP ARCHIVE", runRestoreCommand}},
         {QStringLiteral("backups"), {"backups ARCHIVE", runBackupsCommand}},
+        {QStringLiteral("bin"), {"bin ARCHIVE", runBinCommand}},
+        {QStringLiteral("restore-from-bin"),
+         {"restore-from-bin ARCHIVE picture|customer ID", runRestoreFromBinCommand}},
+        {QStringLiteral("purge-bin"), {"purge-bin ARCHIVE", runPurgeBinCommand}},
         {QStringLiteral("undo-restore"), {"undo-restore ARCHIVE", runUndoRestoreCommand}},
         {QStringLiteral("add-picture"),
          {"add-picture ARCHIVE CUSTOMER_ID FILE DESCRIPTION", runAddPictureCommand}},

@@ -2,6 +2,7 @@
 
 #include "database/LetterForms.h"
 #include "database/LikePattern.h"
+#include "database/RecycleBin.h"
 #include "database/SqlDialect.h"
 #include "database/TrimmedText.h"
 #include "database/UnitDM.h"
@@ -88,12 +89,7 @@ CustomerList::Deletion CustomerList::deleteUnlessItHasPictures(qint64 id) {
     scratch.Close();
     if (hasPictures)
         return Deletion::HasPictures;
-    scratch.SQL.clear();
-    scratch.SQL << QStringLiteral("delete from Customer where id=:P1");
-    scratch.setParameter(QStringLiteral("P1"), id);
-    scratch.ExecSQL();
-    const bool deleted = scratch.RowsAffected() > 0;
-    scratch.Close();
+    const bool deleted = binCustomer(dm_.ADOConnection1, id);
     transaction.commit();
     return deleted ? Deletion::Deleted : Deletion::Gone;
 }

@@ -3,6 +3,7 @@
 #include "database/CustomerRecords.h"
 #include "database/DatabaseConnection.h"
 #include "database/DatabaseError.h"
+#include "database/RecycleBin.h"
 #include "database/SqlDialect.h"
 #include "database/Statement.h"
 
@@ -47,7 +48,7 @@ int mergeCustomers(DatabaseConnection& connection, qint64 from, qint64 into) {
     const int moved =
         execute(connection, QStringLiteral("update Image_info set Radif_Customer=? where Radif_Customer=?"),
                 {into, from});
-    execute(connection, QStringLiteral("delete from Customer where id=?"), {from});
+    binCustomer(connection, from);
     transaction.commit();
     return moved;
 }

@@ -15,7 +15,13 @@ const std::vector<QStringList>& steps() {
         {QStringLiteral("create table Picture_preview(ID integer primary key, preview {blob} not null,"
                         " width integer not null, height integer not null)")},
         {QStringLiteral("create table automatic_backup(day text primary key, claimed_by text not null,"
-                        " claimed_until text not null, done integer not null default 0)")},
+                        " claimed_until text not null, done integer not null default 0)"),
+         QStringLiteral("create table Customer_bin(id integer primary key, name text, family text, nf text,"
+                        " phone text, mobail text, melicode text, binned_at text not null,"
+                        " binned_by text not null)"),
+         QStringLiteral("create table Image_info_bin(ID integer primary key, Radif_Customer integer,"
+                        " DDate text, TableName text, Description text, fldfile {blob}, preview {blob},"
+                        " width integer, height integer, binned_at text not null, binned_by text not null)")},
     };
     return list;
 }

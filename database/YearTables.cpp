@@ -142,16 +142,12 @@ void StorePreview(DatabaseConnection& connection, qint32 ID, const StoredPreview
              {QStringLiteral("p4"), ID}});
 }
 
-void DeletePicture(DatabaseConnection& connection, qint32 ID, qint32 customerId, const QString& tableName) {
-    const QString table = quotedIdentifier(yearTable(tableName));
-    Transaction transaction(connection);
-    if (execute(connection, QStringLiteral("delete from Image_Info where ID=:p1 and Radif_Customer=:p2"),
-                {{QStringLiteral("p1"), ID}, {QStringLiteral("p2"), customerId}}) == 0)
-        throw RecordGone(recordGone(ID, customerId));
-    execute(connection, QStringLiteral("delete from ") + table + QStringLiteral(" where radif_info=:p1"),
+void DeletePictureRows(DatabaseConnection& connection, qint32 ID, const QString& tableName) {
+    execute(connection,
+            QStringLiteral("delete from ") + quotedIdentifier(yearTable(tableName)) +
+                QStringLiteral(" where radif_info=:p1"),
             {{QStringLiteral("p1"), ID}});
     deletePreview(connection, ID);
-    transaction.commit();
 }
 
 qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture) {

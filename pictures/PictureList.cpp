@@ -6,6 +6,7 @@
 #include "database/LetterForms.h"
 #include "database/LikePattern.h"
 #include "database/TrimmedText.h"
+#include "database/RecycleBin.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "database/YearlyTable.h"

@@ -145,6 +145,7 @@ const SettingKey settingKeys[] = {
     {"about/web_address", [](SystemSettings& s, const QVariant& v) { s.makerWebAddress = v.toUrl(); }},
     {"about/credit", [](SystemSettings& s, const QVariant& v) { s.creditLine = v.toString(); }},
     {"about/support", [](SystemSettings& s, const QVariant& v) { s.supportLine = v.toString(); }},
+    {"bin/keep_days", [](SystemSettings& s, const QVariant& v) { s.binDays = intOf(v).value_or(s.binDays); }},
     {"backup/folder", [](SystemSettings& s, const QVariant& v) { s.namedBackupFolder = v.toString(); }},
     {"backup/keep_daily",
      [](SystemSettings& s, const QVariant& v) {

@@ -45,6 +45,8 @@ struct SystemSettings {
     QString namedBackupFolder;
     GenerationCounts backupGenerations;
     QString backupFolder(const QString& dataFolder) const;
+    // Days that deleted pictures and customers wait in the bin before they go for good.
+    int binDays = 30;
 
     // The server archives of the installation, in the order they were added.
     QList<NamedServer> servers;
