@@ -29,9 +29,9 @@
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureFile.h"
+#include "pictures/PictureView.h"
 #include "pictures/UnitAddPicture.h"
 #include "session/UnitDM.h"
-#include "ui/PictureView.h"
 
 namespace {
 

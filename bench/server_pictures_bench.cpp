@@ -20,8 +20,8 @@
 #include "bench/support/EditorStore.h"
 #include "bench/support/SyntheticPhoto.h"
 #include "database/ArchiveFile.h"
+#include "database/FullPictureSource.h"
 #include "database/TrimmedText.h"
-#include "pictures/FullPictureSource.h"
 #include "pictures/ListedPicture.h"
 #include "session/UnitDM.h"
 

@@ -5,13 +5,14 @@
 
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
+#include "database/Identifier.h"
 #include "database/NetworkFilesystem.h"
+#include "database/RowChecks.h"
 #include "database/SchemaVersion.h"
 #include "database/ServerConnection.h"
 #include "database/SqlDialect.h"
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
-#include "database/Table.h"
 #include "database/YearlyTable.h"
 #include "pictures/PictureBlob.h"
 
@@ -153,9 +154,7 @@ void countBlobKinds(SqlConnection& db, const QString& year, ArchiveSchemaState& 
 }
 
 bool hasPreviewTable(SqlConnection& db) {
-    Statement table(db, SqlDialect::tableExists(db.engine()));
-    table.bind({{QStringLiteral("P1"), QStringLiteral("Picture_preview")}});
-    return table.step();
+    return tableExists(db, QStringLiteral("Picture_preview"));
 }
 
 QStringList previewsWithoutRecord(SqlConnection& db) {

@@ -1,8 +1,8 @@
 #include "pictures/ListedPicture.h"
 
+#include "database/FullPictureSource.h"
 #include "database/TrimmedText.h"
 #include "database/YearTables.h"
-#include "pictures/FullPictureSource.h"
 #include "session/SessionValues.h"
 #include "session/UnitDM.h"
 

@@ -14,17 +14,17 @@
 #include "pictures/PictureEditor.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PictureStore.h"
+#include "pictures/PictureView.h"
 #include "pictures/PictureWorkers.h"
+#include "pictures/SaveAsFile.h"
 #include "pictures/UnitFullScreen.h"
+#include "seams/Dialogs.h"
+#include "seams/FileDialogs.h"
 #include "session/UnitDM.h"
-#include "ui/Dialogs.h"
 #include "ui/ErrorHandler.h"
 #include "ui/FieldEntry.h"
-#include "ui/FileDialogs.h"
 #include "ui/Icons.h"
 #include "ui/PictureButton.h"
-#include "ui/PictureView.h"
-#include "ui/SaveAsFile.h"
 
 namespace {
 

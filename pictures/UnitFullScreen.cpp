@@ -6,9 +6,9 @@
 #include <QWindow>
 
 #include "app/Program.h"
+#include "pictures/PictureView.h"
+#include "pictures/SaveAsFile.h"
 #include "ui/ErrorHandler.h"
-#include "ui/PictureView.h"
-#include "ui/SaveAsFile.h"
 
 TFormFullScreen::TFormFullScreen(Program& program) : program_(program) {
     setObjectName(QStringLiteral("FormFullScreen"));

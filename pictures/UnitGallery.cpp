@@ -9,11 +9,11 @@
 #include "app/Program.h"
 #include "pictures/GalleryLayout.h"
 #include "pictures/ListedPicture.h"
+#include "pictures/PictureView.h"
 #include "session/UnitDM.h"
 #include "ui/ErrorHandler.h"
 #include "ui/Icons.h"
 #include "ui/PictureButton.h"
-#include "ui/PictureView.h"
 
 namespace {
 

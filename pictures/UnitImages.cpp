@@ -13,6 +13,8 @@
 
 #include "app/Program.h"
 #include "pictures/MissingPreviews.h"
+#include "pictures/PictureView.h"
+#include "pictures/SaveAsFile.h"
 #include "pictures/UnitAddPicture.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
@@ -23,8 +25,6 @@
 #include "ui/FieldEntry.h"
 #include "ui/Icons.h"
 #include "ui/PictureButton.h"
-#include "ui/PictureView.h"
-#include "ui/SaveAsFile.h"
 
 namespace {
 

@@ -165,7 +165,7 @@ Login TFormLogin::login() {
                  legacy_, program_.settings.servers);
 }
 
-void TFormLogin::showWhile(const std::function<void(Progress&)>& work) {
+void TFormLogin::showWhile(const std::function<void(ProgressDisplay&)>& work) {
     program_.FormConvert->showWhile(work);
 }
 

@@ -51,7 +51,7 @@ private:
     void deselectEditedLocation(const QString& typed);
     Login login();
     // A legacy archive's conversion shows in the conversion window, which is created after this one.
-    void showWhile(const std::function<void(Progress& progress)>& work) override;
+    void showWhile(const std::function<void(ProgressDisplay& progress)>& work) override;
 
     Program& program_;
     RememberedLocation remembered_;

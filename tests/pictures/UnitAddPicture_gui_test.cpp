@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "pictures/OversizedPictures.h"
+#include "pictures/PictureView.h"
 #include "pictures/UnitAddPicture.h"
 #include "pictures/UnitFullScreen.h"
 #include "session/UnitDM.h"
@@ -19,7 +20,6 @@
 #include "support/Pictures.h"
 #include "support/TestProgram.h"
 #include "support/Typing.h"
-#include "ui/PictureView.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "pictures/PictureView.h"
 #include "pictures/PictureWorkers.h"
 #include "pictures/UnitGallery.h"
 #include "session/UnitDM.h"
@@ -16,7 +17,6 @@
 #include "support/Pictures.h"
 #include "support/PreviewedPictures.h"
 #include "support/TestProgram.h"
-#include "ui/PictureView.h"
 
 namespace {
 

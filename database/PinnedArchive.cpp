@@ -1,4 +1,4 @@
-#include "backup/PinnedArchive.h"
+#include "database/PinnedArchive.h"
 
 #include <sqlite3.h>
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include <QImage>
 
 #include "database/DatabaseError.h"
+#include "database/FullPictureSource.h"
 #include "database/YearTables.h"
-#include "pictures/FullPictureSource.h"
 #include "pictures/PictureBlob.h"
 #include "session/UnitDM.h"
 #include "support/Customers.h"
