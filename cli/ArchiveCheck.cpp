@@ -203,10 +203,8 @@ QStringList schemaProblems(SqlConnection& db) {
 std::unique_ptr<SqlConnection> heldForCheck(const QString& path) {
     auto file = std::make_unique<SqliteFile>(path, SqliteFile::Access::ReadWrite);
     sqlite3_busy_timeout(file->handle(), kBusyTimeoutMs);
-    file->execute(QStringLiteral("pragma locking_mode=exclusive"));
     try {
-        file->execute(QStringLiteral("begin exclusive"));
-        file->execute(QStringLiteral("commit"));
+        file->holdExclusively();
     } catch (const DatabaseError&) {
         if (sqlite3_errcode(file->handle()) != SQLITE_BUSY)
             throw;
