@@ -22,8 +22,8 @@
 #include "database/ArchiveFile.h"
 #include "database/FullPictureSource.h"
 #include "database/TrimmedText.h"
+#include "database/UnitDM.h"
 #include "pictures/ListedPicture.h"
-#include "session/UnitDM.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "database/DatabaseError.h"
 #include "database/PictureRecords.h"
 #include "database/TrimmedText.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureDecoder.h"
 #include "pictures/PictureStore.h"
 #include "session/StartUp.h"
-#include "session/UnitDM.h"
 #include "solar/SolarDate.h"
 
 namespace {

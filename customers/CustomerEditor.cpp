@@ -2,9 +2,9 @@
 
 #include "database/CustomerRecords.h"
 #include "database/TrimmedText.h"
+#include "database/UnitDM.h"
 #include "seams/Dialogs.h"
 #include "session/SessionValues.h"
-#include "session/UnitDM.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "database/LikePattern.h"
 #include "database/SqlDialect.h"
 #include "database/TrimmedText.h"
+#include "database/UnitDM.h"
 #include "seams/Dialogs.h"
 #include "session/SessionValues.h"
-#include "session/UnitDM.h"
 
 const QString kCustomerGone = QStringLiteral("اين مشتري ديگر وجود ندارد");
 

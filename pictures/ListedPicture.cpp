@@ -2,9 +2,9 @@
 
 #include "database/FullPictureSource.h"
 #include "database/TrimmedText.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "session/SessionValues.h"
-#include "session/UnitDM.h"
 
 QByteArray readListedPicture(TDM& dm, SessionValues& session) {
     const Query& list = dm.Query_imageinfo;

@@ -7,6 +7,7 @@
 #include "database/DatabaseError.h"
 #include "database/PictureRecords.h"
 #include "database/TrimmedText.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/FileSize.h"
 #include "pictures/PictureList.h"
@@ -14,7 +15,6 @@
 #include "pictures/PictureWorkers.h"
 #include "seams/Dialogs.h"
 #include "session/SessionValues.h"
-#include "session/UnitDM.h"
 
 namespace {
 

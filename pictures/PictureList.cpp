@@ -7,11 +7,11 @@
 #include "database/LikePattern.h"
 #include "database/PictureRecords.h"
 #include "database/TrimmedText.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "database/YearlyTable.h"
 #include "seams/Dialogs.h"
 #include "session/SessionValues.h"
-#include "session/UnitDM.h"
 
 const QString kPictureGone = QStringLiteral("اين عکس ديگر وجود ندارد");
 

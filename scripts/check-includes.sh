@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when an #include of the program's own code points up a layer, between two layers that must not
-# see each other, or closes a circle between folders. The layers are those of docs/architecture.md; the
-# windows of the feature folders are the ones CMakeLists.txt names.
+# see each other, or closes a circle between folders (a feature folder's windows counted apart from its
+# logic). The layers are those of docs/architecture.md; the windows of the feature folders are the ones
+# CMakeLists.txt names.
 # Usage: scripts/check-includes.sh [SOURCE_ROOT]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -44,6 +45,8 @@ grep -H '^#include "[^"]*/[^"]*"' $files | sed 's/:#include "\([^"]*\)".*/ \1/' 
             rank["windows"] = 4
         }
         function folder(path) { sub(/\/[^\/]*$/, "", path); return path }
+        # A feature folder'"'"'s windows stand apart from its logic, a layer above it.
+        function node(path, layer) { return layer == "windows" ? folder(path) ":windows" : folder(path) }
         function layerOf(path,   unit) {
             unit = path; sub(/\.[^.\/]*$/, "", unit)
             return (unit in window) ? "windows" : layer[folder(path)]
@@ -51,7 +54,7 @@ grep -H '^#include "[^"]*/[^"]*"' $files | sed 's/:#include "\([^"]*\)".*/ \1/' 
         {
             from = layerOf($1); to = layerOf($2)
             if (to == "") next
-            if (folder($1) != folder($2)) print folder($1), folder($2) > edges
+            if (node($1, from) != node($2, to)) print node($1, from), node($2, to) > edges
             sideways = to == "windows" && from == "windows" && folder($1) != folder($2)
             if ((to != from && rank[to] >= rank[from]) || sideways) {
                 print $1 " (" from ") includes " $2 " (" to ")"

@@ -5,6 +5,7 @@
 #include "database/PasswordHash.h"
 #include "database/SchemaVersion.h"
 #include "database/TrimmedText.h"
+#include "database/UnitDM.h"
 #include "legacy/ArchiveConversion.h"
 #include "legacy/LegacyConversion.h"
 #include "legacy/PasswordScrambler.h"
@@ -12,7 +13,6 @@
 #include "seams/FileDialogs.h"
 #include "session/LoginPassword.h"
 #include "session/RememberedLocation.h"
-#include "session/UnitDM.h"
 
 const QString kAskConvertLegacy = QStringLiteral(
     "اين ديتابيس مربوط به نسخه قديمي برنامه است. آيا ميخواهيد آن را به ديتابيس جديد تبديل كنيد؟ فايل قديمي "
