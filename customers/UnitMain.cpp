@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "database/UnitDM.h"
+#include "seams/Dialogs.h"
 #include "session/InputLanguage.h"
 #include "ui/CommandButtons.h"
 #include "ui/DataSource.h"

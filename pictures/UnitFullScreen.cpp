@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "pictures/PictureView.h"
+#include "pictures/SaveAsFile.h"
 #include "ui/ErrorHandler.h"
 
 TFormFullScreen::TFormFullScreen(FileDialogs& fileDialogs) : fileDialogs_(fileDialogs) {

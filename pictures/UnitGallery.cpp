@@ -9,6 +9,7 @@
 #include "database/UnitDM.h"
 #include "pictures/GalleryLayout.h"
 #include "pictures/ListedPicture.h"
+#include "pictures/PictureView.h"
 #include "session/SessionValues.h"
 #include "ui/CommandButtons.h"
 #include "ui/ErrorHandler.h"

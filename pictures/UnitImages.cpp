@@ -13,6 +13,8 @@
 
 #include "database/UnitDM.h"
 #include "pictures/MissingPreviews.h"
+#include "pictures/PictureView.h"
+#include "pictures/SaveAsFile.h"
 #include "session/InputLanguage.h"
 #include "ui/CommandButtons.h"
 #include "ui/DataSource.h"

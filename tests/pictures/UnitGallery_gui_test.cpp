@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "database/UnitDM.h"
+#include "pictures/PictureView.h"
 #include "pictures/PictureWorkers.h"
 #include "pictures/UnitGallery.h"
 #include "support/Customers.h"

@@ -17,6 +17,7 @@
 #include "customers/UnitAddCustomer.h"
 #include "customers/UnitMain.h"
 #include "database/UnitDM.h"
+#include "pictures/PictureView.h"
 #include "pictures/UnitAddPicture.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
