@@ -17,7 +17,7 @@
 #include "pictures/UnitImages.h"
 #include "session/UnitChangePass.h"
 #include "session/UnitLogin.h"
-#include "ui/Dialogs.h"
+#include "seams/Dialogs.h"
 #include "ui/ErrorHandler.h"
 #include "update/UnitAB.h"
 

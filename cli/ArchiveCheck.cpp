@@ -5,13 +5,14 @@
 
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
+#include "database/Identifier.h"
 #include "database/NetworkFilesystem.h"
+#include "database/RowChecks.h"
 #include "database/SchemaVersion.h"
 #include "database/ServerConnection.h"
 #include "database/SqlDialect.h"
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
-#include "database/Table.h"
 #include "database/YearlyTable.h"
 #include "pictures/PictureBlob.h"
 
@@ -152,19 +153,13 @@ void countBlobKinds(SqlConnection& db, const QString& year, ArchiveSchemaState& 
     }
 }
 
-bool hasTable(SqlConnection& db, const QString& name) {
-    Statement table(db, SqlDialect::tableExists(db.engine()));
-    table.bind({{QStringLiteral("P1"), name}});
-    return table.step();
-}
-
 bool hasPreviewTable(SqlConnection& db) {
-    return hasTable(db, QStringLiteral("Picture_preview"));
+    return tableExists(db, QStringLiteral("Picture_preview"));
 }
 
 // An archive older than the bin has none.
 qint64 rowsIn(SqlConnection& db, const QString& table) {
-    if (!hasTable(db, table))
+    if (!tableExists(db, table))
         return 0;
     Statement count(db, QStringLiteral("select count(*) from ") + table);
     count.step();
@@ -217,10 +212,8 @@ QStringList schemaProblems(SqlConnection& db) {
 std::unique_ptr<SqlConnection> heldForCheck(const QString& path) {
     auto file = std::make_unique<SqliteFile>(path, SqliteFile::Access::ReadWrite);
     sqlite3_busy_timeout(file->handle(), kBusyTimeoutMs);
-    file->execute(QStringLiteral("pragma locking_mode=exclusive"));
     try {
-        file->execute(QStringLiteral("begin exclusive"));
-        file->execute(QStringLiteral("commit"));
+        file->holdExclusively();
     } catch (const DatabaseError&) {
         if (sqlite3_errcode(file->handle()) != SQLITE_BUSY)
             throw;
