@@ -163,7 +163,7 @@ int runAddPictureCommand(const QStringList& args) {
         const QString DDate = today();
         const QString Sal = DDate.left(4);
         const qint32 ID = addPicture(archive.dm.ADOConnection1,
-                                     {customerId, DDate, Sal, description, stored.blob, stored.preview});
+                                     {customerId, DDate, Sal, description, stored.blob, stored.preview, stored.digest});
         out() << "filed picture " << ID << " of customer " << customerId << " on " << DDate << " in table "
               << Sal << Qt::endl;
     } catch (const DatabaseError& e) {

@@ -7,6 +7,7 @@
 #include "cli/ArchiveArgument.h"
 #include "cli/ArchiveCommands.h"
 #include "cli/BackupCommands.h"
+#include "cli/BatchCommands.h"
 #include "cli/Console.h"
 #include "cli/LegacyCommands.h"
 #include "cli/PasswordCommands.h"
@@ -36,6 +37,8 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("undo-restore"), {"undo-restore ARCHIVE", runUndoRestoreCommand}},
         {QStringLiteral("add-picture"),
          {"add-picture ARCHIVE CUSTOMER_ID FILE DESCRIPTION", runAddPictureCommand}},
+        {QStringLiteral("add-pictures"),
+         {"add-pictures ARCHIVE CUSTOMER_ID FILE_OR_FOLDER... [--description TEXT]", runAddPicturesCommand}},
         {QStringLiteral("move-picture"),
          {"move-picture ARCHIVE RECORD_ID CUSTOMER_ID", runMovePictureCommand}},
         {QStringLiteral("merge-customers"),

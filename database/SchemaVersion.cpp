@@ -14,6 +14,10 @@ const std::vector<QStringList>& steps() {
     static const std::vector<QStringList> list = {
         {QStringLiteral("create table Picture_preview(ID integer primary key, preview {blob} not null,"
                         " width integer not null, height integer not null)")},
+        // Records filed before this step keep no digest: filling it in would read every blob of the
+        // archive inside the upgrade's transaction, at login.
+        {QStringLiteral("alter table Image_info add column Digest text"),
+         QStringLiteral("create index Image_info_digest on Image_info(Radif_Customer, Digest)")},
     };
     return list;
 }
