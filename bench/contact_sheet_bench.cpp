@@ -35,7 +35,7 @@ qint64 fillArchive(DatabaseConnection& connection) {
     connection.Execute(QStringLiteral("insert into Customer(name, family, nf) values('مريم', 'رضايي', 'مريم رضايي')"));
     std::vector<StoredPreview> previews;
     for (int i = 0; i < kDistinctPreviews; ++i)
-        previews.push_back(PicturePreview::make(photoLikePicture(4000 - 100 * i, 3000)));
+        previews.push_back(PicturePreview::make(photoLikePicture(1600 - 40 * i, 1200)));
     qint64 previewBytes = 0;
     for (int i = 0; i < kPictures; ++i) {
         const StoredPreview& preview = previews[static_cast<size_t>(i % kDistinctPreviews)];

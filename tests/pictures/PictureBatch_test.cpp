@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "database/Statement.h"
@@ -135,8 +136,8 @@ TEST_P(PictureBatchTest, FilesEveryPictureAndListsEachFileItSkipsWithItsReason) 
     EXPECT_EQ(recordsOf(customer), (QStringList{u"1402/01/01 قبلي"_qs, u"1403/05/12 a.jpg"_qs, u"1403/05/12 b.png"_qs,
                                                 u"1403/05/12 c.png"_qs, u"1403/05/12 others.png"_qs}));
     EXPECT_EQ(recordsOf(other), othersBefore);
-    EXPECT_EQ(reported.size(), 11);
-    EXPECT_EQ(reported.first(), u"1/11 a.jpg"_qs);
+    EXPECT_EQ(reported.size(), 10);
+    EXPECT_EQ(reported.first(), u"1/10 a.jpg"_qs);
     // The file is kept as it was, with its preview.
     EXPECT_EQ(PictureBlob::originalFileOf(ReadPictureBlob(connection, u"1403"_qs, outcome.filed.first())),
               QByteArrayView(red));

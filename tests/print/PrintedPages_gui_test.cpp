@@ -104,7 +104,7 @@ TEST_F(PrintedPagesTest, ALongContactSheetRunsOnOverPages) {
 
     EXPECT_GE(pages, 3);
     EXPECT_EQ(pdfPageCount(file), pages);
-    const QString last = popplerOutput(u"pdftotext"_qs, {u"-f"_qs, QString::number(pages), file, u"-"_qs});
+    const QString last = pdfText(file, pages);
     EXPECT_TRUE(last.contains(u"عکس شماره 61"_qs)) << last.toStdString();
     EXPECT_TRUE(last.contains(kHeader.customerName)) << last.toStdString();
 }

@@ -15,9 +15,16 @@ inline QString popplerOutput(const QString& tool, const QStringList& args) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Its text, page after page.
-inline QString pdfText(const QString& pdf) {
-    return popplerOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+// Text as it was written: poppler gives Arabic letters in their shaped forms, between direction marks.
+inline QString asWritten(const QString& extracted) {
+    static const QRegularExpression marks(QStringLiteral("[\x{200E}\x{200F}\x{202A}-\x{202E}]"));
+    return extracted.normalized(QString::NormalizationForm_KC).remove(marks);
+}
+
+// Its text, page after page, or from the page given on.
+inline QString pdfText(const QString& pdf, int firstPage = 1) {
+    return asWritten(popplerOutput(QStringLiteral("pdftotext"),
+                                   {QStringLiteral("-f"), QString::number(firstPage), pdf, QStringLiteral("-")}));
 }
 
 inline int pdfPageCount(const QString& pdf) {
