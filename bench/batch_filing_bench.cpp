@@ -63,7 +63,8 @@ double singleStoresMs(DatabaseConnection& connection, const QStringList& files) 
     clock.start();
     for (const QString& file : files) {
         const StoredPicture stored = PictureStore::fromFile(file);
-        addPicture(connection, {1, kDDate, kSal, QStringLiteral("photo"), stored.blob, stored.preview, stored.digest});
+        addPicture(connection,
+                   {1, kDDate, kSal, QStringLiteral("photo"), stored.blob, stored.preview, stored.digest});
     }
     return double(clock.nsecsElapsed()) / 1e6;
 }
@@ -77,7 +78,8 @@ struct BatchRun {
 BatchRun batchFiling(const DatabaseConnection& connection, const QStringList& files) {
     BackgroundBatch batch;
     std::optional<BatchOutcome> outcome;
-    QObject::connect(&batch, &BackgroundBatch::finished, [&](const BatchOutcome& finished) { outcome = finished; });
+    QObject::connect(&batch, &BackgroundBatch::finished,
+                     [&](const BatchOutcome& finished) { outcome = finished; });
     LongestGap gap;
     QElapsedTimer clock;
     clock.start();
@@ -106,9 +108,10 @@ int main(int argc, char** argv) {
         batchMs.push_back(batch.wallMs);
         stallMs.push_back(batch.longestStallMs);
     }
-    std::printf("%d photos of 12 MP: batch %.0f ms, single stores %.0f ms, ratio %.3f (aim <= 1.05);"
-                " longest stall of the driving thread %.0f ms (aim <= 50); medians of %d runs\n",
-                kPhotos, median(batchMs), median(singleMs), median(batchMs) / median(singleMs), median(stallMs),
-                kRuns);
+    std::printf(
+        "%d photos of 12 MP: batch %.0f ms, single stores %.0f ms, ratio %.3f (aim <= 1.05);"
+        " longest stall of the driving thread %.0f ms (aim <= 50); medians of %d runs\n",
+        kPhotos, median(batchMs), median(singleMs), median(batchMs) / median(singleMs), median(stallMs),
+        kRuns);
     return 0;
 }

@@ -32,7 +32,8 @@ constexpr int kRuns = 3;
 
 // Records whose blobs are a few bytes: a sheet that read them would show nothing.
 qint64 fillArchive(DatabaseConnection& connection) {
-    connection.Execute(QStringLiteral("insert into Customer(name, family, nf) values('مريم', 'رضايي', 'مريم رضايي')"));
+    connection.Execute(
+        QStringLiteral("insert into Customer(name, family, nf) values('مريم', 'رضايي', 'مريم رضايي')"));
     std::vector<StoredPreview> previews;
     for (int i = 0; i < kDistinctPreviews; ++i)
         previews.push_back(PicturePreview::make(photoLikePicture(1600 - 40 * i, 1200)));
@@ -40,8 +41,9 @@ qint64 fillArchive(DatabaseConnection& connection) {
     for (int i = 0; i < kPictures; ++i) {
         const StoredPreview& preview = previews[static_cast<size_t>(i % kDistinctPreviews)];
         previewBytes += preview.bytes.size();
-        addPicture(connection, {1, QStringLiteral("1403/05/12"), QStringLiteral("1403"),
-                                QStringLiteral("عکس شماره %1 پس از درمان").arg(i + 1), QByteArray("x"), preview});
+        addPicture(connection,
+                   {1, QStringLiteral("1403/05/12"), QStringLiteral("1403"),
+                    QStringLiteral("عکس شماره %1 پس از درمان").arg(i + 1), QByteArray("x"), preview});
     }
     return previewBytes;
 }
@@ -84,9 +86,10 @@ int main(int argc, char** argv) {
         times.push_back(sheet.ms);
     }
     const double ms = median(times);
-    std::printf("contact sheet of %d pictures: %.0f ms (%.1f ms a picture), %d pages, PDF %.1f MB (%.0f KB a"
-                " picture, %.2f of the previews' bytes); median of %d runs\n",
-                kPictures, ms, ms / kPictures, sheet.pages, double(sheet.bytes) / 1e6,
-                double(sheet.bytes) / 1024 / kPictures, double(sheet.bytes) / double(previewBytes), kRuns);
+    std::printf(
+        "contact sheet of %d pictures: %.0f ms (%.1f ms a picture), %d pages, PDF %.1f MB (%.0f KB a"
+        " picture, %.2f of the previews' bytes); median of %d runs\n",
+        kPictures, ms, ms / kPictures, sheet.pages, double(sheet.bytes) / 1e6,
+        double(sheet.bytes) / 1024 / kPictures, double(sheet.bytes) / double(previewBytes), kRuns);
     return 0;
 }

@@ -14,7 +14,8 @@
 namespace {
 
 const QString kCommand = QStringLiteral("add-pictures");
-const QString kSynopsis = kCommand + QStringLiteral(" ARCHIVE CUSTOMER_ID FILE_OR_FOLDER... [--description TEXT]");
+const QString kSynopsis =
+    kCommand + QStringLiteral(" ARCHIVE CUSTOMER_ID FILE_OR_FOLDER... [--description TEXT]");
 
 QString today() {
     Tsolardatetype now;

@@ -64,7 +64,8 @@ int runContactSheetCommand(const QStringList& args) {
     }
     QSaveFile file(args[2]);
     if (!file.open(QIODevice::WriteOnly))
-        return failure(kCommand, QStringLiteral("cannot write ") + args[2] + QStringLiteral(": ") + file.errorString());
+        return failure(kCommand,
+                       QStringLiteral("cannot write ") + args[2] + QStringLiteral(": ") + file.errorString());
     int pages = 0;
     {
         QPdfWriter writer(&file);

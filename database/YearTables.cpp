@@ -180,15 +180,15 @@ qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture) {
 void modifyPicture(DatabaseConnection& connection, const PictureChange& change) {
     const QString table = yearTable(change.tableName);
     Transaction transaction(connection);
-    const int changed = execute(
-        connection,
-        QStringLiteral("update Image_info set description=:p1,DDate=:p2,Digest=:p5 where ID=:p3 and"
-                       " Radif_Customer=:p4"),
-        {{QStringLiteral("p1"), change.description},
-         {QStringLiteral("p2"), change.DDate},
-         {QStringLiteral("p3"), change.ID},
-         {QStringLiteral("p4"), change.customerId},
-         {QStringLiteral("p5"), digestValue(change.digest)}});
+    const int changed =
+        execute(connection,
+                QStringLiteral("update Image_info set description=:p1,DDate=:p2,Digest=:p5 where ID=:p3 and"
+                               " Radif_Customer=:p4"),
+                {{QStringLiteral("p1"), change.description},
+                 {QStringLiteral("p2"), change.DDate},
+                 {QStringLiteral("p3"), change.ID},
+                 {QStringLiteral("p4"), change.customerId},
+                 {QStringLiteral("p5"), digestValue(change.digest)}});
     if (changed == 0)
         throw RecordGone(recordGone(change.ID, change.customerId));
     chk_db(connection, table);

@@ -14,7 +14,9 @@ public:
     Relay(BackgroundBatch& batch, std::atomic<bool>& stopRequested)
         : batch_(batch), stopRequested_(stopRequested) {}
 
-    void filing(const QString& path, int number, int count) override { emit batch_.filing(path, number, count); }
+    void filing(const QString& path, int number, int count) override {
+        emit batch_.filing(path, number, count);
+    }
     bool stopRequested() override { return stopRequested_; }
 
 private:
@@ -23,7 +25,8 @@ private:
 };
 
 // An archive that cannot be opened again files nothing: every file is listed as not filed.
-BatchOutcome fileOnOwnConnection(const QString& archive, const BatchRequest& request, BatchProgress& progress) {
+BatchOutcome fileOnOwnConnection(const QString& archive, const BatchRequest& request,
+                                 BatchProgress& progress) {
     DatabaseConnection connection;
     try {
         connection.OpenSibling(archive);
@@ -40,7 +43,10 @@ BatchOutcome fileOnOwnConnection(const QString& archive, const BatchRequest& req
 
 BackgroundBatch::BackgroundBatch(QObject* parent) : QObject(parent) {}
 
+// The wait may run a filing not yet begun on this thread, and with it the step that reports to this
+// object: whoever listens may be half destroyed by now.
 BackgroundBatch::~BackgroundBatch() {
+    blockSignals(true);
     stop();
     worker_.waitForFinished();
 }

@@ -14,7 +14,7 @@ class BackgroundBatch : public QObject {
 
 public:
     explicit BackgroundBatch(QObject* parent = nullptr);
-    // Stops the filing and waits for the file under way.
+    // Stops the filing and waits for the file under way, reporting nothing more.
     ~BackgroundBatch() override;
     BackgroundBatch(const BackgroundBatch&) = delete;
     BackgroundBatch& operator=(const BackgroundBatch&) = delete;

@@ -26,8 +26,7 @@ int captionHeight(const QFont& font, int width, const QString& caption) {
 }
 
 QImage scaledTo(const QImage& picture, int height) {
-    return picture.height() == height ? picture
-                                      : picture.scaledToHeight(height, Qt::SmoothTransformation);
+    return picture.height() == height ? picture : picture.scaledToHeight(height, Qt::SmoothTransformation);
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ struct Grid {
     QRect cell(int place) const {
         const int row = place / kColumns;
         const int column = place % kColumns;
-        return QRect(page.right() + 1 - (column + 1) * cellWidth, page.top() + headerHeight + gap +
-                                                                      row * (pictureHeight + captionHeight + gap),
-                     cellWidth, pictureHeight + captionHeight);
+        return QRect(page.right() + 1 - (column + 1) * cellWidth,
+                     page.top() + headerHeight + gap + row * (pictureHeight + captionHeight + gap), cellWidth,
+                     pictureHeight + captionHeight);
     }
 };
 
@@ -68,8 +68,8 @@ QImage previewFor(const QByteArray& bytes, QSize place, const QPagedPaintDevice&
 
 QRect fitted(QSize picture, const QRect& area) {
     const QSize size = picture.scaled(area.size(), Qt::KeepAspectRatio);
-    return QRect(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2,
-                 size.width(), size.height());
+    return QRect(area.left() + (area.width() - size.width()) / 2,
+                 area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
 }
 
 void drawHeader(QPainter& painter, const QRect& page, int height, const SheetHeader& header) {
@@ -98,8 +98,8 @@ void drawPicture(QPainter& painter, const Grid& grid, const QRect& cell, const S
 
 }  // namespace
 
-int printContactSheet(QPagedPaintDevice& device, const SheetHeader& header, const QList<SheetPicture>& pictures,
-                      const QFont& family) {
+int printContactSheet(QPagedPaintDevice& device, const SheetHeader& header,
+                      const QList<SheetPicture>& pictures, const QFont& family) {
     QPainter painter;
     if (!painter.begin(&device))
         return 0;

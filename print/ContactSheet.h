@@ -25,5 +25,5 @@ struct SheetHeader {
 // date and description, on as many pages of the device (set up, see PrintedPage.h, and not yet painted
 // on) as they need; a picture without a preview keeps its empty cell. Returns the number of pages, or 0
 // when the device cannot be painted on.
-int printContactSheet(QPagedPaintDevice& device, const SheetHeader& header, const QList<SheetPicture>& pictures,
-                      const QFont& family);
+int printContactSheet(QPagedPaintDevice& device, const SheetHeader& header,
+                      const QList<SheetPicture>& pictures, const QFont& family);

@@ -15,8 +15,9 @@ constexpr double kMarginMillimetres = 12;
 void setUp(QPagedPaintDevice& device, QPageSize::PageSizeId size) {
     device.setPageSize(QPageSize(size));
     device.setPageOrientation(QPageLayout::Portrait);
-    device.setPageMargins(QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres, kMarginMillimetres),
-                          QPageLayout::Millimeter);
+    device.setPageMargins(
+        QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres, kMarginMillimetres),
+        QPageLayout::Millimeter);
 }
 
 int millimetres(const QPagedPaintDevice& device, double length) {

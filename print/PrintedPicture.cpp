@@ -13,8 +13,8 @@ constexpr double kPrintedDotsPerMillimetre = 300 / 25.4;
 
 QRect fitted(QSize picture, const QRect& area) {
     const QSize size = picture.scaled(area.size(), Qt::KeepAspectRatio);
-    return QRect(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2,
-                 size.width(), size.height());
+    return QRect(area.left() + (area.width() - size.width()) / 2,
+                 area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
 }
 
 // The picture at no more pixels than the place it is printed in needs.
@@ -36,8 +36,8 @@ bool printPicture(QPagedPaintDevice& device, const QImage& picture, const Pictur
     painter.setLayoutDirection(Qt::RightToLeft);
     painter.setFont(PrintedPage::textFont(family, kCaptionPoints));
     const QRect page(0, 0, device.width(), device.height());
-    const QString text = caption.customerName + QStringLiteral("  ") + caption.DDate + QLatin1Char('\n') +
-                         caption.description;
+    const QString text =
+        caption.customerName + QStringLiteral("  ") + caption.DDate + QLatin1Char('\n') + caption.description;
     const int captionHeight = PrintedPage::captionHeight(painter, page.width(), text);
     const int gap = PrintedPage::millimetres(device, 5);
     const QRect area(page.left(), page.top(), page.width(), page.height() - captionHeight - gap);

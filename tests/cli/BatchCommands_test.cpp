@@ -29,7 +29,8 @@ protected:
 
     QStringList descriptionsOf(int customer) const {
         QStringList descriptions;
-        for (const QVariantList& record : contentOf(archive.name()).at(u"Image_info"_qs))
+        const std::map<QString, Rows> content = contentOf(archive.name());
+        for (const QVariantList& record : content.at(u"Image_info"_qs))
             if (record[1] == qint64(customer))
                 descriptions << record[4].toString();
         return descriptions;
@@ -46,7 +47,8 @@ TEST_F(AddPicturesCommandTest, FilesAFolderShowingProgressAndFailsOnlyForAFault)
     EXPECT_EQ(first.status, 0) << first.errors.toStdString();
     EXPECT_TRUE(first.errors.contains(u"[1/2] "_qs + dir.filePath(u"visit/a.png"_qs)));
     EXPECT_TRUE(first.errors.contains(u"[2/2] "_qs + dir.filePath(u"visit/sub/b.jpg"_qs)));
-    EXPECT_TRUE(first.output.startsWith(u"filed 2 of 2 pictures for customer 3 on "_qs)) << first.output.toStdString();
+    EXPECT_TRUE(first.output.startsWith(u"filed 2 of 2 pictures for customer 3 on "_qs))
+        << first.output.toStdString();
     EXPECT_EQ(descriptionsOf(3), (QStringList{u"a.png"_qs, u"b.jpg"_qs}));
 
     // Duplicates alone are no fault; a broken file is.
@@ -57,8 +59,8 @@ TEST_F(AddPicturesCommandTest, FilesAFolderShowingProgressAndFailsOnlyForAFault)
                                       u": already filed for this customer"_qs));
     write(u"visit/c.png"_qs, pictureFileOf(plainPicture(Qt::green)));
     write(u"broken.jpg"_qs, "\xFF\xD8\xFF");
-    const CliRun broken = cli({u"add-pictures"_qs, archive.name(), u"3"_qs, u"--description"_qs, u"  بعد  "_qs,
-                               dir.filePath(u"visit"_qs), dir.filePath(u"broken.jpg"_qs)});
+    const CliRun broken = cli({u"add-pictures"_qs, archive.name(), u"3"_qs, u"--description"_qs,
+                               u"  بعد  "_qs, dir.filePath(u"visit"_qs), dir.filePath(u"broken.jpg"_qs)});
     EXPECT_EQ(broken.status, 1);
     EXPECT_TRUE(broken.errors.contains(u": not a picture, or a broken one"_qs));
     EXPECT_TRUE(broken.output.startsWith(u"filed 1 of 4 pictures"_qs)) << broken.output.toStdString();

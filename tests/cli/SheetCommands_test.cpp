@@ -20,15 +20,18 @@ protected:
         fillArchive(archive.name(), QStringLiteral("shop"));
         DatabaseConnection connection;
         openArchive(connection, archive.name());
+        customer = QString::number(addCustomer(connection, u"مريم"_qs, u"رضايي"_qs, {}, {}));
         for (const char* description : {"قبل از درمان", "بعد از درمان"}) {
             const StoredPicture stored = PictureStore::fromFileBytes(pictureFileOf(plainPicture(Qt::red)));
-            addPicture(connection, {3, u"1402/07/01"_qs, u"1402"_qs, QString::fromUtf8(description), stored.blob,
-                                    stored.preview, stored.digest});
+            addPicture(connection,
+                       {customer.toInt(), u"1402/07/01"_qs, u"1402"_qs, QString::fromUtf8(description),
+                        stored.blob, stored.preview, stored.digest});
         }
     }
 
     EngineArchive archive{Engine::Sqlite};
     QTemporaryDir dir;
+    QString customer;
 };
 
 QString today() {
@@ -42,14 +45,15 @@ QString today() {
 TEST_F(ContactSheetCommandTest, WritesTheCustomersPicturesWithTheirCaptions) {
     const QString pdf = dir.filePath(u"sheet.pdf"_qs);
 
-    const CliRun run = cli({u"contact-sheet"_qs, archive.name(), u"3"_qs, pdf});
+    const CliRun run = cli({u"contact-sheet"_qs, archive.name(), customer, pdf});
 
     EXPECT_EQ(run.status, 0) << run.errors.toStdString();
-    EXPECT_EQ(run.output, u"wrote 2 pictures of customer 3 on 1 pages to "_qs + pdf + u'\n');
+    EXPECT_EQ(run.output,
+              u"wrote 2 pictures of customer "_qs + customer + u" on 1 pages to "_qs + pdf + u'\n');
     EXPECT_EQ(pdfPageCount(pdf), 1);
     const QString text = pdfText(pdf);
-    for (const QString& expected : {u"shop 2 رضایی"_qs, today(), u"1402/07/01"_qs, u"قبل از درمان"_qs,
-                                    u"بعد از درمان"_qs})
+    for (const QString& expected :
+         {u"مريم رضايي"_qs, today(), u"1402/07/01"_qs, u"قبل از درمان"_qs, u"بعد از درمان"_qs})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in\n" << text.toStdString();
 }
 
@@ -65,10 +69,10 @@ TEST_F(ContactSheetCommandTest, WrongUseAndAMissingCustomerWriteNothing) {
         QStringList args;
         int status;
     } cases[] = {
-        {{u"contact-sheet"_qs, archive.name(), u"3"_qs}, 2},
+        {{u"contact-sheet"_qs, archive.name(), customer}, 2},
         {{u"contact-sheet"_qs, archive.name(), u"three"_qs, pdf}, 2},
         {{u"contact-sheet"_qs, archive.name(), u"99"_qs, pdf}, 1},
-        {{u"contact-sheet"_qs, dir.filePath(u"missing.mdb"_qs), u"3"_qs, pdf}, 1},
+        {{u"contact-sheet"_qs, dir.filePath(u"missing.mdb"_qs), customer, pdf}, 1},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.args.join(u' ').toStdString());

@@ -51,10 +51,11 @@ TEST_F(BackgroundBatchTest, ReportsEachFileAndTheOutcomeOnTheStartingThread) {
     QObject window;
     QStringList progress;
     std::optional<BatchOutcome> outcome;
-    QObject::connect(&batch, &BackgroundBatch::filing, &window, [&](const QString& path, int number, int count) {
-        EXPECT_EQ(QThread::currentThread(), window.thread());
-        progress << QStringLiteral("%1/%2 %3").arg(number).arg(count).arg(QFileInfo(path).fileName());
-    });
+    QObject::connect(
+        &batch, &BackgroundBatch::filing, &window, [&](const QString& path, int number, int count) {
+            EXPECT_EQ(QThread::currentThread(), window.thread());
+            progress << QStringLiteral("%1/%2 %3").arg(number).arg(count).arg(QFileInfo(path).fileName());
+        });
     QObject::connect(&batch, &BackgroundBatch::finished, &window, [&](const BatchOutcome& finished) {
         EXPECT_FALSE(batch.running());
         outcome = finished;

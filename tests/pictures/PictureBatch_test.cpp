@@ -32,13 +32,6 @@ private:
     int files_;
 };
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // A PNG whose header names a picture wider than the archive takes; its few bytes decode to nothing.
 QByteArray tooWidePng() {
     return pictureFileOf(plainPicture(Qt::gray, QSize(70000, 1)));
@@ -48,6 +41,7 @@ QByteArray tooWidePng() {
 class PictureBatchTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
+        QDir(dir.path()).mkpath(u"visit/sub"_qs);
         SKIP_WITHOUT_ENGINE(GetParam());
         archive = std::make_unique<EngineArchive>(GetParam());
         openArchive(connection, archive->name());
@@ -68,7 +62,8 @@ protected:
 
     // Each record of the customer as "date description", in filing order.
     QStringList recordsOf(qint32 id) {
-        Statement query(connection, u"select DDate, Description from Image_info where Radif_Customer=? order by ID"_qs);
+        Statement query(connection,
+                        u"select DDate, Description from Image_info where Radif_Customer=? order by ID"_qs);
         query.bind(1, id);
         QStringList records;
         while (query.step())
@@ -117,24 +112,27 @@ TEST_P(PictureBatchTest, FilesEveryPictureAndListsEachFileItSkipsWithItsReason) 
     writeFile(file(u"garbage.jpg"_qs), noiseBytes(4000, 7));
     for (const auto& [id, bytes] : {std::pair{customer, filedBefore}, std::pair{other, othersCopy}}) {
         const StoredPicture stored = PictureStore::fromFileBytes(bytes);
-        addPicture(connection,
-                   {id, u"1402/01/01"_qs, u"1402"_qs, u"قبلي"_qs, stored.blob, stored.preview, stored.digest});
+        addPicture(connection, {id, u"1402/01/01"_qs, u"1402"_qs, u"قبلي"_qs, stored.blob, stored.preview,
+                                stored.digest});
     }
     const auto othersBefore = recordsOf(other);
 
-    const BatchOutcome outcome = fileFor(customer, {file(u"visit"_qs), file(u"filed.png"_qs), file(u"others.png"_qs),
-                                                    file(u"garbage.jpg"_qs), file(u"missing.jpg"_qs)});
+    const BatchOutcome outcome =
+        fileFor(customer, {file(u"visit"_qs), file(u"filed.png"_qs), file(u"others.png"_qs),
+                           file(u"garbage.jpg"_qs), file(u"missing.jpg"_qs)});
 
     EXPECT_EQ(names(outcome.skipped),
-              (QStringList{skipped("again.jpg", SkipReason::Duplicate), skipped("broken.jpg", SkipReason::NotAPicture),
-                           skipped("wide.png", SkipReason::TooLarge), skipped("filed.png", SkipReason::Duplicate),
-                           skipped("garbage.jpg", SkipReason::NotAPicture),
-                           skipped("missing.jpg", SkipReason::Unreadable)}));
+              (QStringList{
+                  skipped("again.jpg", SkipReason::Duplicate), skipped("broken.jpg", SkipReason::NotAPicture),
+                  skipped("wide.png", SkipReason::TooLarge), skipped("filed.png", SkipReason::Duplicate),
+                  skipped("garbage.jpg", SkipReason::NotAPicture),
+                  skipped("missing.jpg", SkipReason::Unreadable)}));
     EXPECT_TRUE(outcome.anyFault());
     EXPECT_FALSE(outcome.stopped);
     EXPECT_EQ(outcome.filed.size(), 4);
-    EXPECT_EQ(recordsOf(customer), (QStringList{u"1402/01/01 قبلي"_qs, u"1403/05/12 a.jpg"_qs, u"1403/05/12 b.png"_qs,
-                                                u"1403/05/12 c.png"_qs, u"1403/05/12 others.png"_qs}));
+    EXPECT_EQ(recordsOf(customer),
+              (QStringList{u"1402/01/01 قبلي"_qs, u"1403/05/12 a.jpg"_qs, u"1403/05/12 b.png"_qs,
+                           u"1403/05/12 c.png"_qs, u"1403/05/12 others.png"_qs}));
     EXPECT_EQ(recordsOf(other), othersBefore);
     EXPECT_EQ(reported.size(), 10);
     EXPECT_EQ(reported.first(), u"1/10 a.jpg"_qs);
@@ -158,7 +156,8 @@ TEST_P(PictureBatchTest, AStopKeepsWhatWasFiledAndTriesNothingAfterIt) {
     EXPECT_TRUE(stopped.stopped);
     EXPECT_EQ(stopped.filed.size(), 2);
     EXPECT_TRUE(stopped.skipped.isEmpty());
-    EXPECT_EQ(recordsOf(customer), (QStringList{u"1403/05/12 بعد از درمان"_qs, u"1403/05/12 بعد از درمان"_qs}));
+    EXPECT_EQ(recordsOf(customer),
+              (QStringList{u"1403/05/12 بعد از درمان"_qs, u"1403/05/12 بعد از درمان"_qs}));
 
     const BatchOutcome rest = fileFor(customer, files, u"بعد از درمان"_qs);
 

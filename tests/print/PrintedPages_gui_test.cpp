@@ -46,7 +46,8 @@ QList<SheetPicture> sheetOf(int count) {
     QList<SheetPicture> pictures;
     for (int i = 0; i < count; ++i)
         pictures.append({pictureFileOf(plainPicture(kColours[i % 6], QSize(640, 480)), "jpeg"),
-                         u"1402/01/%1"_qs.arg(i + 1, 2, 10, QLatin1Char('0')), u"عکس شماره %1"_qs.arg(i + 1)});
+                         u"1402/01/%1"_qs.arg(i + 1, 2, 10, QLatin1Char('0')),
+                         u"عکس شماره %1"_qs.arg(i + 1)});
     return pictures;
 }
 
@@ -142,7 +143,8 @@ TEST_F(PrintedPagesTest, APictureFillsThePageAboveItsCaption) {
     EXPECT_NEAR(picture.left(), margin, 2);
     EXPECT_NEAR(picture.right(), page.width() - margin, 2);
     EXPECT_NEAR(picture.height() * 2, picture.width(), 4);
-    EXPECT_TRUE(hasInk(page, QRect(0, picture.bottom() + 2, page.width(), page.height() - picture.bottom() - 2)));
+    EXPECT_TRUE(
+        hasInk(page, QRect(0, picture.bottom() + 2, page.width(), page.height() - picture.bottom() - 2)));
     const QString text = pdfText(file);
     for (const QString& expected : {kHeader.customerName, u"1402/11/30"_qs, u"پس از دو جلسه"_qs})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in\n" << text.toStdString();

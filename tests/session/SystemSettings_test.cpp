@@ -43,7 +43,8 @@ TEST(SystemSettings, FileOverridesWhatItNames) {
 
     QSettings(programFolder + SystemSettings::fileName(), QSettings::IniFormat)
         .setValue("update/public_key", "not a key");
-    QSettings(programFolder + SystemSettings::fileName(), QSettings::IniFormat).setValue("print/page_size", "B5");
+    QSettings(programFolder + SystemSettings::fileName(), QSettings::IniFormat)
+        .setValue("print/page_size", "B5");
     const SystemSettings unknown = SystemSettings::load(programFolder);
     EXPECT_TRUE(unknown.update.publicKey.isEmpty());
     EXPECT_EQ(unknown.pageSize, QPageSize::A4);
