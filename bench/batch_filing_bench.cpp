@@ -50,9 +50,8 @@ QStringList photoFiles(const QTemporaryDir& dir) {
 
 // A fresh archive with one customer, open on the connection.
 void freshArchive(DatabaseConnection& connection, const QString& path) {
-    QFile::remove(path);
-    createArchive(path, SystemSettings().databasePassword);
     connection.Close();
+    createArchive(path, SystemSettings().databasePassword);
     connection.ConnectionString = buildConnectionText(path, SystemSettings().databasePassword);
     connection.Open();
     connection.Execute(QStringLiteral("insert into Customer(name, family, nf) values('a', 'b', 'a b')"));
@@ -95,13 +94,12 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QTemporaryDir dir;
     const QStringList files = photoFiles(dir);
-    const QString archive = dir.filePath(QStringLiteral("archive.mdb"));
     DatabaseConnection connection;
     std::vector<double> singleMs, batchMs, stallMs;
     for (int run = 0; run < kRuns; ++run) {
-        freshArchive(connection, archive);
+        freshArchive(connection, dir.filePath(QStringLiteral("single-%1.mdb").arg(run)));
         singleMs.push_back(singleStoresMs(connection, files));
-        freshArchive(connection, archive);
+        freshArchive(connection, dir.filePath(QStringLiteral("batch-%1.mdb").arg(run)));
         const BatchRun batch = batchFiling(connection, files);
         if (batch.filed != kPhotos)
             std::printf("the batch filed %lld of %d photos\n", static_cast<long long>(batch.filed), kPhotos);

@@ -73,9 +73,10 @@ public:
             return *reason;
         const QByteArray& file = std::get<QByteArray>(bytes);
         try {
-            if (isFiledFor(connection_, request_.customerId, PictureStore::digestOf(file)))
+            const QString digest = PictureStore::digestOf(file);
+            if (isFiledFor(connection_, request_.customerId, digest))
                 return SkipReason::Duplicate;
-            const StoredPicture stored = PictureStore::fromFileBytes(file);
+            const StoredPicture stored = PictureStore::fromFileBytes(file, digest);
             if (stored.blob.isEmpty())
                 return whyNotDecoded(file);
             return addPicture(connection_, {request_.customerId, request_.DDate, request_.Sal,

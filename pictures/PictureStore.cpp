@@ -31,16 +31,16 @@ StoredPicture make(const QImage& picture, const QByteArray& blob) {
 
 StoredPicture fromFile(const QString& path) {
     const std::optional<QByteArray> file = PictureFile::readBytes(path);
-    return file ? fromFileBytes(*file) : StoredPicture();
+    return file ? fromFileBytes(*file, digestOf(*file)) : StoredPicture();
 }
 
-StoredPicture fromFileBytes(const QByteArray& file) {
+StoredPicture fromFileBytes(const QByteArray& file, const QString& digest) {
     const std::optional<PictureDecoder::Reduced> reduced =
         PictureDecoder::decodeReduced(file, PicturePreview::kLongSide);
     if (!reduced)
         return {};
     return {PictureBlob::writeOriginal(file, reduced->displayedSize),
-            PicturePreview::make(reduced->picture, reduced->displayedSize), digestOf(file)};
+            PicturePreview::make(reduced->picture, reduced->displayedSize), digest};
 }
 
 }  // namespace PictureStore

@@ -39,7 +39,7 @@ StoredPicture make(const QImage& picture, const QByteArray& blob);
 // What the archive keeps of a picture file that nobody needs to see first: the file is decoded only at
 // the preview's size, where its format allows. An empty blob when it does not decode.
 StoredPicture fromFile(const QString& path);
-// The same for a file already read.
-StoredPicture fromFileBytes(const QByteArray& file);
+// The same for a file already read, whose digest is known.
+StoredPicture fromFileBytes(const QByteArray& file, const QString& digest);
 
 }  // namespace PictureStore

@@ -22,7 +22,8 @@ protected:
         openArchive(connection, archive.name());
         customer = QString::number(addCustomer(connection, u"مريم"_qs, u"رضايي"_qs, {}, {}));
         for (const char* description : {"قبل از درمان", "بعد از درمان"}) {
-            const StoredPicture stored = PictureStore::fromFileBytes(pictureFileOf(plainPicture(Qt::red)));
+            const QByteArray file = pictureFileOf(plainPicture(Qt::red));
+            const StoredPicture stored = PictureStore::fromFileBytes(file, PictureStore::digestOf(file));
             addPicture(connection,
                        {customer.toInt(), u"1402/07/01"_qs, u"1402"_qs, QString::fromUtf8(description),
                         stored.blob, stored.preview, stored.digest});

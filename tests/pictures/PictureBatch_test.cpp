@@ -111,7 +111,7 @@ TEST_P(PictureBatchTest, FilesEveryPictureAndListsEachFileItSkipsWithItsReason) 
     writeFile(file(u"others.png"_qs), othersCopy);
     writeFile(file(u"garbage.jpg"_qs), noiseBytes(4000, 7));
     for (const auto& [id, bytes] : {std::pair{customer, filedBefore}, std::pair{other, othersCopy}}) {
-        const StoredPicture stored = PictureStore::fromFileBytes(bytes);
+        const StoredPicture stored = PictureStore::fromFileBytes(bytes, PictureStore::digestOf(bytes));
         addPicture(connection, {id, u"1402/01/01"_qs, u"1402"_qs, u"قبلي"_qs, stored.blob, stored.preview,
                                 stored.digest});
     }
