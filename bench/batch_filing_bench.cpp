@@ -1,7 +1,8 @@
 // Fifty 12 MP photos filed in one step by the background batch filer, against fifty single stores of the
 // same files one after another on this thread (as `morvalen-cli add-picture` files: read, preview, insert),
 // in the same run: the aim is 1.05 of it at most. While the batch files, this thread runs its event loop,
-// as a window's does: the longest gap between the ticks of a 10 ms timer (the aim is 50 ms at most).
+// as a window's does: the longest gap between the ticks of a 10 ms timer (the aim is 50 ms at most), beside
+// the longest gap of the same loop left idle as long, which is what the machine's load alone costs.
 // Medians of a few runs, each on a fresh archive.
 // Run: build/bench/batch_filing_bench
 
@@ -88,6 +89,17 @@ BatchRun batchFiling(const DatabaseConnection& connection, const QStringList& fi
     return {double(clock.nsecsElapsed()) / 1e6, gap.finish(), outcome->filed.size()};
 }
 
+// The longest gap of the same timer while this thread waits for nothing, as long as a filing lasts: what
+// the machine's own load costs the thread, for comparison.
+double idleStallMs(double durationMs) {
+    LongestGap gap;
+    QElapsedTimer clock;
+    clock.start();
+    while (double(clock.nsecsElapsed()) / 1e6 < durationMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return gap.finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,7 +107,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QStringList files = photoFiles(dir);
     DatabaseConnection connection;
-    std::vector<double> singleMs, batchMs, stallMs;
+    std::vector<double> singleMs, batchMs, stallMs, idleMs;
     for (int run = 0; run < kRuns; ++run) {
         freshArchive(connection, dir.filePath(QStringLiteral("single-%1.mdb").arg(run)));
         singleMs.push_back(singleStoresMs(connection, files));
@@ -105,11 +117,13 @@ int main(int argc, char** argv) {
             std::printf("the batch filed %lld of %d photos\n", static_cast<long long>(batch.filed), kPhotos);
         batchMs.push_back(batch.wallMs);
         stallMs.push_back(batch.longestStallMs);
+        idleMs.push_back(idleStallMs(batch.wallMs));
     }
     std::printf(
         "%d photos of 12 MP: batch %.0f ms, single stores %.0f ms, ratio %.3f (aim <= 1.05);"
-        " longest stall of the driving thread %.0f ms (aim <= 50); medians of %d runs\n",
+        " longest stall of the driving thread %.0f ms (aim <= 50), %.0f ms while idle as long; medians of %d"
+        " runs\n",
         kPhotos, median(batchMs), median(singleMs), median(batchMs) / median(singleMs), median(stallMs),
-        kRuns);
+        median(idleMs), kRuns);
     return 0;
 }
