@@ -5,39 +5,97 @@
 #include "backup/UnitRestore.h"
 #include "customers/UnitAddCustomer.h"
 #include "customers/UnitMain.h"
+#include "database/UnitDM.h"
 #include "legacy/UnitConvert.h"
 #include "pictures/UnitAddPicture.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
 #include "pictures/UnitImages.h"
 #include "session/UnitChangePass.h"
-#include "session/UnitDM.h"
 #include "session/UnitLogin.h"
+#include "ui/ErrorHandler.h"
 #include "update/UnitAB.h"
+
+namespace {
+
+// What a signal starts runs through the error guard: no exception unwinds through Qt's signal frames.
+template <typename Sender, typename Signal, typename Slot>
+void relay(Sender* sender, Signal signal, Slot slot) {
+    QObject::connect(sender, signal, sender,
+                     [slot](const auto&... arguments) { guarded([&] { slot(arguments...); }); });
+}
+
+}  // namespace
 
 Program::Program(const Environment& env)
     : environment(env), settings(SystemSettings::load(env.installation.settingsFolder)) {
-    FormLogin = std::make_unique<TFormLogin>(*this);
-    FormAB = std::make_unique<TFormAB>(*this);
-    FormAddCustomer = std::make_unique<TFormAddCustomer>(*this);
-    FormAddPicture = std::make_unique<TFormAddPicture>(*this);
-    FormChangePass = std::make_unique<TFormChangePass>(*this);
-    FormConvert = std::make_unique<TFormConvert>(*this);
-    DM = std::make_unique<TDM>(settings.databasePassword, environment.inputLanguage);
-    FormFullScreen = std::make_unique<TFormFullScreen>(*this);
-    FormGallery = std::make_unique<TFormGallery>(*this);
-    FormImages = std::make_unique<TFormImages>(*this);
-    FormRestore = std::make_unique<TFormRestore>(*this);
-    FormMain = std::make_unique<TFormMain>(*this);
+    DM = std::make_unique<TDM>(settings.databasePassword);
+    FormLogin = std::make_unique<TFormLogin>(*DM, session, settings, environment.installation,
+                                             environment.today, environment.dialogs, environment.fileDialogs);
+    FormAB = std::make_unique<TFormAB>(session, settings, environment.installation, environment.dialogs,
+                                       environment.startScript, environment.installPackage);
+    FormAddCustomer =
+        std::make_unique<TFormAddCustomer>(*DM, session, environment.dialogs, environment.inputLanguage);
+    FormAddPicture = std::make_unique<TFormAddPicture>(*DM, session, environment.dialogs,
+                                                       environment.fileDialogs, environment.inputLanguage);
+    FormChangePass = std::make_unique<TFormChangePass>(*DM, environment.dialogs, environment.inputLanguage);
+    FormConvert = std::make_unique<TFormConvert>();
+    FormFullScreen = std::make_unique<TFormFullScreen>(environment.fileDialogs);
+    FormGallery = std::make_unique<TFormGallery>(*DM, session);
+    FormImages = std::make_unique<TFormImages>(*DM, session, environment.dialogs, environment.fileDialogs,
+                                               environment.inputLanguage);
+    FormRestore =
+        std::make_unique<TFormRestore>(*DM, environment.installation.dataFolder, settings.databasePassword,
+                                       environment.volumes, environment.dialogs);
+    FormMain = std::make_unique<TFormMain>(*DM, session, environment.dialogs, environment.inputLanguage);
+    connectWindows();
 }
 
 Program::~Program() = default;
 
+void Program::connectWindows() {
+    FormLogin->setConversionWindow(*FormConvert);
+    relay(FormLogin.get(), &TFormLogin::loggedIn, [this](const QString& typedPassword) {
+        FormChangePass->setLoginPassword(typedPassword);
+        FormMain->show();
+    });
+    relay(FormLogin.get(), &TFormLogin::activated, [this] { FormMain->setWindowTitle(programCaption); });
+    relay(FormLogin.get(), &TFormLogin::exitAsked, [this] { endProgram(); });
+
+    relay(FormMain.get(), &TFormMain::customerFormWanted,
+          [this](const CustomerFields& fields) { FormAddCustomer->openWith(fields); });
+    relay(FormMain.get(), &TFormMain::picturesWanted, [this](const QString& caption) {
+        FormImages->setWindowTitle(caption);
+        FormImages->showModal();
+    });
+    relay(FormMain.get(), &TFormMain::passwordChangeWanted, [this] { FormChangePass->showModal(); });
+    relay(FormMain.get(), &TFormMain::aboutWanted, [this] { FormAB->showModal(); });
+    relay(FormMain.get(), &TFormMain::backupWanted, [this] { FormRestore->showModal(); });
+    relay(FormMain.get(), &TFormMain::exitAsked, [this] { endProgram(); });
+    relay(FormAddCustomer.get(), &TFormAddCustomer::customerSaved, [this] { FormMain->View(); });
+
+    relay(FormImages.get(), &TFormImages::newPictureWanted, [this] {
+        FormAddPicture->prepareNew();
+        FormAddPicture->showModal();
+    });
+    relay(FormImages.get(), &TFormImages::pictureChangeWanted,
+          [this](const QString& description, const QByteArray& blob) {
+              FormAddPicture->prepareModify(description, blob);
+              FormAddPicture->showModal();
+          });
+    relay(FormImages.get(), &TFormImages::galleryWanted, [this] { FormGallery->open(); });
+    const auto showFullScreen = [this](const PictureView& source) { FormFullScreen->showPicture(source); };
+    relay(FormImages.get(), &TFormImages::fullScreenWanted, showFullScreen);
+    relay(FormAddPicture.get(), &TFormAddPicture::fullScreenWanted, showFullScreen);
+
+    relay(FormAB.get(), &TFormAB::makerPageWanted,
+          [this] { environment.openWebAddress(settings.makerWebAddress); });
+    relay(FormAB.get(), &TFormAB::exitAsked, [this] { endProgram(); });
+}
+
 void Program::endProgram() {
     ended_ = true;
-    if (FormMain)
-        FormMain->hide();
-    if (FormLogin)
-        FormLogin->hide();
+    FormMain->closeAtEnd();
+    FormLogin->closeAtEnd();
     QCoreApplication::exit(0);
 }

@@ -10,6 +10,7 @@
 #include "session/Installation.h"
 #include "session/SessionValues.h"
 #include "session/SystemSettings.h"
+#include "ui/ProgramCaption.h"
 #include "update/PackageInstaller.h"
 #include "update/ScriptLauncher.h"
 
@@ -29,9 +30,6 @@ class TFormLogin;
 class TFormMain;
 class TFormRestore;
 class Volumes;
-
-// The caption of the login window and of the main window.
-inline const QString programCaption = QStringLiteral("نرم افزار مديريت عکس");
 
 // What a run is given from outside: where its files are, today's date, the seams through which it
 // asks, informs and switches the input language, the drives it can back up to, and how it opens a web
@@ -55,8 +53,9 @@ struct Environment {
     std::function<bool(const QString& packagePath)> installPackage = startPackageInstaller;
 };
 
-// One run of the program: its session values and settings, and its windows and data module, each
-// created once, in a fixed order, the login window first. Windows reach one another through it.
+// One run of the program: its session values and settings, its data module, and its windows, each
+// created once, in a fixed order, the login window first. It connects what each window says happened
+// to what comes next, so that no window opens another.
 class Program {
 public:
     explicit Program(const Environment& environment);
@@ -68,13 +67,13 @@ public:
     SystemSettings settings;
     SessionValues session;
 
+    std::unique_ptr<TDM> DM;
     std::unique_ptr<TFormLogin> FormLogin;
     std::unique_ptr<TFormAB> FormAB;
     std::unique_ptr<TFormAddCustomer> FormAddCustomer;
     std::unique_ptr<TFormAddPicture> FormAddPicture;
     std::unique_ptr<TFormChangePass> FormChangePass;
     std::unique_ptr<TFormConvert> FormConvert;
-    std::unique_ptr<TDM> DM;
     std::unique_ptr<TFormFullScreen> FormFullScreen;
     std::unique_ptr<TFormGallery> FormGallery;
     std::unique_ptr<TFormImages> FormImages;
@@ -86,5 +85,7 @@ public:
     bool ended() const { return ended_; }
 
 private:
+    void connectWindows();
+
     bool ended_ = false;
 };

@@ -12,10 +12,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Program.h"
 #include "backup/BackupRestore.h"
-#include "session/UnitDM.h"
+#include "database/UnitDM.h"
 #include "ui/BarProgress.h"
+#include "ui/CommandButtons.h"
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
 #include "ui/Icons.h"
@@ -63,7 +63,13 @@ QHBoxLayout* rowIn(QWidget* box) {
 
 }  // namespace
 
-TFormRestore::TFormRestore(Program& program) : program_(program) {
+TFormRestore::TFormRestore(TDM& dm, const QString& dataFolder, const QString& databasePassword,
+                           Volumes& volumes, Dialogs& dialogs)
+    : dm_(dm),
+      dataFolder_(dataFolder),
+      databasePassword_(databasePassword),
+      volumes_(volumes),
+      dialogs_(dialogs) {
     setObjectName(QStringLiteral("FormRestore"));
     dressWindow(this, QStringLiteral("بازيابي و پشتيبانگيري اطلاعات"), QSize(715, 233));
     buildControls();
@@ -87,8 +93,7 @@ void TFormRestore::buildControls() {
         enterMovesOn->installEventFilter(this);
     connect(DriveComboBox1, &QComboBox::currentIndexChanged, this,
             [this] { guarded([this] { DriveComboBox1Change(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
+    connectClicks(this, {{BitBtn1, &TFormRestore::BitBtn1Click}, {BitBtn2, &TFormRestore::BitBtn2Click}});
     setBackButton(BitBtn2);
 }
 
@@ -143,10 +148,8 @@ QWidget* TFormRestore::buildGauge() {
 }
 
 QLayout* TFormRestore::buildButtons() {
-    BitBtn1 =
-        named(new QPushButton(commandIcon(CommandIcon::Confirm), QStringLiteral("تایید"), this), "BitBtn1");
-    BitBtn2 =
-        named(new QPushButton(commandIcon(CommandIcon::Cancel), QStringLiteral("انصراف"), this), "BitBtn2");
+    BitBtn1 = commandButton(this, "BitBtn1", CommandIcon::Confirm, QStringLiteral("تایید"));
+    BitBtn2 = commandButton(this, "BitBtn2", CommandIcon::Cancel, QStringLiteral("انصراف"));
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(BitBtn1);
@@ -162,11 +165,8 @@ void TFormRestore::listVolumes() {
     QString chosenRoot;
     if (logic_ && logic_->chosenVolume() >= 0)
         chosenRoot = logic_->volumeList()[logic_->chosenVolume()].root;
-    const Environment& environment = program_.environment;
-    logic_ = std::make_unique<BackupRestore>(environment.installation.dataFolder,
-                                             program_.DM->ADOConnection1.archiveName(),
-                                             program_.settings.databasePassword, environment.volumes,
-                                             *program_.DM, environment.dialogs, *progress_);
+    logic_ = std::make_unique<BackupRestore>(dataFolder_, dm_.ADOConnection1.archiveName(), databasePassword_,
+                                             volumes_, dm_, dialogs_, *progress_);
     const QList<Volume>& volumes = logic_->volumeList();
     const QSignalBlocker quiet(DriveComboBox1);
     DriveComboBox1->clear();

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 
 #include "ui/ModalWindow.h"
 
 class BackupRestore;
 class BarProgress;
-class Program;
+class Dialogs;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -15,13 +16,16 @@ class QLayout;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class TDM;
+class Volumes;
 
 // The backup and restore window, opened from the main window's exit command. It only presents
 // BackupRestore, which does the work.
 class TFormRestore : public ModalWindow {
     Q_OBJECT
 public:
-    explicit TFormRestore(Program& program);
+    TFormRestore(TDM& dm, const QString& dataFolder, const QString& databasePassword, Volumes& volumes,
+                 Dialogs& dialogs);
     ~TFormRestore() override;
 
     QFrame* GroupBox10;
@@ -52,7 +56,11 @@ private:
     QLayout* buildButtons();
     void listVolumes();
 
-    Program& program_;
+    TDM& dm_;
+    QString dataFolder_;
+    QString databasePassword_;
+    Volumes& volumes_;
+    Dialogs& dialogs_;
     std::unique_ptr<BarProgress> progress_;
     std::unique_ptr<BackupRestore> logic_;
 };

@@ -29,13 +29,13 @@
 #include "bench/support/OpenedArchive.h"
 #include "bench/support/SyntheticPhoto.h"
 #include "database/ArchiveFile.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PicturePreview.h"
 #include "pictures/PictureStore.h"
 #include "session/SystemSettings.h"
-#include "session/UnitDM.h"
 
 namespace {
 

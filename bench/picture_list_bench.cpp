@@ -29,11 +29,11 @@
 #include "bench/support/SyntheticArchive.h"
 #include "bench/support/SyntheticPhoto.h"
 #include "database/ArchiveFile.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PicturePreview.h"
 #include "pictures/UnitImages.h"
-#include "session/UnitDM.h"
 #include "session/UnitLogin.h"
 #include "ui/PictureView.h"
 

@@ -26,11 +26,11 @@
 #include "bench/support/EditorStore.h"
 #include "bench/support/SyntheticPhoto.h"
 #include "database/ArchiveFile.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PicturePreview.h"
-#include "session/UnitDM.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "bench/support/SyntheticPhoto.h"
 #include "database/ArchiveFile.h"
 #include "database/TrimmedText.h"
+#include "database/UnitDM.h"
 #include "pictures/FullPictureSource.h"
 #include "pictures/ListedPicture.h"
-#include "session/UnitDM.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PicturePreview.h"
 #include "session/SystemSettings.h"
-#include "session/UnitDM.h"
 
 namespace {
 

@@ -12,20 +12,14 @@
 
 #include "database/ArchiveFile.h"
 #include "database/Statement.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
-#include "session/InputLanguage.h"
 #include "session/SystemSettings.h"
-#include "session/UnitDM.h"
 
 namespace {
 
 constexpr int storedPictures = 200;
 constexpr int blobBytes = 1 << 20;
-
-class NoInputLanguage final : public InputLanguage {
-public:
-    void activate(const QString&) override {}
-};
 
 QByteArray randomBlob() {
     QByteArray blob(blobBytes, Qt::Uninitialized);
@@ -46,8 +40,7 @@ struct FilledArchive {
     }
 
     QTemporaryDir folder;
-    NoInputLanguage language;
-    TDM dm{SystemSettings().databasePassword, language};
+    TDM dm{SystemSettings().databasePassword};
     QByteArray blob = randomBlob();
 };
 

@@ -8,10 +8,10 @@
 
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PicturePreview.h"
-#include "session/UnitDM.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "cli/OpenArchive.h"
 #include "database/DatabaseError.h"
 #include "database/TrimmedText.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureDecoder.h"
 #include "pictures/PictureStore.h"
 #include "session/StartUp.h"
-#include "session/UnitDM.h"
 #include "solar/SolarDate.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "customers/CustomerEditor.h"
 
 #include "database/TrimmedText.h"
+#include "database/UnitDM.h"
 #include "session/SessionValues.h"
-#include "session/UnitDM.h"
 #include "ui/Dialogs.h"
 
 namespace {

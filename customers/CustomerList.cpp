@@ -4,8 +4,8 @@
 #include "database/LikePattern.h"
 #include "database/SqlDialect.h"
 #include "database/TrimmedText.h"
+#include "database/UnitDM.h"
 #include "session/SessionValues.h"
-#include "session/UnitDM.h"
 #include "ui/Dialogs.h"
 
 const QString kCustomerGone = QStringLiteral("اين مشتري ديگر وجود ندارد");

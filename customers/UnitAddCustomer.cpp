@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Program.h"
-#include "customers/UnitMain.h"
-#include "session/UnitDM.h"
+#include "session/InputLanguage.h"
+#include "session/SessionValues.h"
+#include "ui/CommandButtons.h"
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
 #include "ui/FieldEntry.h"
@@ -18,7 +18,9 @@
 #include "ui/Look.h"
 #include "ui/NumberFilter.h"
 
-TFormAddCustomer::TFormAddCustomer(Program& program) : program_(program) {
+TFormAddCustomer::TFormAddCustomer(TDM& dm, const SessionValues& session, Dialogs& dialogs,
+                                   InputLanguage& inputLanguage)
+    : dm_(dm), session_(session), dialogs_(dialogs), inputLanguage_(inputLanguage) {
     setObjectName(QStringLiteral("FormAddCustomer"));
     dressWindow(this, QString(), QSize(617, 170));
     buildControls();
@@ -47,7 +49,7 @@ void TFormAddCustomer::buildControls() {
     Edit3 = field("Edit3");
     Edit4 = field("Edit4");
     for (QLineEdit* persian : {Edit1, Edit2})
-        whenEntered(persian, [this] { program_.DM->Key_Fa(); });
+        whenEntered(persian, [this] { inputLanguage_.activatePersian(); });
     NumberFilter::install(Edit3);
     NumberFilter::install(Edit4);
 
@@ -61,26 +63,19 @@ void TFormAddCustomer::buildControls() {
     rows->addWidget(Label4, 1, 2);
     rows->addWidget(Edit4, 1, 3);
 
-    BitBtn1 = new QPushButton(commandIcon(CommandIcon::Save), QStringLiteral("ذخيره"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(commandIcon(CommandIcon::Cancel), QStringLiteral("انصراف"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* button : {BitBtn1, BitBtn2})
-        button->setAutoDefault(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
-    layout->addLayout(centredRow({BitBtn1, BitBtn2}));
+    BitBtn1 = commandButton(this, "BitBtn1", CommandIcon::Save, QStringLiteral("ذخيره"));
+    BitBtn2 = commandButton(this, "BitBtn2", CommandIcon::Cancel, QStringLiteral("انصراف"));
+    layOutFieldDialog(this, GroupBox1, BitBtn1, BitBtn2);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
+    connectClicks(this,
+                  {{BitBtn1, &TFormAddCustomer::BitBtn1Click}, {BitBtn2, &TFormAddCustomer::BitBtn2Click}});
     setBackButton(BitBtn2);
 }
 
 // The caption names the command that opened the window: new customer (`Flag` 1) or modify (`Flag` 2).
 void TFormAddCustomer::showEvent(QShowEvent* event) {
     ModalWindow::showEvent(event);
-    setWindowTitle(program_.session.Flag == 2 ? QStringLiteral("اصلاح اطلاعات مشتري")
-                                              : QStringLiteral("مشتري جديد"));
+    setWindowTitle(session_.Flag == 2 ? QStringLiteral("اصلاح اطلاعات مشتري") : QStringLiteral("مشتري جديد"));
     Edit1->setFocus();
 }
 
@@ -98,8 +93,16 @@ bool TFormAddCustomer::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+void TFormAddCustomer::openWith(const CustomerFields& fields) {
+    Edit1->setText(fields.name);
+    Edit2->setText(fields.family);
+    Edit3->setText(fields.phone);
+    Edit4->setText(fields.mobail);
+    showModal();
+}
+
 void TFormAddCustomer::BitBtn1Click() {
-    CustomerEditor editor(*program_.DM, program_.session, program_.environment.dialogs);
+    CustomerEditor editor(dm_, session_, dialogs_);
     switch (editor.Save({Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text()})) {
         case CustomerEditor::Refusal::MobileField:
             Edit4->setFocus();
@@ -110,7 +113,7 @@ void TFormAddCustomer::BitBtn1Click() {
             break;
         case CustomerEditor::Refusal::None:
             closeWindow();
-            program_.FormMain->View();
+            emit customerSaved();
             break;
     }
 }

@@ -3,17 +3,20 @@
 #include "customers/CustomerEditor.h"
 #include "ui/ModalWindow.h"
 
-class Program;
+class Dialogs;
+class InputLanguage;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct SessionValues;
+class TDM;
 
 // The customer editor: a new customer, or a change to the one selected in the main window.
 class TFormAddCustomer : public ModalWindow {
     Q_OBJECT
 public:
-    explicit TFormAddCustomer(Program& program);
+    TFormAddCustomer(TDM& dm, const SessionValues& session, Dialogs& dialogs, InputLanguage& inputLanguage);
 
     QGroupBox* GroupBox1;
     QLabel* Label1;
@@ -27,8 +30,14 @@ public:
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
 
+    // Opens the window modally with the fields of a new or the chosen customer.
+    void openWith(const CustomerFields& fields);
+
     void BitBtn1Click();
     void BitBtn2Click();
+
+signals:
+    void customerSaved();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,5 +46,8 @@ protected:
 private:
     void buildControls();
 
-    Program& program_;
+    TDM& dm_;
+    const SessionValues& session_;
+    Dialogs& dialogs_;
+    InputLanguage& inputLanguage_;
 };

@@ -10,12 +10,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Program.h"
-#include "backup/UnitRestore.h"
-#include "customers/UnitAddCustomer.h"
-#include "pictures/UnitImages.h"
-#include "session/UnitChangePass.h"
-#include "session/UnitDM.h"
+#include "database/UnitDM.h"
+#include "session/InputLanguage.h"
+#include "ui/CommandButtons.h"
 #include "ui/DataSource.h"
 #include "ui/Dialogs.h"
 #include "ui/EnterKey.h"
@@ -24,10 +21,10 @@
 #include "ui/Icons.h"
 #include "ui/Look.h"
 #include "ui/PictureButton.h"
-#include "update/UnitAB.h"
+#include "ui/ProgramCaption.h"
 
-TFormMain::TFormMain(Program& program)
-    : program_(program), list_(*program.DM, program.session, program.environment.dialogs) {
+TFormMain::TFormMain(TDM& dm, SessionValues& session, Dialogs& dialogs, InputLanguage& inputLanguage)
+    : dm_(dm), inputLanguage_(inputLanguage), list_(dm, session, dialogs) {
     setObjectName(QStringLiteral("FormMain"));
     dressWindow(this, programCaption, QSize(1017, 586));
     buildControls();
@@ -54,16 +51,13 @@ void TFormMain::buildControls() {
     sSpeedButton1 = pictureButton(this, "sSpeedButton1", commandIcon(CommandIcon::Exit),
                                   QStringLiteral("خروج از برنامه"));
 
-    auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(Label1);
-    searchRow->addWidget(Edit1, 1);
-    for (QToolButton* button : {sSpeedButton2, sSpeedButton3, sSpeedButton4, sSpeedButton5, sSpeedButton7,
-                                sSpeedButton6, sSpeedButton1})
-        searchRow->addWidget(button);
+    QHBoxLayout* searchRow = commandRow(Label1, Edit1,
+                                        {sSpeedButton2, sSpeedButton3, sSpeedButton4, sSpeedButton5,
+                                         sSpeedButton7, sSpeedButton6, sSpeedButton1});
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DataSource1 = new DataSource(program_.DM->Query_Customer,
+    DataSource1 = new DataSource(dm_.Query_Customer,
                                  {{QStringLiteral("name"), QStringLiteral("نام"), 310},
                                   {QStringLiteral("family"), QStringLiteral("فاميلي"), 309},
                                   {QStringLiteral("phone"), QStringLiteral("تلفن"), 171},
@@ -79,21 +73,14 @@ void TFormMain::buildControls() {
     Edit1->installEventFilter(this);
     whenEntered(Edit1, [this] { Edit1Enter(); });
     DBGrid1->installEventFilter(this);
-    connect(sSpeedButton2, &QToolButton::clicked, this,
-            [this] { guarded([this] { sSpeedButton2Click(); }); });
-    connect(sSpeedButton3, &QToolButton::clicked, this,
-            [this] { guarded([this] { sSpeedButton3Click(); }); });
-    connect(sSpeedButton4, &QToolButton::clicked, this,
-            [this] { guarded([this] { sSpeedButton4Click(); }); });
-    connect(sSpeedButton5, &QToolButton::clicked, this,
-            [this] { guarded([this] { sSpeedButton5Click(); }); });
+    connectClicks(this, {{sSpeedButton2, &TFormMain::sSpeedButton2Click},
+                         {sSpeedButton3, &TFormMain::sSpeedButton3Click},
+                         {sSpeedButton4, &TFormMain::sSpeedButton4Click},
+                         {sSpeedButton5, &TFormMain::sSpeedButton5Click},
+                         {sSpeedButton7, &TFormMain::sSpeedButton7Click},
+                         {sSpeedButton6, &TFormMain::sSpeedButton6Click},
+                         {sSpeedButton1, &TFormMain::sSpeedButton1Click}});
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
-    connect(sSpeedButton7, &QToolButton::clicked, this,
-            [this] { guarded([this] { sSpeedButton7Click(); }); });
-    connect(sSpeedButton6, &QToolButton::clicked, this,
-            [this] { guarded([this] { sSpeedButton6Click(); }); });
-    connect(sSpeedButton1, &QToolButton::clicked, this,
-            [this] { guarded([this] { sSpeedButton1Click(); }); });
 }
 
 // The list is loaded when the window is first shown after the login; coming back to it from another
@@ -123,7 +110,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormMain::Edit1Enter() {
-    program_.DM->Key_Fa();
+    inputLanguage_.activatePersian();
 }
 
 void TFormMain::Edit1KeyPress(QKeyEvent* event) {
@@ -135,22 +122,13 @@ void TFormMain::Edit1KeyUp() {
     list_.Search(Edit1->text());
 }
 
-void TFormMain::openEditor(const CustomerFields& fields) {
-    TFormAddCustomer& editor = *program_.FormAddCustomer;
-    editor.Edit1->setText(fields.name);
-    editor.Edit2->setText(fields.family);
-    editor.Edit3->setText(fields.phone);
-    editor.Edit4->setText(fields.mobail);
-    editor.showModal();
-}
-
 void TFormMain::sSpeedButton2Click() {
-    openEditor(list_.New());
+    emit customerFormWanted(list_.New());
 }
 
 void TFormMain::sSpeedButton3Click() {
     if (const std::optional<CustomerFields> fields = list_.Loadedit())
-        openEditor(*fields);
+        emit customerFormWanted(*fields);
 }
 
 void TFormMain::sSpeedButton4Click() {
@@ -158,10 +136,8 @@ void TFormMain::sSpeedButton4Click() {
 }
 
 void TFormMain::Loadimg() {
-    if (const std::optional<QString> caption = list_.Loadimg()) {
-        program_.FormImages->setWindowTitle(*caption);
-        program_.FormImages->showModal();
-    }
+    if (const std::optional<QString> caption = list_.Loadimg())
+        emit picturesWanted(*caption);
 }
 
 void TFormMain::sSpeedButton5Click() {
@@ -178,11 +154,11 @@ void TFormMain::DBGrid1KeyPress(QKeyEvent* event) {
 }
 
 void TFormMain::sSpeedButton7Click() {
-    program_.FormChangePass->showModal();
+    emit passwordChangeWanted();
 }
 
 void TFormMain::sSpeedButton6Click() {
-    program_.FormAB->showModal();
+    emit aboutWanted();
 }
 
 void TFormMain::sSpeedButton1Click() {
@@ -190,18 +166,23 @@ void TFormMain::sSpeedButton1Click() {
         case CustomerList::Exit::Stay:
             return;
         case CustomerList::Exit::BackUpThenEnd:
-            program_.FormRestore->showModal();
-            program_.endProgram();
+            emit backupWanted();
+            emit exitAsked();
             return;
         case CustomerList::Exit::End:
-            program_.endProgram();
+            emit exitAsked();
     }
+}
+
+void TFormMain::closeAtEnd() {
+    ended_ = true;
+    hide();
 }
 
 // The exit command is the way out: the window manager's close (its close box, Alt+F4) asks the exit
 // questions too, once this event has returned, and the program ends the window if the operator agrees.
 void TFormMain::closeEvent(QCloseEvent* event) {
-    if (program_.ended()) {
+    if (ended_) {
         event->accept();
         return;
     }

@@ -5,18 +5,21 @@
 #include "customers/CustomerList.h"
 
 class DataSource;
-class Program;
+class Dialogs;
+class InputLanguage;
 class QLabel;
 class QLineEdit;
 class QTableView;
 class QToolButton;
+struct SessionValues;
+class TDM;
 
 // The main window: the customer list with its search and the commands, the operator's working place
 // after the login until the program ends.
 class TFormMain : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormMain(Program& program);
+    TFormMain(TDM& dm, SessionValues& session, Dialogs& dialogs, InputLanguage& inputLanguage);
 
     QLabel* Label1;
     QLineEdit* Edit1;
@@ -30,7 +33,7 @@ public:
     QTableView* DBGrid1;
     DataSource* DataSource1;
 
-    // The default listing; the customer editor calls it after a save.
+    // The default listing; again after the customer editor saves.
     void View();
     // The selected customer's pictures.
     void Loadimg();
@@ -48,6 +51,19 @@ public:
     void sSpeedButton6Click();
     void sSpeedButton1Click();
 
+    // The run ends: the window hides, and from now on it may close.
+    void closeAtEnd();
+
+signals:
+    // The customer editor, filled with a new or the selected customer's fields.
+    void customerFormWanted(const CustomerFields& fields);
+    // The selected customer's pictures, under the caption that names the customer.
+    void picturesWanted(const QString& caption);
+    void passwordChangeWanted();
+    void aboutWanted();
+    void backupWanted();
+    void exitAsked();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -55,9 +71,10 @@ protected:
 
 private:
     void buildControls();
-    void openEditor(const CustomerFields& fields);
 
-    Program& program_;
+    TDM& dm_;
+    InputLanguage& inputLanguage_;
     CustomerList list_;
     bool viewed_ = false;
+    bool ended_ = false;
 };

@@ -15,7 +15,7 @@ const QString kPleaseWait = QStringLiteral("در حال تبديل ديتابي�
 
 }  // namespace
 
-TFormConvert::TFormConvert(Program&) {
+TFormConvert::TFormConvert() {
     setObjectName(QStringLiteral("FormConvert"));
     dressWindow(this, kCaption, QSize(400, 110));
     Label1 = new QLabel(kPleaseWait, this);

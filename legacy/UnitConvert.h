@@ -6,7 +6,6 @@
 #include "legacy/LegacyConversion.h"
 #include "ui/ModalWindow.h"
 
-class Program;
 class QLabel;
 class QProgressBar;
 
@@ -15,7 +14,7 @@ class QProgressBar;
 class TFormConvert : public ModalWindow, public ProgressWindow {
     Q_OBJECT
 public:
-    explicit TFormConvert(Program& program);
+    TFormConvert();
 
     QLabel* Label1;
     QProgressBar* ProgressBar1;

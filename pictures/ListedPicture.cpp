@@ -1,10 +1,10 @@
 #include "pictures/ListedPicture.h"
 
 #include "database/TrimmedText.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/FullPictureSource.h"
 #include "session/SessionValues.h"
-#include "session/UnitDM.h"
 
 QByteArray readListedPicture(TDM& dm, SessionValues& session) {
     const Query& list = dm.Query_imageinfo;

@@ -4,10 +4,10 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "database/DatabaseError.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PicturePreview.h"
 #include "pictures/PictureWorkers.h"
-#include "session/UnitDM.h"
 
 MissingPreviews::MissingPreviews(TDM& dm, QObject* parent) : QObject(parent), dm_(dm) {}
 

@@ -7,13 +7,13 @@
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
 #include "database/TrimmedText.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/FileSize.h"
 #include "pictures/PictureList.h"
 #include "pictures/PictureStore.h"
 #include "pictures/PictureWorkers.h"
 #include "session/SessionValues.h"
-#include "session/UnitDM.h"
 #include "ui/Dialogs.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include "database/LetterForms.h"
 #include "database/LikePattern.h"
 #include "database/TrimmedText.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "database/YearlyTable.h"
 #include "session/SessionValues.h"
-#include "session/UnitDM.h"
 #include "ui/Dialogs.h"
 
 const QString kPictureGone = QStringLiteral("اين عکس ديگر وجود ندارد");

@@ -9,14 +9,13 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "app/Program.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureEditor.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PictureStore.h"
 #include "pictures/PictureWorkers.h"
-#include "pictures/UnitFullScreen.h"
-#include "session/UnitDM.h"
+#include "session/InputLanguage.h"
+#include "ui/CommandButtons.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorHandler.h"
 #include "ui/FieldEntry.h"
@@ -33,7 +32,13 @@ constexpr int kBarDelayMs = 300;
 
 }  // namespace
 
-TFormAddPicture::TFormAddPicture(Program& program) : program_(program) {
+TFormAddPicture::TFormAddPicture(TDM& dm, SessionValues& session, Dialogs& dialogs, FileDialogs& fileDialogs,
+                                 InputLanguage& inputLanguage)
+    : dm_(dm),
+      session_(session),
+      dialogs_(dialogs),
+      fileDialogs_(fileDialogs),
+      inputLanguage_(inputLanguage) {
     setObjectName(QStringLiteral("FormAddPicture"));
     dressWindow(this, QString(), QSize(760, 560));
     buildControls();
@@ -49,7 +54,7 @@ void TFormAddPicture::buildControls() {
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    whenEntered(Edit1, [this] { program_.DM->Key_Fa(); });
+    whenEntered(Edit1, [this] { inputLanguage_.activatePersian(); });
     sSpeedButton2 =
         pictureButton(this, "sSpeedButton2", commandIcon(CommandIcon::Browse), QStringLiteral("افزودن"));
     sSpeedButton7 =
@@ -60,11 +65,8 @@ void TFormAddPicture::buildControls() {
         pictureButton(this, "sSpeedButton1", commandIcon(CommandIcon::Back), QStringLiteral("بازگشت"));
 
     // Right to left: the label at the right edge, then the box, then add, store, clear and back.
-    auto* descriptionRow = new QHBoxLayout;
-    descriptionRow->addWidget(Label1);
-    descriptionRow->addWidget(Edit1, 1);
-    for (QToolButton* button : {sSpeedButton2, sSpeedButton7, sSpeedButton4, sSpeedButton1})
-        descriptionRow->addWidget(button);
+    QHBoxLayout* descriptionRow =
+        commandRow(Label1, Edit1, {sSpeedButton2, sSpeedButton7, sSpeedButton4, sSpeedButton1});
 
     ImageEnDBVect1 = new PictureView(this);
     ImageEnDBVect1->setObjectName(QStringLiteral("ImageEnDBVect1"));
@@ -90,14 +92,10 @@ void TFormAddPicture::buildControls() {
     layout->addWidget(ImageEnDBVect1, 1);
     layout->addWidget(storeBar);
 
-    connect(sSpeedButton2, &QToolButton::clicked, this,
-            [this] { guarded([this] { sSpeedButton2Click(); }); });
-    connect(sSpeedButton7, &QToolButton::clicked, this,
-            [this] { guarded([this] { sSpeedButton7Click(); }); });
-    connect(sSpeedButton4, &QToolButton::clicked, this,
-            [this] { guarded([this] { sSpeedButton4Click(); }); });
-    connect(sSpeedButton1, &QToolButton::clicked, this,
-            [this] { guarded([this] { sSpeedButton1Click(); }); });
+    connectClicks(this, {{sSpeedButton2, &TFormAddPicture::sSpeedButton2Click},
+                         {sSpeedButton7, &TFormAddPicture::sSpeedButton7Click},
+                         {sSpeedButton4, &TFormAddPicture::sSpeedButton4Click},
+                         {sSpeedButton1, &TFormAddPicture::sSpeedButton1Click}});
     setBackButton(sSpeedButton1);
 }
 
@@ -145,8 +143,7 @@ void TFormAddPicture::prepareModify(const QString& description, const QByteArray
 
 // The file is decoded on a worker thread; a large photo takes about a second.
 void TFormAddPicture::sSpeedButton2Click() {
-    const QString path =
-        program_.environment.fileDialogs.openFile(PictureFile::openDialogFilter(), chosenPath_);
+    const QString path = fileDialogs_.openFile(PictureFile::openDialogFilter(), chosenPath_);
     if (path.isEmpty())
         return;
     chosenPath_ = path;
@@ -157,7 +154,7 @@ void TFormAddPicture::sSpeedButton2Click() {
 // A file that cannot be read leaves the view as it was, shown or hidden.
 void TFormAddPicture::showLoaded(const std::optional<LoadedPicture>& loaded) {
     if (!loaded) {
-        program_.environment.dialogs.inform(QStringLiteral("خطا در باز کردن فايل تصوير"));
+        dialogs_.inform(QStringLiteral("خطا در باز کردن فايل تصوير"));
         return;
     }
     ImageEnDBVect1->showPicture(loaded->picture);
@@ -169,7 +166,7 @@ void TFormAddPicture::showLoaded(const std::optional<LoadedPicture>& loaded) {
 }
 
 void TFormAddPicture::sSpeedButton7Click() {
-    PictureEditor editor(*program_.DM, program_.session, program_.environment.dialogs);
+    PictureEditor editor(dm_, session_, dialogs_);
     const EditorContents contents{Edit1->text(), Clk,  !ImageEnDBVect1->isHidden(), ImageEnDBVect1->picture(),
                                   chosenPath_,   blob_};
     whileWorking(editor.Store(contents, *this), [this](PictureEditor::Next next) {
@@ -223,9 +220,9 @@ void TFormAddPicture::sSpeedButton1Click() {
 }
 
 void TFormAddPicture::saveAsFileClick() {
-    saveAsFile(*ImageEnDBVect1, program_.environment.fileDialogs);
+    saveAsFile(*ImageEnDBVect1, fileDialogs_);
 }
 
 void TFormAddPicture::fullScreenClick() {
-    program_.FormFullScreen->showPicture(*ImageEnDBVect1);
+    emit fullScreenWanted(*ImageEnDBVect1);
 }

@@ -9,13 +9,19 @@
 #include "pictures/PictureStore.h"
 #include "ui/ModalWindow.h"
 
+Q_MOC_INCLUDE("ui/PictureView.h")
+
+class Dialogs;
+class FileDialogs;
+class InputLanguage;
 class PictureView;
-class Program;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QToolButton;
+struct SessionValues;
+class TDM;
 
 // The picture editor: a new picture for the customer whose pictures are listed (`Flag2` = 1), or a new
 // picture and description for the listed record `ID_info` (`Flag2` = 2). The picture list prepares it
@@ -23,7 +29,8 @@ class QToolButton;
 class TFormAddPicture : public ModalWindow {
     Q_OBJECT
 public:
-    explicit TFormAddPicture(Program& program);
+    TFormAddPicture(TDM& dm, SessionValues& session, Dialogs& dialogs, FileDialogs& fileDialogs,
+                    InputLanguage& inputLanguage);
 
     QLabel* Label1;
     QLineEdit* Edit1;
@@ -51,6 +58,9 @@ public:
     void saveAsFileClick();
     void fullScreenClick();
 
+signals:
+    void fullScreenWanted(const PictureView& source);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -62,7 +72,11 @@ private:
     void whileWorking(QFuture<Result> work, Then then);
     void setWorking(bool working);
 
-    Program& program_;
+    TDM& dm_;
+    SessionValues& session_;
+    Dialogs& dialogs_;
+    FileDialogs& fileDialogs_;
+    InputLanguage& inputLanguage_;
     // The file last chosen in the open dialog: where the dialog starts and what the size question
     // measures, for the rest of the run.
     QString chosenPath_;

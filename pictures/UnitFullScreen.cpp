@@ -5,12 +5,11 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/Program.h"
 #include "ui/ErrorHandler.h"
 #include "ui/PictureView.h"
 #include "ui/SaveAsFile.h"
 
-TFormFullScreen::TFormFullScreen(Program& program) : program_(program) {
+TFormFullScreen::TFormFullScreen(FileDialogs& fileDialogs) : fileDialogs_(fileDialogs) {
     setObjectName(QStringLiteral("FormFullScreen"));
     dressWindow(this, QStringLiteral("نمايش تصوير بصورت تمام صفحه"), QSize(800, 600),
                 TitleButtons::CloseOnly);
@@ -45,7 +44,7 @@ void TFormFullScreen::showPicture(const PictureView& source) {
 }
 
 void TFormFullScreen::saveAsFileClick() {
-    saveAsFile(*ImageEnDBVect1, program_.environment.fileDialogs);
+    saveAsFile(*ImageEnDBVect1, fileDialogs_);
 }
 
 void TFormFullScreen::showEvent(QShowEvent* event) {

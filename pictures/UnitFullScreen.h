@@ -2,8 +2,8 @@
 
 #include "ui/ModalWindow.h"
 
+class FileDialogs;
 class PictureView;
-class Program;
 class QMenu;
 
 // A shown picture at full size over the screen's work area, with scroll bars when it is larger; its
@@ -11,7 +11,7 @@ class QMenu;
 class TFormFullScreen : public ModalWindow {
     Q_OBJECT
 public:
-    explicit TFormFullScreen(Program& program);
+    explicit TFormFullScreen(FileDialogs& fileDialogs);
 
     PictureView* ImageEnDBVect1;
     QMenu* PopupMenu1;
@@ -27,5 +27,5 @@ protected:
 private:
     void fillWorkArea();
 
-    Program& program_;
+    FileDialogs& fileDialogs_;
 };

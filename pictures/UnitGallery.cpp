@@ -6,10 +6,11 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/Program.h"
+#include "database/UnitDM.h"
 #include "pictures/GalleryLayout.h"
 #include "pictures/ListedPicture.h"
-#include "session/UnitDM.h"
+#include "session/SessionValues.h"
+#include "ui/CommandButtons.h"
 #include "ui/ErrorHandler.h"
 #include "ui/Icons.h"
 #include "ui/PictureButton.h"
@@ -22,7 +23,7 @@ constexpr int kButtonsTop = 8;
 
 }  // namespace
 
-TFormGallery::TFormGallery(Program& program) : program_(program) {
+TFormGallery::TFormGallery(TDM& dm, SessionValues& session) : dm_(dm), session_(session) {
     setObjectName(QStringLiteral("FormGallery"));
 
     ImageEnDBVect1 = new PictureView(this);
@@ -62,13 +63,13 @@ void TFormGallery::buildButtons() {
     btn1 = button("btn1", CommandIcon::Last, QStringLiteral("رديف آخر"));
     btn4->hide();
 
-    const std::pair<QToolButton*, void (TFormGallery::*)()> handlers[] = {
-        {btn1, &TFormGallery::btn1Click}, {btn2, &TFormGallery::btn2Click}, {btn3, &TFormGallery::btn3Click},
-        {btn4, &TFormGallery::btn4Click}, {btn5, &TFormGallery::btn5Click}, {btn6, &TFormGallery::btn6Click},
-        {btn7, &TFormGallery::btn7Click}};
-    for (const auto& [control, handler] : handlers)
-        connect(control, &QToolButton::clicked, this,
-                [this, method = handler] { guarded([&] { (this->*method)(); }); });
+    connectClicks(this, {{btn1, &TFormGallery::btn1Click},
+                         {btn2, &TFormGallery::btn2Click},
+                         {btn3, &TFormGallery::btn3Click},
+                         {btn4, &TFormGallery::btn4Click},
+                         {btn5, &TFormGallery::btn5Click},
+                         {btn6, &TFormGallery::btn6Click},
+                         {btn7, &TFormGallery::btn7Click}});
     setBackButton(btn7);
 }
 
@@ -81,7 +82,7 @@ void TFormGallery::open() {
     btn4->hide();
     ImageEnDBVect1->Clear();
     ImageEnDBVect1->setZoom(100.0);
-    program_.DM->Query_imageinfo.First();
+    dm_.Query_imageinfo.First();
     LoadImageGallery();
     showModal();
 }
@@ -102,12 +103,12 @@ void TFormGallery::LoadImageGallery() {
 // The slide made ready for the current row, else the row's picture read now.
 ListedPicture TFormGallery::currentSlide() {
     std::optional<ListedPicture> prepared = std::exchange(nextSlide_, std::nullopt);
-    const Query& list = program_.DM->Query_imageinfo;
+    const Query& list = dm_.Query_imageinfo;
     if (prepared && prepared->ID == list.FieldByName(QStringLiteral("ID")).toInt()) {
-        program_.session.ID_info = prepared->ID;
+        session_.ID_info = prepared->ID;
         return *prepared;
     }
-    return listedPicture(*program_.DM, program_.session);
+    return listedPicture(dm_, session_);
 }
 
 // Once the shown slide is painted: the next slide's preview is read on this thread.
@@ -120,16 +121,16 @@ void TFormGallery::prepareNextSlideLater() {
 void TFormGallery::prepareNextSlide() {
     if (!Timer1->isActive())
         return;
-    const Query& list = program_.DM->Query_imageinfo;
+    const Query& list = dm_.Query_imageinfo;
     const int nextRow = list.RecNo();
     if (nextRow >= list.RecordCount())
         return;
-    nextSlide_ = listedPictureAt(*program_.DM, nextRow);
+    nextSlide_ = listedPictureAt(dm_, nextRow);
     nextSlide_->full.decoded();
 }
 
 void TFormGallery::Timer1Timer() {
-    Query& list = program_.DM->Query_imageinfo;
+    Query& list = dm_.Query_imageinfo;
     if (list.Eof()) {
         Timer1->stop();
         closeWindow();
@@ -140,12 +141,12 @@ void TFormGallery::Timer1Timer() {
 }
 
 void TFormGallery::btn1Click() {
-    program_.DM->Query_imageinfo.Last();
+    dm_.Query_imageinfo.Last();
     LoadImageGallery();
 }
 
 void TFormGallery::btn2Click() {
-    program_.DM->Query_imageinfo.Next();
+    dm_.Query_imageinfo.Next();
     LoadImageGallery();
 }
 
@@ -163,12 +164,12 @@ void TFormGallery::btn4Click() {
 }
 
 void TFormGallery::btn5Click() {
-    program_.DM->Query_imageinfo.Prior();
+    dm_.Query_imageinfo.Prior();
     LoadImageGallery();
 }
 
 void TFormGallery::btn6Click() {
-    program_.DM->Query_imageinfo.First();
+    dm_.Query_imageinfo.First();
     LoadImageGallery();
 }
 

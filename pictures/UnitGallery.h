@@ -6,9 +6,10 @@
 #include "ui/ModalWindow.h"
 
 class PictureView;
-class Program;
 class QTimer;
 class QToolButton;
+struct SessionValues;
+class TDM;
 
 // The slideshow over the shared picture list: one picture at a time at full size, buttons to step
 // through the list, and a timed show that closes the window after the last picture. It moves the
@@ -16,7 +17,7 @@ class QToolButton;
 class TFormGallery : public ModalWindow {
     Q_OBJECT
 public:
-    explicit TFormGallery(Program& program);
+    TFormGallery(TDM& dm, SessionValues& session);
 
     PictureView* ImageEnDBVect1;
     QToolButton* btn1;
@@ -51,6 +52,7 @@ private:
     void prepareNextSlideLater();
     void prepareNextSlide();
 
-    Program& program_;
+    TDM& dm_;
+    SessionValues& session_;
     std::optional<ListedPicture> nextSlide_;  // the next row's slide, while the slideshow runs
 };

@@ -11,12 +11,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/Program.h"
+#include "database/UnitDM.h"
 #include "pictures/MissingPreviews.h"
-#include "pictures/UnitAddPicture.h"
-#include "pictures/UnitFullScreen.h"
-#include "pictures/UnitGallery.h"
-#include "session/UnitDM.h"
+#include "session/InputLanguage.h"
+#include "ui/CommandButtons.h"
 #include "ui/DataSource.h"
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
@@ -54,10 +52,13 @@ bool isHomeOrEndPress(const QEvent* event) {
 
 }  // namespace
 
-TFormImages::TFormImages(Program& program)
-    : program_(program),
-      list_(*program.DM, program.session, program.environment.dialogs),
-      missingPreviews_(new MissingPreviews(*program.DM, this)) {
+TFormImages::TFormImages(TDM& dm, SessionValues& session, Dialogs& dialogs, FileDialogs& fileDialogs,
+                         InputLanguage& inputLanguage)
+    : dm_(dm),
+      fileDialogs_(fileDialogs),
+      inputLanguage_(inputLanguage),
+      list_(dm, session, dialogs),
+      missingPreviews_(new MissingPreviews(dm, this)) {
     setObjectName(QStringLiteral("FormImages"));
     dressWindow(this, QStringLiteral("مديريت عکس"), QSize(1000, 620));
     buildControls();
@@ -79,15 +80,12 @@ void TFormImages::buildControls() {
         pictureButton(this, "sSpeedButton5", commandIcon(CommandIcon::Slideshow), QStringLiteral("گالري"));
     sSpeedButton1 =
         pictureButton(this, "sSpeedButton1", commandIcon(CommandIcon::Back), QStringLiteral("بازگشت"));
-    auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(Label1);
-    searchRow->addWidget(Edit1, 1);
-    for (QToolButton* button : {sSpeedButton2, sSpeedButton3, sSpeedButton4, sSpeedButton5, sSpeedButton1})
-        searchRow->addWidget(button);
+    QHBoxLayout* searchRow = commandRow(
+        Label1, Edit1, {sSpeedButton2, sSpeedButton3, sSpeedButton4, sSpeedButton5, sSpeedButton1});
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DataSource1 = new DataSource(program_.DM->Query_imageinfo,
+    DataSource1 = new DataSource(dm_.Query_imageinfo,
                                  {{QStringLiteral("DDate"), QStringLiteral("تاريخ"), 100},
                                   {QStringLiteral("Description"), QStringLiteral("توضيحات"), 400}},
                                  this);
@@ -117,20 +115,15 @@ void TFormImages::buildControls() {
     layout->addLayout(body, 1);
 
     Edit1->installEventFilter(this);
-    whenEntered(Edit1, [this] { program_.DM->Key_Fa(); });
+    whenEntered(Edit1, [this] { inputLanguage_.activatePersian(); });
     DBGrid1->installEventFilter(this);
     connect(DBGrid1, &QTableView::clicked, this, [this] { guarded([this] { DBGrid1CellClick(); }); });
-    connect(sSpeedButton1, &QToolButton::clicked, this,
-            [this] { guarded([this] { sSpeedButton1Click(); }); });
+    connectClicks(this, {{sSpeedButton1, &TFormImages::sSpeedButton1Click},
+                         {sSpeedButton2, &TFormImages::sSpeedButton2Click},
+                         {sSpeedButton3, &TFormImages::sSpeedButton3Click},
+                         {sSpeedButton4, &TFormImages::sSpeedButton4Click},
+                         {sSpeedButton5, &TFormImages::sSpeedButton5Click}});
     setBackButton(sSpeedButton1);
-    connect(sSpeedButton2, &QToolButton::clicked, this,
-            [this] { guarded([this] { sSpeedButton2Click(); }); });
-    connect(sSpeedButton3, &QToolButton::clicked, this,
-            [this] { guarded([this] { sSpeedButton3Click(); }); });
-    connect(sSpeedButton4, &QToolButton::clicked, this,
-            [this] { guarded([this] { sSpeedButton4Click(); }); });
-    connect(sSpeedButton5, &QToolButton::clicked, this,
-            [this] { guarded([this] { sSpeedButton5Click(); }); });
     connect(N1, &QAction::triggered, this, [this] { guarded([this] { N1Click(); }); });
     connect(N2, &QAction::triggered, this, [this] { guarded([this] { N2Click(); }); });
 }
@@ -217,10 +210,8 @@ void TFormImages::sSpeedButton1Click() {
 }
 
 void TFormImages::sSpeedButton2Click() {
-    TFormAddPicture& editor = *program_.FormAddPicture;
     list_.prepareNew();
-    editor.prepareNew();
-    editor.showModal();
+    emit newPictureWanted();
     LoadImage();
 }
 
@@ -228,9 +219,7 @@ void TFormImages::sSpeedButton3Click() {
     const std::optional<PictureList::Modification> modification = list_.prepareModify();
     if (!modification)
         return;
-    TFormAddPicture& editor = *program_.FormAddPicture;
-    editor.prepareModify(modification->description, modification->blob);
-    editor.showModal();
+    emit pictureChangeWanted(modification->description, modification->blob);
     list_.afterModify();
     LoadImage();
 }
@@ -242,13 +231,13 @@ void TFormImages::sSpeedButton4Click() {
 
 void TFormImages::sSpeedButton5Click() {
     if (!list_.IsEmpty())
-        program_.FormGallery->open();
+        emit galleryWanted();
 }
 
 void TFormImages::N1Click() {
-    saveAsFile(*ImageEnDBVect1, program_.environment.fileDialogs);
+    saveAsFile(*ImageEnDBVect1, fileDialogs_);
 }
 
 void TFormImages::N2Click() {
-    program_.FormFullScreen->showPicture(*ImageEnDBVect1);
+    emit fullScreenWanted(*ImageEnDBVect1);
 }

@@ -1,12 +1,19 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 #include "pictures/PictureList.h"
 #include "ui/ModalWindow.h"
 
+Q_MOC_INCLUDE("ui/PictureView.h")
+
 class DataSource;
+class Dialogs;
+class FileDialogs;
+class InputLanguage;
 class MissingPreviews;
 class PictureView;
-class Program;
 class QAction;
 class QGroupBox;
 class QImage;
@@ -15,13 +22,16 @@ class QLineEdit;
 class QMenu;
 class QTableView;
 class QToolButton;
+struct SessionValues;
+class TDM;
 
 // The pictures of one customer: their dates and descriptions, a preview of the selected one, a search
 // over every record, and the commands new, modify, delete, gallery, save as file and full screen.
 class TFormImages : public ModalWindow {
     Q_OBJECT
 public:
-    explicit TFormImages(Program& program);
+    TFormImages(TDM& dm, SessionValues& session, Dialogs& dialogs, FileDialogs& fileDialogs,
+                InputLanguage& inputLanguage);
 
     QLabel* Label1;
     QLineEdit* Edit1;
@@ -53,6 +63,14 @@ public:
     void N1Click();
     void N2Click();
 
+signals:
+    // The picture editor, empty for a new picture of the listed customer.
+    void newPictureWanted();
+    // The picture editor, with the selected record's description and stored picture.
+    void pictureChangeWanted(const QString& description, const QByteArray& blob);
+    void galleryWanted();
+    void fullScreenWanted(const PictureView& source);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -62,7 +80,9 @@ private:
     void pictureDecoded(const QImage& picture);
     void fitPreview();
 
-    Program& program_;
+    TDM& dm_;
+    FileDialogs& fileDialogs_;
+    InputLanguage& inputLanguage_;
     PictureList list_;
     MissingPreviews* missingPreviews_;
     qint32 awaitedID_ = 0;  // the record without a preview whose picture the preview box waits for

@@ -9,6 +9,10 @@ class InputLanguage {
 public:
     virtual ~InputLanguage() = default;
     virtual void activate(const QString& layoutIdentifier) = 0;
+
+    // The program's two input languages: Persian for names and descriptions, English for passwords.
+    void activatePersian() { activate(QStringLiteral("00000429")); }
+    void activateEnglish() { activate(QStringLiteral("000000409")); }
 };
 
 // Locks the XKB group whose layout is "ir" (Persian) or "us" (English) on the X11 display of the

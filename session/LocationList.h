@@ -3,13 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// What the login window's database-location list names when a login starts: item 0 ("Local")
-// selected means the local database; any other state (another item selected, or none) means the
-// list's text, whatever it holds: a server archive's name, a path or a URI.
-struct LocationChoice {
-    int selectedIndex = 0;
-    QString text;
-};
+#include "database/LocationChoice.h"
 
 // The items of the location list and its selection: "Local" always first, then the server archives
 // by name, then at most one path.

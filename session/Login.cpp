@@ -5,12 +5,12 @@
 #include "database/PasswordHash.h"
 #include "database/SchemaVersion.h"
 #include "database/TrimmedText.h"
+#include "database/UnitDM.h"
 #include "legacy/ArchiveConversion.h"
 #include "legacy/LegacyConversion.h"
 #include "session/LoginPassword.h"
 #include "session/PasswordScrambler.h"
 #include "session/RememberedLocation.h"
-#include "session/UnitDM.h"
 #include "ui/Dialogs.h"
 #include "ui/FileDialogs.h"
 

@@ -2,7 +2,7 @@
 
 #include "database/PasswordHash.h"
 #include "database/TrimmedText.h"
-#include "session/UnitDM.h"
+#include "database/UnitDM.h"
 
 void storeLoginPassword(TDM& dm, const QString& password) {
     Table& account = dm.Table_account;

@@ -8,17 +8,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Program.h"
 #include "session/ChangePassword.h"
-#include "session/UnitDM.h"
-#include "session/UnitLogin.h"
+#include "session/InputLanguage.h"
+#include "ui/CommandButtons.h"
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
 #include "ui/FieldEntry.h"
 #include "ui/Icons.h"
 #include "ui/Look.h"
 
-TFormChangePass::TFormChangePass(Program& program) : program_(program) {
+TFormChangePass::TFormChangePass(TDM& dm, Dialogs& dialogs, InputLanguage& inputLanguage)
+    : dm_(dm), dialogs_(dialogs), inputLanguage_(inputLanguage) {
     setObjectName(QStringLiteral("FormChangePass"));
     dressWindow(this, QStringLiteral("تغير کلمه عبور"), QSize(403, 217));
     buildControls();
@@ -37,7 +37,7 @@ void TFormChangePass::buildControls() {
         field->setEchoMode(QLineEdit::Password);
         field->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
         field->installEventFilter(this);
-        whenEntered(field, [this] { program_.DM->Key_En(); });
+        whenEntered(field, [this] { inputLanguage_.activateEnglish(); });
         rows->addWidget(label, index, 0);
         rows->addWidget(field, index, 1);
     };
@@ -47,23 +47,17 @@ void TFormChangePass::buildControls() {
     // The labels keep their whole text; the fields take the rest of the row.
     rows->setColumnStretch(1, 1);
 
-    BitBtn1 = new QPushButton(commandIcon(CommandIcon::Save), QStringLiteral("ذخیره"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(commandIcon(CommandIcon::Back), QStringLiteral("بازگشت"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* button : {BitBtn1, BitBtn2})
-        button->setAutoDefault(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
-    layout->addLayout(centredRow({BitBtn1, BitBtn2}));
+    BitBtn1 = commandButton(this, "BitBtn1", CommandIcon::Save, QStringLiteral("ذخیره"));
+    BitBtn2 = commandButton(this, "BitBtn2", CommandIcon::Back, QStringLiteral("بازگشت"));
+    layOutFieldDialog(this, GroupBox1, BitBtn1, BitBtn2);
 
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);
     setTabOrder(Edit3, BitBtn2);
     setTabOrder(BitBtn2, BitBtn1);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
+    connectClicks(this,
+                  {{BitBtn1, &TFormChangePass::BitBtn1Click}, {BitBtn2, &TFormChangePass::BitBtn2Click}});
     setBackButton(BitBtn2);
 }
 
@@ -83,7 +77,7 @@ bool TFormChangePass::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormChangePass::enterPressedIn(QObject* field) {
-    ChangePassword change(*program_.DM, program_.environment.dialogs, program_.FormLogin->Edit2->text());
+    ChangePassword change(dm_, dialogs_, loginPassword_);
     if (field == Edit1 && change.oldPasswordMatches(Edit1->text()))
         Edit2->setFocus();
     else if (field == Edit2)
@@ -93,7 +87,7 @@ void TFormChangePass::enterPressedIn(QObject* field) {
 }
 
 void TFormChangePass::BitBtn1Click() {
-    ChangePassword change(*program_.DM, program_.environment.dialogs, program_.FormLogin->Edit2->text());
+    ChangePassword change(dm_, dialogs_, loginPassword_);
     switch (change.Save(Edit1->text(), Edit2->text(), Edit3->text())) {
         case ChangePassword::Outcome::WrongOldPassword:
             Edit1->setFocus();

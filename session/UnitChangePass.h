@@ -1,18 +1,25 @@
 #pragma once
 
+#include <QString>
+
 #include "ui/ModalWindow.h"
 
-class Program;
+class Dialogs;
+class InputLanguage;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TDM;
 
 // The change-password window: the old password once, the new one twice.
 class TFormChangePass : public ModalWindow {
     Q_OBJECT
 public:
-    explicit TFormChangePass(Program& program);
+    TFormChangePass(TDM& dm, Dialogs& dialogs, InputLanguage& inputLanguage);
+
+    // The password typed at this run's login: the old password that a change must name.
+    void setLoginPassword(const QString& password) { loginPassword_ = password; }
 
     QGroupBox* GroupBox1;
     QLabel* Label1;
@@ -35,5 +42,8 @@ private:
     void buildControls();
     void enterPressedIn(QObject* field);
 
-    Program& program_;
+    TDM& dm_;
+    Dialogs& dialogs_;
+    InputLanguage& inputLanguage_;
+    QString loginPassword_;
 };

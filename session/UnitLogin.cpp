@@ -10,15 +10,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Program.h"
-#include "customers/UnitMain.h"
-#include "legacy/UnitConvert.h"
+#include "database/UnitDM.h"
+#include "session/Installation.h"
 #include "session/Login.h"
+#include "session/SessionValues.h"
 #include "session/StartUp.h"
-#include "session/UnitDM.h"
+#include "session/SystemSettings.h"
+#include "ui/CommandButtons.h"
 #include "ui/ErrorHandler.h"
 #include "ui/Icons.h"
 #include "ui/Look.h"
+#include "ui/ProgramCaption.h"
 
 namespace {
 
@@ -35,9 +37,17 @@ QString toolPath(const QString& programFolder) {
 
 }  // namespace
 
-TFormLogin::TFormLogin(Program& program)
-    : program_(program), legacy_(toolPath(program.environment.installation.programFolder), *this) {
-    prepareStart();
+TFormLogin::TFormLogin(TDM& dm, SessionValues& session, const SystemSettings& settings,
+                       const Installation& installation, const QDate& today, Dialogs& dialogs,
+                       FileDialogs& fileDialogs)
+    : dm_(dm),
+      session_(session),
+      settings_(settings),
+      installation_(installation),
+      dialogs_(dialogs),
+      fileDialogs_(fileDialogs),
+      legacy_(toolPath(installation.programFolder), *this) {
+    prepareStart(today);
     dressWindow(this, programCaption, QSize(416, 224));
     buildControls();
     LocationList list = offeredServers();
@@ -57,18 +67,16 @@ TFormLogin::~TFormLogin() {
     ErrorHandler::install(nullptr);
 }
 
-void TFormLogin::prepareStart() {
-    const Environment& environment = program_.environment;
-    const Installation& installation = environment.installation;
-    ErrorHandler::install(errorsAreShown(installation.dataFolder) ? &environment.dialogs : nullptr);
-    prepareSession(program_.session, installation, environment.today);
+void TFormLogin::prepareStart(const QDate& today) {
+    ErrorHandler::install(errorsAreShown(installation_.dataFolder) ? &dialogs_ : nullptr);
+    prepareSession(session_, installation_, today);
     try {
-        prepareDataFolder(installation, program_.settings.databasePassword);
+        prepareDataFolder(installation_, settings_.databasePassword);
     } catch (const std::exception& e) {
         // Start-up goes on; the login then finds no archive and says so.
         ErrorHandler::handle(e.what());
     }
-    loadWindowFont(installation.programFolder);
+    loadWindowFont(installation_.programFolder);
 }
 
 void TFormLogin::buildControls() {
@@ -100,9 +108,8 @@ void TFormLogin::buildControls() {
     lower->addWidget(ComboBox1, 1);
     lower->addWidget(sSpeedButton1);
 
-    BitBtn1 =
-        named(new QPushButton(commandIcon(CommandIcon::Enter), QStringLiteral("ورود"), this), "BitBtn1");
-    BitBtn2 = named(new QPushButton(commandIcon(CommandIcon::Exit), QStringLiteral("خروج"), this), "BitBtn2");
+    BitBtn1 = commandButton(this, "BitBtn1", CommandIcon::Enter, QStringLiteral("ورود"));
+    BitBtn2 = commandButton(this, "BitBtn2", CommandIcon::Exit, QStringLiteral("خروج"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);
     layout->addWidget(GroupBox2);
@@ -113,10 +120,9 @@ void TFormLogin::buildControls() {
     setTabOrder(BitBtn2, ComboBox1);
     setTabOrder(ComboBox1, sSpeedButton1);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
-    connect(sSpeedButton1, &QToolButton::clicked, this,
-            [this] { guarded([this] { sSpeedButton1Click(); }); });
+    connectClicks(this, {{BitBtn1, &TFormLogin::BitBtn1Click},
+                         {BitBtn2, &TFormLogin::BitBtn2Click},
+                         {sSpeedButton1, &TFormLogin::sSpeedButton1Click}});
     connect(Edit2, &QLineEdit::returnPressed, this, [this] { guarded([this] { BitBtn1Click(); }); });
     connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TFormLogin::deselectEditedLocation);
 }
@@ -130,7 +136,7 @@ void TFormLogin::showLocations(const LocationList& list) {
 LocationList TFormLogin::offeredServers() const {
     LocationList list;
     QStringList names;
-    for (const NamedServer& server : program_.settings.servers)
+    for (const NamedServer& server : settings_.servers)
         names << server.name;
     list.setServers(names);
     return list;
@@ -161,18 +167,17 @@ void TFormLogin::deselectEditedLocation(const QString& typed) {
 }
 
 Login TFormLogin::login() {
-    return Login(*program_.DM, remembered_, program_.environment.dialogs, program_.settings.scrambleOffset(),
-                 legacy_, program_.settings.servers);
+    return Login(dm_, remembered_, dialogs_, settings_.scrambleOffset(), legacy_, settings_.servers);
 }
 
 void TFormLogin::showWhile(const std::function<void(Progress&)>& work) {
-    program_.FormConvert->showWhile(work);
+    conversionWindow_->showWhile(work);
 }
 
 void TFormLogin::BitBtn1Click() {
-    switch (login().logIn(locationChoice(), Edit2->text(), program_.session.Path_DB)) {
+    switch (login().logIn(locationChoice(), Edit2->text(), session_.Path_DB)) {
         case Login::Result::LoggedIn:
-            program_.FormMain->show();
+            emit loggedIn(Edit2->text());
             hide();
             break;
         case Login::Result::WrongPassword:
@@ -182,31 +187,36 @@ void TFormLogin::BitBtn1Click() {
         case Login::Result::StaysOnLogin:
             break;
         case Login::Result::ProgramEnds:
-            program_.endProgram();
+            emit exitAsked();
             break;
     }
 }
 
 void TFormLogin::BitBtn2Click() {
     if (login().confirmExit())
-        program_.endProgram();
+        emit exitAsked();
 }
 
 void TFormLogin::sSpeedButton1Click() {
     LocationList list = locations();
-    if (login().browse(program_.environment.fileDialogs, list, program_.session.Path_DB))
+    if (login().browse(fileDialogs_, list, session_.Path_DB))
         showLocations(list);
 }
 
 bool TFormLogin::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && program_.FormMain)
-        program_.FormMain->setWindowTitle(programCaption);
+    if (event->type() == QEvent::WindowActivate)
+        emit activated();
     return QWidget::event(event);
+}
+
+void TFormLogin::closeAtEnd() {
+    ended_ = true;
+    hide();
 }
 
 // The login window has no close box: it closes only when the program ends.
 void TFormLogin::closeEvent(QCloseEvent* event) {
-    if (program_.ended())
+    if (ended_)
         event->accept();
     else
         event->ignore();

@@ -6,22 +6,35 @@
 #include "session/LocationList.h"
 #include "session/RememberedLocation.h"
 
+class Dialogs;
+class FileDialogs;
+struct Installation;
 class Login;
-class Program;
 class QComboBox;
+class QDate;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+struct SessionValues;
+struct SystemSettings;
+class TDM;
 
 // The login window: the first window of a run and the application's main window. Creating it runs
 // the start-up preparation; closing it ends the program.
 class TFormLogin : public QWidget, private ProgressWindow {
     Q_OBJECT
 public:
-    explicit TFormLogin(Program& program);
+    TFormLogin(TDM& dm, SessionValues& session, const SystemSettings& settings,
+               const Installation& installation, const QDate& today, Dialogs& dialogs,
+               FileDialogs& fileDialogs);
     ~TFormLogin() override;
+
+    // Where a legacy archive's conversion shows; that window is created after this one.
+    void setConversionWindow(ProgressWindow& window) { conversionWindow_ = &window; }
+    // The run ends: the window hides, and from now on it may close.
+    void closeAtEnd();
 
     QGroupBox* GroupBox1;
     QLabel* Label2;
@@ -37,23 +50,36 @@ public:
     void BitBtn2Click();
     void sSpeedButton1Click();
 
+signals:
+    // The archive is open; the typed password is the one this run logged in with.
+    void loggedIn(const QString& typedPassword);
+    // The window has become the active one.
+    void activated();
+    void exitAsked();
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
-    void prepareStart();
+    void prepareStart(const QDate& today);
     void showLocations(const LocationList& list);
     LocationList offeredServers() const;
     LocationList locations() const;
     LocationChoice locationChoice() const;
     void deselectEditedLocation(const QString& typed);
     Login login();
-    // A legacy archive's conversion shows in the conversion window, which is created after this one.
     void showWhile(const std::function<void(Progress& progress)>& work) override;
 
-    Program& program_;
+    TDM& dm_;
+    SessionValues& session_;
+    const SystemSettings& settings_;
+    const Installation& installation_;
+    Dialogs& dialogs_;
+    FileDialogs& fileDialogs_;
+    ProgressWindow* conversionWindow_ = nullptr;
     RememberedLocation remembered_;
     LegacyConversion legacy_;
+    bool ended_ = false;
 };

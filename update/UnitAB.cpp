@@ -7,8 +7,11 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
-#include "app/Program.h"
+#include "session/Installation.h"
+#include "session/SessionValues.h"
+#include "session/SystemSettings.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ErrorHandler.h"
 #include "ui/Look.h"
@@ -36,7 +39,16 @@ QLabel* alignedRight(QLabel* label) {
 
 }  // namespace
 
-TFormAB::TFormAB(Program& program) : program_(program) {
+TFormAB::TFormAB(const SessionValues& session, const SystemSettings& settings,
+                 const Installation& installation, Dialogs& dialogs,
+                 std::function<bool(const QString& scriptPath)> startScript,
+                 std::function<bool(const QString& packagePath)> installPackage)
+    : session_(session),
+      settings_(settings),
+      installation_(installation),
+      dialogs_(dialogs),
+      startScript_(std::move(startScript)),
+      installPackage_(std::move(installPackage)) {
     dressWindow(this, UpdateTexts::aboutTitle, QSize(762, 339), TitleButtons::CloseOnly);
     buildControls();
     prepareUpdate();
@@ -49,24 +61,23 @@ TFormAB::TFormAB(Program& program) : program_(program) {
 TFormAB::~TFormAB() = default;
 
 void TFormAB::FormCreate() {
-    Label1->setText(QStringLiteral("نسخه:") + program_.session.ver);
+    Label1->setText(QStringLiteral("نسخه:") + session_.ver);
 }
 
 void TFormAB::prepareUpdate() {
     downloadProgress_ = std::make_unique<TransientBarProgress>(downloadBar);
-    const Installation& installation = program_.environment.installation;
     update_ = std::make_unique<OnlineUpdate>(
-        program_.settings.update, installation.dataFolder,
-        installation.isPackage() ? ReleaseForm::DebianPackage : ReleaseForm::Folder, program_.session.ver,
-        program_.environment.dialogs, *downloadProgress_,
+        settings_.update, installation_.dataFolder,
+        installation_.isPackage() ? ReleaseForm::DebianPackage : ReleaseForm::Folder, session_.ver, dialogs_,
+        *downloadProgress_,
         UpdateSeams{
             [this](const QString& title) { setWindowTitle(title); },
             waitKeepingWindowsPainted,
-            program_.environment.startScript,
-            program_.environment.installPackage,
+            startScript_,
+            installPackage_,
             [this] {
                 closeWindow();
-                program_.endProgram();
+                emit exitAsked();
             },
         });
 }
@@ -85,8 +96,8 @@ void TFormAB::buildControls() {
     QPalette link = Label7->palette();
     link.setColor(QPalette::WindowText, Qt::blue);
     Label7->setPalette(link);
-    Label3 = named(alignedRight(new QLabel(program_.settings.creditLine, GroupBox1)), "Label3");
-    Label4 = named(alignedRight(new QLabel(program_.settings.supportLine, GroupBox1)), "Label4");
+    Label3 = named(alignedRight(new QLabel(settings_.creditLine, GroupBox1)), "Label3");
+    Label4 = named(alignedRight(new QLabel(settings_.supportLine, GroupBox1)), "Label4");
 
     Image1 = named(new ClickableLabel(GroupBox1), "Image1");
     Image1->setPixmap(makerLogo(logoSide));
@@ -120,7 +131,7 @@ void TFormAB::Label7Click() {
 }
 
 void TFormAB::Image1Click() {
-    program_.environment.openWebAddress(program_.settings.makerWebAddress);
+    emit makerPageWanted();
 }
 
 void TFormAB::chk_update() {

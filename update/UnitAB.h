@@ -1,15 +1,20 @@
 #pragma once
 
+#include <QString>
+#include <functional>
 #include <memory>
 
 #include "ui/ModalWindow.h"
 
 class ClickableLabel;
+class Dialogs;
+struct Installation;
 class OnlineUpdate;
-class Program;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
+struct SessionValues;
+struct SystemSettings;
 class TransientBarProgress;
 
 // The About window: the product's name and version, the maker's logo (a link to the maker's web page)
@@ -17,7 +22,11 @@ class TransientBarProgress;
 class TFormAB : public ModalWindow {
     Q_OBJECT
 public:
-    explicit TFormAB(Program& program);
+    // The update hands over to its script (startScript) or to the system's package installer
+    // (installPackage); each is false when it did not start.
+    TFormAB(const SessionValues& session, const SystemSettings& settings, const Installation& installation,
+            Dialogs& dialogs, std::function<bool(const QString& scriptPath)> startScript,
+            std::function<bool(const QString& packagePath)> installPackage);
     ~TFormAB() override;
 
     QGroupBox* GroupBox1;
@@ -34,12 +43,22 @@ public:
     void Image1Click();
     void chk_update();
 
+signals:
+    void makerPageWanted();
+    // The update has handed over and the program must end.
+    void exitAsked();
+
 private:
     void FormCreate();
     void buildControls();
     void prepareUpdate();
 
-    Program& program_;
+    const SessionValues& session_;
+    const SystemSettings& settings_;
+    const Installation& installation_;
+    Dialogs& dialogs_;
+    std::function<bool(const QString&)> startScript_;
+    std::function<bool(const QString&)> installPackage_;
     std::unique_ptr<TransientBarProgress> downloadProgress_;
     std::unique_ptr<OnlineUpdate> update_;
 };

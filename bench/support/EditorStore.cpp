@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "app/Program.h"
+#include "database/UnitDM.h"
 #include "pictures/UnitAddPicture.h"
-#include "session/UnitDM.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "backup/ArchiveSnapshot.h"
 #include "backup/BackupTestSupport.h"
 #include "backup/UnitRestore.h"
-#include "session/UnitDM.h"
+#include "database/UnitDM.h"
 #include "support/TestProgram.h"
 
 namespace {

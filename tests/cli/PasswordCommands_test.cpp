@@ -4,11 +4,10 @@
 
 #include "database/ArchiveFile.h"
 #include "database/PasswordHash.h"
+#include "database/UnitDM.h"
 #include "session/Login.h"
-#include "session/UnitDM.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
-#include "support/RecordingInputLanguage.h"
 #include "support/TempArchive.h"
 
 namespace {
@@ -28,14 +27,13 @@ CliRun setPassword(const QString& archive, const QByteArray& input,
 class SetPasswordTest : public ::testing::Test {
 protected:
     QString storedPassword(const QString& archive) {
-        TDM dm(TempProgramFolder::databasePassword(), language);
+        TDM dm(TempProgramFolder::databasePassword());
         dm.OpenDataBase({1, archive}, QString());
         dm.Table_account.Open();
         return dm.Table_account.FieldByName(QStringLiteral("password")).toString();
     }
 
     TempProgramFolder folder;
-    RecordingInputLanguage language;
 };
 
 }  // namespace
@@ -43,7 +41,7 @@ protected:
 TEST_F(SetPasswordTest, StoresTheTrimmedLineAsTheLoginPasswordHash) {
     const QString withPassword = folder.makeArchive(QStringLiteral("shop.mdb"));
     {
-        TDM dm(TempProgramFolder::databasePassword(), language);
+        TDM dm(TempProgramFolder::databasePassword());
         dm.OpenDataBase({1, withPassword}, QString());
         dm.ADOConnection1.Execute(QStringLiteral("insert into account(password) values('forgotten')"));
     }

@@ -7,6 +7,7 @@
 
 #include "database/SqlDialect.h"
 #include "database/Statement.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/HandBuiltBlob.h"
 #include "pictures/OversizedPictures.h"
@@ -14,12 +15,10 @@
 #include "pictures/PictureFile.h"
 #include "pictures/PicturePreview.h"
 #include "session/StartUp.h"
-#include "session/UnitDM.h"
 #include "solar/SolarDate.h"
 #include "support/Cli.h"
 #include "support/EngineArchive.h"
 #include "support/HeicFiles.h"
-#include "support/RecordingInputLanguage.h"
 #include "support/TempArchive.h"
 
 namespace {
@@ -76,8 +75,7 @@ protected:
 
     std::unique_ptr<EngineArchive> engineArchive;
     QString archive;
-    RecordingInputLanguage language;
-    TDM dm{TempProgramFolder::databasePassword(), language};
+    TDM dm{TempProgramFolder::databasePassword()};
 };
 
 }  // namespace

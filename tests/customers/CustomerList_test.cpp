@@ -5,11 +5,10 @@
 
 #include "customers/CustomerEditor.h"
 #include "customers/CustomerList.h"
+#include "database/UnitDM.h"
 #include "session/SessionValues.h"
-#include "session/UnitDM.h"
 #include "support/Customers.h"
 #include "support/EngineArchive.h"
-#include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WildcardTexts.h"
 
@@ -64,8 +63,7 @@ protected:
     }
 
     std::unique_ptr<EngineArchive> archive;
-    RecordingInputLanguage language;
-    TDM dm{TempProgramFolder::databasePassword(), language};
+    TDM dm{TempProgramFolder::databasePassword()};
     SessionValues session;
     ScriptedDialogs dialogs;
     CustomerList list{dm, session, dialogs};

@@ -12,7 +12,7 @@
 #include "backup/UnitRestore.h"
 #include "customers/UnitAddCustomer.h"
 #include "customers/UnitMain.h"
-#include "session/UnitDM.h"
+#include "database/UnitDM.h"
 #include "support/Customers.h"
 #include "support/Modal.h"
 #include "support/TestProgram.h"

@@ -9,14 +9,13 @@
 #include "customers/CustomerEditor.h"
 #include "customers/CustomerList.h"
 #include "database/DatabaseError.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureList.h"
 #include "session/SessionValues.h"
-#include "session/UnitDM.h"
 #include "support/Customers.h"
 #include "support/EngineArchive.h"
-#include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ServerProbe.h"
 
@@ -47,8 +46,7 @@ struct Workstation {
                 list.setRecNo(row + 1);
     }
 
-    RecordingInputLanguage language;
-    TDM dm{TempProgramFolder::databasePassword(), language};
+    TDM dm{TempProgramFolder::databasePassword()};
     SessionValues session;
     ScriptedDialogs dialogs;
     CustomerList customers{dm, session, dialogs};

@@ -5,11 +5,10 @@
 #include "database/DatabaseError.h"
 #include "database/SqlDialect.h"
 #include "database/Statement.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
-#include "session/UnitDM.h"
 #include "support/EngineArchive.h"
-#include "support/RecordingInputLanguage.h"
 
 namespace {
 
@@ -100,8 +99,7 @@ protected:
     }
 
     std::unique_ptr<EngineArchive> archive;
-    RecordingInputLanguage language;
-    TDM dm{TempProgramFolder::databasePassword(), language};
+    TDM dm{TempProgramFolder::databasePassword()};
     // Each blob carries a layer identifier of its own, so every picture is written once.
     const QByteArray red = blobOf(Qt::red);
     const QByteArray green = blobOf(Qt::green);

@@ -11,12 +11,11 @@
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
 #include "database/Table.h"
+#include "database/UnitDM.h"
 #include "legacy/ConversionCheck.h"
 #include "pictures/PictureBlob.h"
 #include "session/Login.h"
 #include "session/SystemSettings.h"
-#include "session/UnitDM.h"
-#include "support/RecordingInputLanguage.h"
 #include "tests/legacy/JetContent.h"
 
 using namespace jetcontent;
@@ -149,8 +148,7 @@ TEST_F(ArchiveConversionTest, EveryRowAndBlobArrivesAsTheLegacyArchiveHoldsIt) {
     EXPECT_FALSE(PictureBlob::read(blobOf(archive, u"1400"_qs, jpeg)));
 
     // The program opens it with the installation's database password and lets the typed password in.
-    RecordingInputLanguage language;
-    TDM dm(kDatabasePassword, language);
+    TDM dm(kDatabasePassword);
     dm.OpenDataBase({1, archive}, QString());
     dm.Table_account.Open();
     EXPECT_TRUE(

@@ -6,10 +6,10 @@
 
 #include "customers/UnitMain.h"
 #include "database/ArchiveFile.h"
+#include "database/UnitDM.h"
 #include "legacy/ArchiveConversion.h"
 #include "legacy/UnitConvert.h"
 #include "session/Login.h"
-#include "session/UnitDM.h"
 #include "session/UnitLogin.h"
 #include "support/ConversionSupport.h"
 #include "support/Fixtures.h"

@@ -3,12 +3,11 @@
 #include <QImage>
 
 #include "database/DatabaseError.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/FullPictureSource.h"
 #include "pictures/PictureBlob.h"
-#include "session/UnitDM.h"
 #include "support/Customers.h"
-#include "support/RecordingInputLanguage.h"
 #include "support/TempArchive.h"
 
 namespace {
@@ -27,8 +26,7 @@ protected:
     }
 
     TempProgramFolder folder;
-    RecordingInputLanguage language;
-    TDM dm{TempProgramFolder::databasePassword(), language};
+    TDM dm{TempProgramFolder::databasePassword()};
     qint32 ID = 0;
     QString archive;
 };

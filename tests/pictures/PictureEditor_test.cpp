@@ -6,15 +6,14 @@
 #include <QTest>
 
 #include "database/ArchiveFile.h"
+#include "database/UnitDM.h"
 #include "pictures/ListedPicture.h"
 #include "pictures/PictureWorkers.h"
 #include "session/SessionValues.h"
-#include "session/UnitDM.h"
 #include "support/Customers.h"
 #include "support/EngineArchive.h"
 #include "support/NetworkFolder.h"
 #include "support/Pictures.h"
-#include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempArchive.h"
 
@@ -43,8 +42,7 @@ protected:
     }
 
     TempProgramFolder folder;
-    RecordingInputLanguage language;
-    TDM dm{TempProgramFolder::databasePassword(), language};
+    TDM dm{TempProgramFolder::databasePassword()};
     SessionValues session;
     ScriptedDialogs dialogs;
 };
@@ -97,8 +95,7 @@ TEST(PictureEditorOnANetworkFolderTest, FilesThroughTheConnectionThatHoldsTheArc
     if (!share.mounted())
         GTEST_SKIP() << "this machine mounts no FUSE folder (bindfs, /dev/fuse)";
     createArchive(share.path() + QStringLiteral("database.mdb"), TempProgramFolder::databasePassword());
-    RecordingInputLanguage language;
-    TDM dm{TempProgramFolder::databasePassword(), language};
+    TDM dm{TempProgramFolder::databasePassword()};
     dm.OpenDataBase({0, QString()}, share.path());
     ASSERT_TRUE(dm.ADOConnection1.HeldExclusively());
     SessionValues session;
@@ -132,8 +129,7 @@ class PictureEditorModifyTest : public ::testing::TestWithParam<Engine> {};
 TEST_P(PictureEditorModifyTest, AChangedDescriptionIsFiledWithTheStoredPicture) {
     SKIP_WITHOUT_ENGINE(GetParam());
     const EngineArchive archive(GetParam());
-    RecordingInputLanguage language;
-    TDM dm{TempProgramFolder::databasePassword(), language};
+    TDM dm{TempProgramFolder::databasePassword()};
     dm.OpenDataBase(archive.location(), archive.folder().Path_DB());
     SessionValues session;
     session.ID_Customer =

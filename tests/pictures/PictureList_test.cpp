@@ -7,16 +7,15 @@
 #include <mutex>
 #include <set>
 
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureList.h"
 #include "pictures/PicturePreview.h"
 #include "pictures/PictureWorkers.h"
 #include "session/SessionValues.h"
-#include "session/UnitDM.h"
 #include "support/Customers.h"
 #include "support/EngineArchive.h"
-#include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WildcardTexts.h"
 
@@ -83,8 +82,7 @@ protected:
     }
 
     std::unique_ptr<EngineArchive> archive;
-    RecordingInputLanguage language;
-    TDM dm{TempProgramFolder::databasePassword(), language};
+    TDM dm{TempProgramFolder::databasePassword()};
     SessionValues session;
     ScriptedDialogs dialogs;
     qint32 shop = 0;

@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "database/UnitDM.h"
 #include "pictures/OversizedPictures.h"
 #include "pictures/UnitAddPicture.h"
 #include "pictures/UnitFullScreen.h"
-#include "session/UnitDM.h"
 #include "support/Customers.h"
 #include "support/HeicFiles.h"
 #include "support/Modal.h"

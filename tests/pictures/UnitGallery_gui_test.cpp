@@ -8,9 +8,9 @@
 #include <QToolButton>
 #include <functional>
 
+#include "database/UnitDM.h"
 #include "pictures/PictureWorkers.h"
 #include "pictures/UnitGallery.h"
-#include "session/UnitDM.h"
 #include "support/Customers.h"
 #include "support/Modal.h"
 #include "support/Pictures.h"

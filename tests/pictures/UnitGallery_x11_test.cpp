@@ -4,9 +4,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "database/UnitDM.h"
 #include "pictures/UnitGallery.h"
 #include "pictures/UnitImages.h"
-#include "session/UnitDM.h"
 #include "support/Customers.h"
 #include "support/Modal.h"
 #include "support/Pictures.h"

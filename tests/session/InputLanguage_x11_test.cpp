@@ -4,7 +4,6 @@
 #include <QProcess>
 
 #include "session/InputLanguage.h"
-#include "session/UnitDM.h"
 
 #include <X11/XKBlib.h>
 
@@ -31,12 +30,11 @@ TEST(InputLanguage, PersianAndEnglishLockTheirGroups) {
     ASSERT_NE(display(), nullptr);
     setLayouts("us,ir");
     XkbInputLanguage language;
-    TDM dm(QString(), language);
-    dm.Key_Fa();
+    language.activatePersian();
     EXPECT_EQ(lockedGroup(), 1u);
-    dm.Key_En();
+    language.activateEnglish();
     EXPECT_EQ(lockedGroup(), 0u);
-    dm.Key_Fa();
+    language.activatePersian();
     EXPECT_EQ(lockedGroup(), 1u);
 }
 
@@ -44,10 +42,9 @@ TEST(InputLanguage, PersianAndEnglishLockTheirGroups) {
 TEST(InputLanguage, GroupsAreFoundByLayoutAndAMissingOneChangesNothing) {
     setLayouts("de,us");
     XkbInputLanguage language;
-    TDM dm(QString(), language);
-    dm.Key_En();
+    language.activateEnglish();
     EXPECT_EQ(lockedGroup(), 1u);
-    dm.Key_Fa();
+    language.activatePersian();
     EXPECT_EQ(lockedGroup(), 1u);
     setLayouts("us,ir");
 }

@@ -12,7 +12,7 @@
 #include "backup/UnitRestore.h"
 #include "customers/UnitMain.h"
 #include "database/ArchiveFile.h"
-#include "session/UnitDM.h"
+#include "database/UnitDM.h"
 #include "session/UnitLogin.h"
 #include "support/InstalledLayout.h"
 #include "support/LocalHttpServer.h"

@@ -6,14 +6,13 @@
 #include "database/ArchiveFile.h"
 #include "database/PasswordHash.h"
 #include "database/SqliteFile.h"
+#include "database/UnitDM.h"
 #include "session/Login.h"
 #include "session/PasswordScrambler.h"
 #include "session/RememberedLocation.h"
-#include "session/UnitDM.h"
 #include "support/ConversionSupport.h"
 #include "support/Fixtures.h"
 #include "support/NetworkFolder.h"
-#include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ServerArchive.h"
@@ -32,7 +31,7 @@ protected:
     }
 
     void storePassword(const QString& archive, const QString& stored) {
-        TDM other(TempProgramFolder::databasePassword(), language);
+        TDM other(TempProgramFolder::databasePassword());
         other.OpenDataBase({1, archive}, folder.Path_DB());
         other.Table_account.Open();
         other.Table_account.Append();
@@ -41,8 +40,7 @@ protected:
     }
 
     TempProgramFolder folder;
-    RecordingInputLanguage language;
-    TDM dm{TempProgramFolder::databasePassword(), language};
+    TDM dm{TempProgramFolder::databasePassword()};
     RememberedLocation remembered;
     ScriptedDialogs dialogs;
     RecordingProgressWindow window;
@@ -125,7 +123,7 @@ TEST_F(LoginTest, ArchiveThatCannotBeOpenedEndsTheProgramAfterRemembering) {
     EXPECT_EQ(remembered.path(), missing);
     EXPECT_EQ(remembered.index(), 1);
 
-    TDM otherPassword(QStringLiteral("not the installation's"), language);
+    TDM otherPassword(QStringLiteral("not the installation's"));
     Login other(otherPassword, remembered, dialogs, 21, legacy, {});
     EXPECT_EQ(other.logIn({0, QString()}, QString(), folder.Path_DB()), Login::Result::ProgramEnds);
 }
@@ -151,7 +149,7 @@ TEST_F(LoginTest, ArchiveHeldByAnotherProgramOnANetworkFolderIsReported) {
         GTEST_SKIP() << "this machine mounts no FUSE folder (bindfs, /dev/fuse)";
     const QString archive = share.path() + QStringLiteral("database.mdb");
     createArchive(archive, TempProgramFolder::databasePassword());
-    auto other = std::make_unique<TDM>(TempProgramFolder::databasePassword(), language);
+    auto other = std::make_unique<TDM>(TempProgramFolder::databasePassword());
     other->OpenDataBase({1, archive}, folder.Path_DB());
     EXPECT_EQ(logIn({1, archive}, QString()), Login::Result::StaysOnLogin);
     ASSERT_EQ(dialogs.shown.size(), 1);

@@ -7,9 +7,9 @@
 #include <QToolButton>
 
 #include "customers/UnitMain.h"
+#include "database/UnitDM.h"
 #include "session/Login.h"
 #include "session/UnitChangePass.h"
-#include "session/UnitDM.h"
 #include "support/Modal.h"
 #include "support/TestProgram.h"
 

@@ -12,8 +12,8 @@
 #include "customers/UnitMain.h"
 #include "database/ArchiveFile.h"
 #include "database/PasswordHash.h"
+#include "database/UnitDM.h"
 #include "session/RememberedLocation.h"
-#include "session/UnitDM.h"
 #include "session/UnitLogin.h"
 #include "support/ServerArchive.h"
 #include "support/TestProgram.h"
@@ -75,7 +75,7 @@ TEST(LoginWindow, WrongPasswordEmptiesTheFieldAndTheNextTryWorks) {
     TestProgram run;
     run.start();
     {
-        TDM dm(TempProgramFolder::databasePassword(), run.inputLanguage);
+        TDM dm(TempProgramFolder::databasePassword());
         dm.OpenDataBase({0, QString()}, run.folder.Path_DB());
         dm.Table_account.Open();
         dm.Table_account.Append();

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "database/Table.h"
-#include "session/UnitDM.h"
+#include "database/UnitDM.h"
 
 // Adds a customer row as another program would; returns its id.
 inline qint64 addCustomer(DatabaseConnection& connection, const QString& name, const QString& family,

@@ -6,9 +6,9 @@
 #include <QStringList>
 
 #include "database/Statement.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
-#include "session/UnitDM.h"
 
 // Pictures in a real archive, as the picture windows find and leave them.
 

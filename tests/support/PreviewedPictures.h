@@ -5,11 +5,11 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PicturePreview.h"
 #include "pictures/PictureWorkers.h"
-#include "session/UnitDM.h"
 #include "ui/PictureView.h"
 
 // Pictures filed with their stored preview, and views that decode in the background.

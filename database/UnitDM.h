@@ -4,16 +4,14 @@
 
 #include "database/ArchiveConnection.h"
 #include "database/DatabaseConnection.h"
+#include "database/LocationChoice.h"
 #include "database/Query.h"
 #include "database/Table.h"
-#include "session/LocationList.h"
-
-class InputLanguage;
 
 // The data module: the one connection to the archive and the datasets that the windows share.
 class TDM : public ArchiveConnection {
 public:
-    TDM(const QString& databasePassword, InputLanguage& inputLanguage);
+    explicit TDM(const QString& databasePassword);
 
     DatabaseConnection ADOConnection1;
     Query Query_Customer{ADOConnection1};
@@ -35,13 +33,8 @@ public:
     void close() override { CloseDataBase(); }
     void reopen() override { ADOConnection1.Open(); }
 
-    // Input language of the program: Persian and English.
-    void Key_Fa();
-    void Key_En();
-
     static QString databaseFileOf(const LocationChoice& location, const QString& Path_DB);
 
 private:
     QString databasePassword_;
-    InputLanguage& inputLanguage_;
 };

@@ -1,10 +1,8 @@
-#include "session/UnitDM.h"
+#include "database/UnitDM.h"
 
 #include "database/ConnectionText.h"
-#include "session/InputLanguage.h"
 
-TDM::TDM(const QString& databasePassword, InputLanguage& inputLanguage)
-    : databasePassword_(databasePassword), inputLanguage_(inputLanguage) {}
+TDM::TDM(const QString& databasePassword) : databasePassword_(databasePassword) {}
 
 QString TDM::databaseFileOf(const LocationChoice& location, const QString& Path_DB) {
     if (location.selectedIndex == 0)
@@ -23,12 +21,4 @@ void TDM::OpenDataBase(const LocationChoice& location, const QString& Path_DB) {
 
 void TDM::CloseDataBase() {
     ADOConnection1.Close();
-}
-
-void TDM::Key_Fa() {
-    inputLanguage_.activate(QStringLiteral("00000429"));
-}
-
-void TDM::Key_En() {
-    inputLanguage_.activate(QStringLiteral("000000409"));
 }
