@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "database/CustomerRecords.h"
+
 class Dialogs;
 class TDM;
 struct SessionValues;
@@ -10,14 +12,6 @@ struct SessionValues;
 // Shown when the customer being edited or deleted was deleted by another program (another workstation)
 // meanwhile.
 extern const QString kCustomerGone;
-
-// What the customer editor shows in its four fields.
-struct CustomerFields {
-    QString name;
-    QString family;
-    QString phone;
-    QString mobail;
-};
 
 // The main window's logic: the customer list (the shared `Query_Customer`), its search, and what the
 // commands hand to the other windows.

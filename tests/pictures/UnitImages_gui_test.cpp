@@ -13,6 +13,7 @@
 
 #include "HandBuiltBlob.h"
 #include "customers/UnitMain.h"
+#include "pictures/PictureView.h"
 #include "pictures/PictureWorkers.h"
 #include "pictures/UnitAddPicture.h"
 #include "pictures/UnitGallery.h"
@@ -23,7 +24,6 @@
 #include "support/PreviewedPictures.h"
 #include "support/TestProgram.h"
 #include "support/Typing.h"
-#include "ui/PictureView.h"
 
 namespace {
 

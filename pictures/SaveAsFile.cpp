@@ -1,9 +1,9 @@
-#include "ui/SaveAsFile.h"
+#include "pictures/SaveAsFile.h"
 
 #include <QEventLoop>
 #include <QProgressDialog>
 
-#include "ui/PictureView.h"
+#include "pictures/PictureView.h"
 
 namespace {
 
