@@ -1,12 +1,15 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "cli/ArchiveArgument.h"
 #include "cli/ArchiveCommands.h"
 #include "cli/BackupCommands.h"
+#include "cli/BatchCommands.h"
 #include "cli/BinCommands.h"
 #include "cli/Console.h"
 #include "cli/LegacyCommands.h"
@@ -15,6 +18,7 @@
 #include "cli/PreviewCommands.h"
 #include "cli/RecordCommands.h"
 #include "cli/ServerCommands.h"
+#include "cli/SheetCommands.h"
 #include "cli/UpdateCommands.h"
 #include "session/SystemSettings.h"
 
@@ -42,10 +46,14 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("undo-restore"), {"undo-restore ARCHIVE", runUndoRestoreCommand}},
         {QStringLiteral("add-picture"),
          {"add-picture ARCHIVE CUSTOMER_ID FILE DESCRIPTION", runAddPictureCommand}},
+        {QStringLiteral("add-pictures"),
+         {"add-pictures ARCHIVE CUSTOMER_ID FILE_OR_FOLDER... [--description TEXT]", runAddPicturesCommand}},
         {QStringLiteral("move-picture"),
          {"move-picture ARCHIVE RECORD_ID CUSTOMER_ID", runMovePictureCommand}},
         {QStringLiteral("merge-customers"),
          {"merge-customers ARCHIVE FROM_ID INTO_ID", runMergeCustomersCommand}},
+        {QStringLiteral("contact-sheet"),
+         {"contact-sheet ARCHIVE CUSTOMER_ID OUT.pdf", runContactSheetCommand}},
         {QStringLiteral("export-pictures"), {"export-pictures ARCHIVE DIR", runExportPicturesCommand}},
         {QStringLiteral("previews"), {"previews ARCHIVE", runPreviewsCommand}},
         {QStringLiteral("import"),
@@ -75,11 +83,20 @@ int usage() {
     return 2;
 }
 
+// Drawing text needs the fonts of a GUI application; the tool shows no window, so it draws offscreen.
+std::unique_ptr<QCoreApplication> applicationFor(int& argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], "contact-sheet") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    QStringList args = application.arguments().mid(1);
+    const std::unique_ptr<QCoreApplication> application = applicationFor(argc, argv);
+    QStringList args = application->arguments().mid(1);
     if (args == QStringList{QStringLiteral("--help")}) {
         printUsage(out());
         return 0;

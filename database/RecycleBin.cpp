@@ -13,7 +13,7 @@
 namespace {
 
 const QString kCustomerColumns = QStringLiteral("name, family, nf, phone, mobail, melicode");
-const QString kRecordColumns = QStringLiteral("Radif_Customer, DDate, TableName, Description");
+const QString kRecordColumns = QStringLiteral("Radif_Customer, DDate, TableName, Description, Digest");
 
 int execute(DatabaseConnection& connection, const QString& sql, const QVariantList& parameters) {
     Statement statement(connection, sql);

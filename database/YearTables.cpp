@@ -56,14 +56,21 @@ void deletePreview(DatabaseConnection& connection, qint32 ID) {
             {{QStringLiteral("p1"), ID}});
 }
 
+// No digest is stored as null, which matches none.
+QVariant digestValue(const QString& digest) {
+    return digest.isEmpty() ? QVariant() : QVariant(digest);
+}
+
 // The new record's ID comes from its own insert: another program may add a record at the same time.
 qint32 insertRecord(DatabaseConnection& connection, const NewPicture& picture, const QString& Sal) {
     Statement insert(connection, QStringLiteral("insert into Image_info(Radif_Customer, DDate, TableName,"
-                                                " Description) values(:p1, :p2, :p3, :p4) returning ID"));
+                                                " Description, Digest) values(:p1, :p2, :p3, :p4, :p5)"
+                                                " returning ID"));
     insert.bind({{QStringLiteral("p1"), picture.customerId},
                  {QStringLiteral("p2"), picture.DDate},
                  {QStringLiteral("p3"), Sal},
-                 {QStringLiteral("p4"), picture.description}});
+                 {QStringLiteral("p4"), picture.description},
+                 {QStringLiteral("p5"), digestValue(picture.digest)}});
     insert.step();
     const auto ID = static_cast<qint32>(insert.int64(0));
     while (insert.step()) {
@@ -167,13 +174,15 @@ void modifyPicture(DatabaseConnection& connection, const PictureChange& change) 
     const QString table = yearTable(change.tableName);
     const StoringPictures::Hold storing;
     Transaction transaction(connection);
-    const int changed = execute(
-        connection,
-        QStringLiteral("update Image_info set description=:p1,DDate=:p2 where ID=:p3 and Radif_Customer=:p4"),
-        {{QStringLiteral("p1"), change.description},
-         {QStringLiteral("p2"), change.DDate},
-         {QStringLiteral("p3"), change.ID},
-         {QStringLiteral("p4"), change.customerId}});
+    const int changed =
+        execute(connection,
+                QStringLiteral("update Image_info set description=:p1,DDate=:p2,Digest=:p5 where ID=:p3 and"
+                               " Radif_Customer=:p4"),
+                {{QStringLiteral("p1"), change.description},
+                 {QStringLiteral("p2"), change.DDate},
+                 {QStringLiteral("p3"), change.ID},
+                 {QStringLiteral("p4"), change.customerId},
+                 {QStringLiteral("p5"), digestValue(change.digest)}});
     if (changed == 0)
         throw RecordGone(recordGone(change.ID, change.customerId));
     chk_db(connection, table);

@@ -47,6 +47,7 @@ struct NewPicture {
     QString description;
     QByteArray blob;
     StoredPreview preview = {};
+    QString digest = {};  // of the picture file the blob keeps; empty when there is none
 };
 
 // Files a new record dated DDate with its blob in the table of Sal (created when missing) and its
@@ -62,6 +63,7 @@ struct PictureChange {
     QString description;
     QByteArray blob;
     StoredPreview preview = {};  // of this blob; empty bytes leave the record without one
+    QString digest = {};         // as for a new picture
 };
 
 // Re-dates and re-describes the customer's record and replaces its blob in its own table and its preview,

@@ -16,6 +16,16 @@ std::optional<int> intOf(const QVariant& value) {
     return ok ? std::optional<int>(number) : std::nullopt;
 }
 
+// A paper the setting does not name keeps the default.
+QPageSize::PageSizeId pageSizeNamed(const QString& name, QPageSize::PageSizeId fallback) {
+    static const std::pair<const char*, QPageSize::PageSizeId> kPapers[] = {
+        {"A4", QPageSize::A4}, {"A5", QPageSize::A5}, {"Letter", QPageSize::Letter}};
+    for (const auto& [paper, size] : kPapers)
+        if (name.trimmed().compare(QLatin1String(paper), Qt::CaseInsensitive) == 0)
+            return size;
+    return fallback;
+}
+
 // A malformed key trusts no package, like a missing one.
 QByteArray publicKeyOrNone(const QString& text) {
     try {
@@ -145,6 +155,8 @@ const SettingKey settingKeys[] = {
     {"about/web_address", [](SystemSettings& s, const QVariant& v) { s.makerWebAddress = v.toUrl(); }},
     {"about/credit", [](SystemSettings& s, const QVariant& v) { s.creditLine = v.toString(); }},
     {"about/support", [](SystemSettings& s, const QVariant& v) { s.supportLine = v.toString(); }},
+    {"print/page_size",
+     [](SystemSettings& s, const QVariant& v) { s.pageSize = pageSizeNamed(v.toString(), s.pageSize); }},
     {"bin/keep_days", [](SystemSettings& s, const QVariant& v) { s.binDays = intOf(v).value_or(s.binDays); }},
     {"backup/folder", [](SystemSettings& s, const QVariant& v) { s.namedBackupFolder = v.toString(); }},
     {"backup/keep_daily",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -41,6 +42,8 @@ struct SystemSettings {
     QUrl makerWebAddress = QUrl(QStringLiteral("http://www.morvalen.invalid"));
     QString creditLine = QStringLiteral("طراحی و ساخت: گروه نرم افزاری مورالن");
     QString supportLine = QStringLiteral("پشتیبانی: support@morvalen.invalid");
+    // The paper that pictures and contact sheets are printed on, and saved as PDF: A4, A5 or Letter.
+    QPageSize::PageSizeId pageSize = QPageSize::A4;
     // The folder of the automatic backups (empty: the data folder's "BackUp/"), and how many of them are
     // kept.
     QString namedBackupFolder;

@@ -17,9 +17,10 @@ FirstVersionArchive::FirstVersionArchive(Engine engine) : name_(copyFirstVersion
     copyArchive(name_, server_->uri(), firstVersionDatabasePassword(), [](qint64, qint64) {});
     name_ = server_->uri();
     ServerConnection server(name_);
-    for (const QString& sql : {u"drop table Picture_preview"_qs, u"drop table automatic_backup"_qs,
-          u"drop table Customer_bin"_qs, u"drop table Image_info_bin"_qs,
-                               u"update archive_schema set version = 0"_qs}) {
+    for (const QString& sql :
+         {u"drop table Picture_preview"_qs, u"alter table Image_info drop column Digest"_qs,
+          u"drop table automatic_backup"_qs, u"drop table Customer_bin"_qs, u"drop table Image_info_bin"_qs,
+          u"update archive_schema set version = 0"_qs}) {
         Statement statement(server, sql);
         statement.step();
     }

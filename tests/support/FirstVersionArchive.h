@@ -69,7 +69,7 @@ inline QStringList archiveColumn(const QString& archive, const QString& sql) {
 
 // The fixture as an archive of the first version on either engine: a copy of the file, or a database on
 // the test cluster. No server archive of the first version was ever made, so the server's is the fixture
-// upgraded, copied there and its step to the second version undone, as that version would have left it.
+// upgraded, copied there and its later steps undone, as the first version would have left it.
 class FirstVersionArchive {
 public:
     explicit FirstVersionArchive(Engine engine);
