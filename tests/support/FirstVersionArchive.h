@@ -35,7 +35,8 @@ inline QString firstVersionDatabasePassword() {
 }
 
 // Every row of every table but the previews, each value quoted as SQL quotes it (blobs in hex), table by
-// table in name order and rows in row order.
+// table in name order and rows in row order. The picture records' digest, which a later version adds
+// empty to older records, is left out, so an upgraded archive reads as it did.
 inline QStringList rowsOutsidePreviews(const QString& archive) {
     const SqliteFile file(archive, SqliteFile::Access::ReadOnly);
     Statement tables(file.handle(),
@@ -46,7 +47,7 @@ inline QStringList rowsOutsidePreviews(const QString& archive) {
         const QString table = tables.value(0).toString();
         Statement columns(file.handle(),
                           u"select group_concat('quote(\"' || name || '\")', ' || '','' || ') "
-                          "from pragma_table_info(:P1)"_qs);
+                          "from pragma_table_info(:P1) where name <> 'Digest'"_qs);
         columns.bind({{u"P1"_qs, table}});
         columns.step();
         Statement values(file.handle(),
