@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: a normal build with Debian's hardening flags,
-# the Debian package made from that build, a sanitizer build, the fuzzers built from its objects.
+# Checks that includes keep to the layers, installs what is missing, builds, and runs every test: a
+# normal build with Debian's hardening flags, the Debian package made from that build, a sanitizer
+# build, the fuzzers built from its objects.
 # The tests of server archives use a throwaway PostgreSQL cluster that lives as long as each test run.
 set -euo pipefail
 cd "$(dirname "$0")"
 
+./scripts/check-includes.sh
 ./scripts/install-deps.sh
 jobs=$(nproc)
 

@@ -8,6 +8,7 @@
 #include "customers/UnitMain.h"
 #include "database/UnitDM.h"
 #include "legacy/UnitConvert.h"
+#include "pictures/ComparedPair.h"
 #include "pictures/UnitAddPicture.h"
 #include "pictures/UnitCompare.h"
 #include "pictures/UnitFullScreen.h"
@@ -16,6 +17,7 @@
 #include "session/UnitChangePass.h"
 #include "session/UnitLogin.h"
 #include "ui/ErrorHandler.h"
+#include "ui/Look.h"
 #include "update/UnitAB.h"
 
 namespace {
@@ -27,8 +29,9 @@ void relay(Sender* sender, Signal signal, Slot slot) {
                      [slot](const auto&... arguments) { guarded([&] { slot(arguments...); }); });
 }
 
-QImage drawnPair(const ComparedPair&, const QImage&, const QImage&) {
-    return {};
+// The saved pair's captions are written in the window font.
+QImage drawnPair(const ComparedPair& records, const QImage& first, const QImage& second) {
+    return drawComparedPair(records, first, second, windowFont());
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
 #include "database/Engine.h"
+#include "database/IdCounters.h"
 #include "database/SchemaVersion.h"
 #include "database/SqliteFile.h"
-#include "database/Statement.h"
 
 namespace {
 
@@ -50,10 +50,8 @@ void replaceFile(const QString& from, const QString& to) {
 // restored archive, or gives up with "database is locked". A lock held in exclusive locking mode
 // outlasts the transaction that took it and keeps the log's index out of shared memory.
 void lockAgainstOthers(SqliteFile& live, const QString& archive) {
-    live.execute(QStringLiteral("pragma locking_mode=exclusive"));
     try {
-        live.execute(QStringLiteral("begin exclusive"));
-        live.execute(QStringLiteral("commit"));
+        live.holdExclusively();
     } catch (const DatabaseError& e) {
         throw BackupError(QStringLiteral("%1 is open in another program (%2)").arg(archive, e.what()));
     }
@@ -72,13 +70,6 @@ void unpackChecked(const QString& backup, const QString& restored, const QString
     report(kChecked, kScale);
 }
 
-qint64 sizeOf(SqliteFile& file) {
-    Statement size(file.handle(), QStringLiteral("select page_count * page_size from pragma_page_count, "
-                                                 "pragma_page_size"));
-    size.step();
-    return size.int64(0);
-}
-
 // A copy of the archive as it is, beside it, in place of the generation before.
 void keepGeneration(SqliteFile& live, const QString& kept, const ByteProgress& report) {
     QTemporaryFile copy(kept + QStringLiteral(".partial-XXXXXX"));
@@ -95,24 +86,7 @@ void keepGeneration(SqliteFile& live, const QString& kept, const ByteProgress& r
 // archive it replaces handed out, so that none is handed out again.
 void continueCounters(SqliteFile& live, const QString& restored) {
     SqliteFile target(restored, SqliteFile::Access::ReadWrite);
-    Statement hasCounters(target.handle(),
-                          QStringLiteral("select 1 from sqlite_master where name = 'sqlite_sequence'"));
-    if (!hasCounters.step())
-        return;
-    Statement counters(live.handle(), QStringLiteral("select name, seq from sqlite_sequence"));
-    while (counters.step()) {
-        Statement raise(target.handle(),
-                        QStringLiteral("update sqlite_sequence set seq = max(seq, :P2) where name = :P1"));
-        raise.bind({{QStringLiteral("P1"), counters.value(0)}, {QStringLiteral("P2"), counters.value(1)}});
-        raise.step();
-        if (raise.changedRows() > 0)
-            continue;
-        Statement add(target.handle(),
-                      QStringLiteral("insert into sqlite_sequence(name, seq) select :P1, :P2 "
-                                     "from sqlite_master where type = 'table' and name = :P1"));
-        add.bind({{QStringLiteral("P1"), counters.value(0)}, {QStringLiteral("P2"), counters.value(1)}});
-        add.step();
-    }
+    continueIdCounters(live, target);
 }
 
 // With a rollback journal, unlike the log, the restored archive may have another page size, and the
@@ -174,7 +148,7 @@ void restoreArchive(const QString& backup, const QString& archive, const QString
     // The kept generation takes as much room as the archive, and the journal of the write up to as much
     // as the restored archive.
     requireRoom(volumes, QFileInfo(archive).absolutePath(),
-                sizeOf(live) + QFileInfo(restored.fileName()).size());
+                live.pagesBytes() + QFileInfo(restored.fileName()).size());
     keepGeneration(live, keptFileOf(archive), stepOf(report, kChecked, kKept));
     continueCounters(live, restored.fileName());
     writeInto(live, restored.fileName(), stepOf(report, kKept, kScale));

@@ -4,10 +4,10 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
-#include "backup/PinnedArchive.h"
 #include "backup/SqliteCopy.h"
 #include "database/ArchiveCopy.h"
 #include "database/Engine.h"
+#include "database/PinnedArchive.h"
 #include "database/SqliteFile.h"
 
 namespace {

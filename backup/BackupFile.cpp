@@ -9,7 +9,7 @@
 
 #include "backup/VolumeRoom.h"
 #include "compression/ParallelDeflate.h"
-#include "ui/Progress.h"
+#include "seams/ProgressDisplay.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ void Unzip(const QString& Disk, const QString& Hard, const Volumes& volumes, con
     commit(target);
 }
 
-void CopyBlocks(QIODevice& aSource, QIODevice& aTarget, Progress& progress) {
+void CopyBlocks(QIODevice& aSource, QIODevice& aTarget, ProgressDisplay& progress) {
     const qint64 total = bytesLeft(aSource);
     progress.setRange(10, total);
     std::array<char, kCopyBlock> block;
@@ -169,7 +169,7 @@ void CopyBlocks(QIODevice& aSource, QIODevice& aTarget, Progress& progress) {
         throw BackupError(QStringLiteral("%1 changed while it was copied").arg(deviceName(aSource)));
 }
 
-void Copydatazip(const QString& Info1, const QString& Info2, Progress& progress) {
+void Copydatazip(const QString& Info1, const QString& Info2, ProgressDisplay& progress) {
     QFile source(Info1);
     openForReading(source);
     QSaveFile target(Info2);

@@ -5,7 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
-class Progress;
+class ProgressDisplay;
 class Volumes;
 
 // The backup file is one zlib stream of the archive file and nothing else.
@@ -45,8 +45,8 @@ void Unzip(const QString& Disk, const QString& Hard, const Volumes& volumes, con
 
 // Copies aSource to aTarget in blocks of 4096 bytes: the bar runs from 10 to the size of aSource, and
 // after each block stands at the bytes written so far. Throws when fewer bytes reach aTarget.
-void CopyBlocks(QIODevice& aSource, QIODevice& aTarget, Progress& progress);
+void CopyBlocks(QIODevice& aSource, QIODevice& aTarget, ProgressDisplay& progress);
 
 // Copies the file Info1 to the file Info2 with CopyBlocks. Info2 is replaced only once the copy is
 // complete and on disk.
-void Copydatazip(const QString& Info1, const QString& Info2, Progress& progress);
+void Copydatazip(const QString& Info1, const QString& Info2, ProgressDisplay& progress);

@@ -9,8 +9,8 @@
 #include "backup/BackupFile.h"
 #include "database/ArchiveConnection.h"
 #include "database/Engine.h"
-#include "ui/Dialogs.h"
-#include "ui/Progress.h"
+#include "seams/Dialogs.h"
+#include "seams/ProgressDisplay.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr qint64 kBarRestored = 100;
 
 BackupRestore::BackupRestore(const QString& dataFolder, const QString& loggedInArchive,
                              const QString& databasePassword, const Volumes& volumes,
-                             ArchiveConnection& connection, Dialogs& dialogs, Progress& progress)
+                             ArchiveConnection& connection, Dialogs& dialogs, ProgressDisplay& progress)
     : archive_(isServerArchiveName(loggedInArchive)
                    ? loggedInArchive
                    : QDir(dataFolder).filePath(QStringLiteral("DataBase/database.mdb"))),

@@ -7,7 +7,7 @@
 
 class ArchiveConnection;
 class Dialogs;
-class Progress;
+class ProgressDisplay;
 
 enum class BackupChoice { Backup, Restore };
 
@@ -16,12 +16,12 @@ enum class BackupChoice { Backup, Restore };
 // that holds an archive made for this database password. The archive is the server archive that the
 // session is logged in to (loggedInArchive, see Engine.h), else the data folder's archive file, also when
 // the session works on a file elsewhere. Questions and messages go through Dialogs, the bar through
-// Progress.
+// ProgressDisplay.
 class BackupRestore {
 public:
     BackupRestore(const QString& dataFolder, const QString& loggedInArchive, const QString& databasePassword,
                   const Volumes& volumes, ArchiveConnection& connection, Dialogs& dialogs,
-                  Progress& progress);
+                  ProgressDisplay& progress);
 
     // The drive list: the volumes this user can write to, read once. At first the first removable one is
     // chosen, else the one of the home folder.
@@ -50,7 +50,7 @@ private:
     const Volumes& volumes_;
     ArchiveConnection& connection_;
     Dialogs& dialogs_;
-    Progress& progress_;
+    ProgressDisplay& progress_;
     QList<Volume> volumeList_;
     int chosen_;
 };

@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 #include <memory>
 
-#include "backup/ReadTransaction.h"
+#include "database/ReadTransaction.h"
 #include "database/SqliteFile.h"
 
 namespace {

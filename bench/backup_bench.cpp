@@ -24,9 +24,9 @@
 #include "bench/support/SyntheticArchive.h"
 #include "database/ArchiveConnection.h"
 #include "database/ArchiveFile.h"
+#include "seams/Dialogs.h"
+#include "seams/ProgressDisplay.h"
 #include "session/SystemSettings.h"
-#include "ui/Dialogs.h"
-#include "ui/Progress.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ public:
     QString last;
 };
 
-class CountedProgress : public Progress {
+class CountedProgress : public ProgressDisplay {
 public:
     void setRange(qint64, qint64) override {}
     void setPosition(qint64) override { ++calls; }

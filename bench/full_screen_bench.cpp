@@ -30,10 +30,10 @@
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PicturePreview.h"
+#include "pictures/PictureView.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitImages.h"
 #include "session/UnitLogin.h"
-#include "ui/PictureView.h"
 
 namespace {
 

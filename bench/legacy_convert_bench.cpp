@@ -16,8 +16,8 @@
 #include "legacy/ArchiveConversion.h"
 #include "legacy/ConversionCheck.h"
 #include "legacy/LegacyConversion.h"
+#include "seams/ProgressDisplay.h"
 #include "session/SystemSettings.h"
-#include "ui/Progress.h"
 
 namespace {
 
@@ -66,9 +66,9 @@ void convertAndVerifySmallBlobs(benchmark::State& state) {
     convertInProcess(state, u"archive-jet4.mdb"_qs, true);
 }
 
-class NoWindow : public ProgressWindow, public Progress {
+class NoWindow : public ProgressWindow, public ProgressDisplay {
 public:
-    void showWhile(const std::function<void(Progress&)>& work) override { work(*this); }
+    void showWhile(const std::function<void(ProgressDisplay&)>& work) override { work(*this); }
     void setRange(qint64, qint64) override {}
     void setPosition(qint64) override {}
 };

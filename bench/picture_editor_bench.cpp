@@ -30,8 +30,8 @@
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureFile.h"
+#include "pictures/PictureView.h"
 #include "pictures/UnitAddPicture.h"
-#include "ui/PictureView.h"
 
 namespace {
 

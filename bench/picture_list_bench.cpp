@@ -33,9 +33,9 @@
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PicturePreview.h"
+#include "pictures/PictureView.h"
 #include "pictures/UnitImages.h"
 #include "session/UnitLogin.h"
-#include "ui/PictureView.h"
 
 namespace {
 

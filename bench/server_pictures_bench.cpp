@@ -20,9 +20,9 @@
 #include "bench/support/EditorStore.h"
 #include "bench/support/SyntheticPhoto.h"
 #include "database/ArchiveFile.h"
+#include "database/FullPictureSource.h"
 #include "database/TrimmedText.h"
 #include "database/UnitDM.h"
-#include "pictures/FullPictureSource.h"
 #include "pictures/ListedPicture.h"
 
 namespace {

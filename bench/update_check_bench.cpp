@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "ui/Dialogs.h"
-#include "ui/Progress.h"
+#include "seams/Dialogs.h"
+#include "seams/ProgressDisplay.h"
 #include "update/HttpFetch.h"
 #include "update/OnlineUpdate.h"
 
@@ -29,7 +29,7 @@ struct NoDialogs : Dialogs {
     }
 };
 
-struct NoProgress : Progress {
+struct NoProgress : ProgressDisplay {
     void setRange(qint64, qint64) override {}
     void setPosition(qint64) override {}
 };

@@ -5,13 +5,14 @@
 
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
+#include "database/Identifier.h"
 #include "database/NetworkFilesystem.h"
+#include "database/RowChecks.h"
 #include "database/SchemaVersion.h"
 #include "database/ServerConnection.h"
 #include "database/SqlDialect.h"
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
-#include "database/Table.h"
 #include "database/YearlyTable.h"
 #include "pictures/PictureBlob.h"
 
@@ -153,9 +154,7 @@ void countBlobKinds(SqlConnection& db, const QString& year, ArchiveSchemaState& 
 }
 
 bool hasPreviewTable(SqlConnection& db) {
-    Statement table(db, SqlDialect::tableExists(db.engine()));
-    table.bind({{QStringLiteral("P1"), QStringLiteral("Picture_preview")}});
-    return table.step();
+    return tableExists(db, QStringLiteral("Picture_preview"));
 }
 
 QStringList previewsWithoutRecord(SqlConnection& db) {
@@ -204,10 +203,8 @@ QStringList schemaProblems(SqlConnection& db) {
 std::unique_ptr<SqlConnection> heldForCheck(const QString& path) {
     auto file = std::make_unique<SqliteFile>(path, SqliteFile::Access::ReadWrite);
     sqlite3_busy_timeout(file->handle(), kBusyTimeoutMs);
-    file->execute(QStringLiteral("pragma locking_mode=exclusive"));
     try {
-        file->execute(QStringLiteral("begin exclusive"));
-        file->execute(QStringLiteral("commit"));
+        file->holdExclusively();
     } catch (const DatabaseError&) {
         if (sqlite3_errcode(file->handle()) != SQLITE_BUSY)
             throw;

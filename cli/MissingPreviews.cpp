@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "database/DatabaseError.h"
-#include "database/Statement.h"
+#include "database/PictureRecords.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
@@ -18,25 +18,10 @@ namespace {
 // Few enough that a transaction is short and a stopped run loses little.
 constexpr size_t kPreviewsPerTransaction = 16;
 
-struct Record {
-    qint32 ID = 0;
-    QString tableName;
-};
-
 struct Pending {
     qint32 ID = 0;
     QFuture<StoredPreview> preview;
 };
-
-std::vector<Record> recordsWithoutPreview(TDM& dm) {
-    Statement records(dm.ADOConnection1,
-                      QStringLiteral("select ID, TableName from Image_info where ID not in "
-                                     "(select ID from Picture_preview) order by ID"));
-    std::vector<Record> found;
-    while (records.step())
-        found.push_back({static_cast<qint32>(records.int64(0)), records.value(1).toString()});
-    return found;
-}
 
 // On a worker thread; empty bytes when the blob holds no picture.
 StoredPreview previewOf(const QByteArray& blob) {
@@ -45,7 +30,7 @@ StoredPreview previewOf(const QByteArray& blob) {
 }
 
 // A record naming a table that is not there, or not a year, has no picture to preview.
-QByteArray blobOf(TDM& dm, const Record& record) {
+QByteArray blobOf(TDM& dm, const PictureRecord& record) {
     try {
         return ReadPictureBlob(dm.ADOConnection1, record.tableName, record.ID);
     } catch (const DatabaseError&) {
@@ -99,11 +84,11 @@ private:
 }  // namespace
 
 QList<qint32> buildMissingPreviews(TDM& dm, const PreviewProgress& report) {
-    const std::vector<Record> records = recordsWithoutPreview(dm);
+    const std::vector<PictureRecord> records = recordsWithoutPreview(dm.ADOConnection1);
     PreviewWriter writer(dm, report, static_cast<qint64>(records.size()));
     report(0, static_cast<qint64>(records.size()));
     std::deque<Pending> pending;
-    for (const Record& record : records) {
+    for (const PictureRecord& record : records) {
         if (pending.size() >= recordsInFlight()) {
             writer.take(pending.front());
             pending.pop_front();

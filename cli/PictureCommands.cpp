@@ -11,6 +11,7 @@
 #include "cli/Console.h"
 #include "cli/OpenArchive.h"
 #include "database/DatabaseError.h"
+#include "database/PictureRecords.h"
 #include "database/TrimmedText.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
@@ -186,8 +187,7 @@ int runExportPicturesCommand(const QStringList& args) {
             return failure(command, QStringLiteral("cannot create the folder ") + target.path());
         // Reading only: a table that a record names but the archive lacks is reported, not created.
         Query& records = archive.dm.Query_imageinfo;
-        records.SQL << QStringLiteral("select * from Image_info order by id");
-        records.Open();
+        listAllPictures(records);
         total = records.RecordCount();
         for (int row = 1; row <= total; ++row) {
             records.setRecNo(row);

@@ -7,10 +7,10 @@
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
 #include "database/Engine.h"
+#include "database/RowChecks.h"
 #include "database/ServerConnection.h"
 #include "database/ServerPasswordFile.h"
 #include "database/SqlDialect.h"
-#include "database/Statement.h"
 #include "session/SystemSettings.h"
 
 namespace {
@@ -19,8 +19,7 @@ const QString kAddServerUsage = QStringLiteral("add-server NAME URI [--password-
 const QString kServerPasswordUsage = QStringLiteral("server-password NAME --password-stdin");
 
 bool holdsTables(SqlConnection& connection) {
-    Statement tables(connection, SqlDialect::tables(connection.engine()));
-    return tables.step();
+    return anyRow(connection, SqlDialect::tables(connection.engine()));
 }
 
 // Connects as the login will, so that a server named in the settings is one that works: its database

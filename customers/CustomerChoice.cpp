@@ -1,14 +1,14 @@
 #include "customers/CustomerChoice.h"
 
 #include "database/UnitDM.h"
-#include "ui/Dialogs.h"
+#include "seams/Dialogs.h"
 
 CustomerChoice::CustomerChoice(TDM& dm, Dialogs& dialogs)
     : customers_(dm.ADOConnection1), dialogs_(dialogs) {}
 
 void CustomerChoice::View() {
     searched_.clear();
-    listAllCustomers(customers_);
+    listCustomers(customers_);
 }
 
 void CustomerChoice::Search(const QString& typed) {

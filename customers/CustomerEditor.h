@@ -17,11 +17,6 @@ public:
     Refusal Save(const CustomerFields& typed);
 
 private:
-    bool mobileTaken(const QString& mobail);
-    void insert(const CustomerFields& fields);
-    // False when the opened customer no longer exists.
-    bool update(const CustomerFields& fields);
-
     TDM& dm_;
     const SessionValues& session_;
     Dialogs& dialogs_;

@@ -1,5 +1,6 @@
 #include "customers/CustomerList.h"
 
+#include "database/CustomerRecords.h"
 #include "database/DatabaseError.h"
 #include "database/LetterForms.h"
 #include "database/LikePattern.h"
@@ -7,8 +8,8 @@
 #include "database/SqlDialect.h"
 #include "database/TrimmedText.h"
 #include "database/UnitDM.h"
+#include "seams/Dialogs.h"
 #include "session/SessionValues.h"
-#include "ui/Dialogs.h"
 
 const QString kCustomerGone = QStringLiteral("اين مشتري ديگر وجود ندارد");
 
@@ -19,31 +20,18 @@ namespace {
 // order (1, 10, 11, ..., 100), not in the order of their text.
 struct SearchedColumn {
     const char* column;
-    const char* order;
+    bool inIdOrder;
 };
-const SearchedColumn searchedColumns[] = {{"id_text", " order by id"}, {"name_fold", ""},
-                                          {"family_fold", ""},         {"phone_fold", ""},
-                                          {"mobail_fold", ""},         {"melicode_fold", ""}};
+const SearchedColumn searchedColumns[] = {{"id_text", true},      {"name_fold", false},
+                                          {"family_fold", false}, {"phone_fold", false},
+                                          {"mobail_fold", false}, {"melicode_fold", false}};
 
 }  // namespace
-
-void listAllCustomers(Query& customers) {
-    customers.Close();
-    customers.SQL.clear();
-    customers.SQL << QStringLiteral("select * from Customer Order By id");
-    customers.Open();
-}
 
 void searchCustomers(Query& customers, const QString& typed) {
     const QString pattern = likePrefix(foldedLetterForms(trimmedText(typed)));
     for (const SearchedColumn& searched : searchedColumns) {
-        customers.Close();
-        customers.SQL.clear();
-        customers.SQL << QStringLiteral("select * from Customer where ") +
-                             likeCondition(QLatin1String(searched.column), QStringLiteral(":P1")) +
-                             QLatin1String(searched.order);
-        customers.setParameter(QStringLiteral("P1"), pattern);
-        customers.Open();
+        listCustomersLike(customers, QLatin1String(searched.column), pattern, searched.inIdOrder);
         if (!customers.IsEmpty())
             return;
     }
@@ -68,7 +56,7 @@ CustomerList::CustomerList(TDM& dm, SessionValues& session, Dialogs& dialogs)
     : dm_(dm), session_(session), dialogs_(dialogs) {}
 
 void CustomerList::View() {
-    listAllCustomers(dm_.Query_Customer);
+    listCustomers(dm_.Query_Customer);
 }
 
 void CustomerList::Search(const QString& typed) {
@@ -101,22 +89,9 @@ CustomerList::Deletion CustomerList::deleteUnlessItHasPictures(qint64 id) {
     Transaction transaction(dm_.ADOConnection1);
     if (const QString hold = SqlDialect::holdPictureRecords(dm_.ADOConnection1.engine()); !hold.isEmpty())
         dm_.ADOConnection1.Execute(hold);
-    Query& scratch = dm_.Query_temp2;
-    scratch.Close();
-    scratch.SQL.clear();
-    scratch.SQL << QStringLiteral("select * from Image_Info where radif_customer=:P1");
-    scratch.setParameter(QStringLiteral("P1"), id);
-    scratch.Open();
-    const bool hasPictures = !scratch.IsEmpty();
-    scratch.Close();
-    if (hasPictures)
+    if (customerHasPictures(dm_.ADOConnection1, id))
         return Deletion::HasPictures;
-    scratch.SQL.clear();
-    scratch.SQL << QStringLiteral("delete from Customer where id=:P1");
-    scratch.setParameter(QStringLiteral("P1"), id);
-    scratch.ExecSQL();
-    const bool deleted = scratch.RowsAffected() > 0;
-    scratch.Close();
+    const bool deleted = deleteCustomer(dm_.ADOConnection1, id);
     transaction.commit();
     return deleted ? Deletion::Deleted : Deletion::Gone;
 }

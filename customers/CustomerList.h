@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "database/CustomerRecords.h"
+
 class Dialogs;
 class Query;
 class TDM;
@@ -12,22 +14,12 @@ struct SessionValues;
 // meanwhile.
 extern const QString kCustomerGone;
 
-// What the customer editor shows in its four fields.
-struct CustomerFields {
-    QString name;
-    QString family;
-    QString phone;
-    QString mobail;
-};
-
 // A customer as a question names them: the id and "name family".
 struct NamedCustomer {
     qint64 id = 0;
     QString name;
 };
 
-// The default listing of a customer list: every customer, ordered by id.
-void listAllCustomers(Query& customers);
 // The search cascade over id, name, family, phone, mobail, melicode: the first column whose prefix match
 // finds a row gives the list.
 void searchCustomers(Query& customers, const QString& typed);

@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 
 #include "database/UnitDM.h"
+#include "seams/Dialogs.h"
 #include "session/InputLanguage.h"
 #include "ui/CommandButtons.h"
 #include "ui/DataSource.h"
-#include "ui/Dialogs.h"
 #include "ui/EnterKey.h"
 #include "ui/ErrorHandler.h"
 #include "ui/FieldEntry.h"

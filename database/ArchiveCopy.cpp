@@ -8,6 +8,7 @@
 
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
+#include "database/Identifier.h"
 #include "database/KeptGeneration.h"
 #include "database/KeyOrderedRows.h"
 #include "database/SchemaVersion.h"
@@ -15,7 +16,6 @@
 #include "database/SqlDialect.h"
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
-#include "database/Table.h"
 #include "database/YearlyTable.h"
 
 namespace {
@@ -33,9 +33,10 @@ struct CopiedTable {
     QByteArray digest;
 };
 
-class Progress {
+// Rows copied and checked so far, of all there are to copy and check, told to the caller.
+class CopiedRows {
 public:
-    Progress(const std::function<void(qint64, qint64)>& report, qint64 total)
+    CopiedRows(const std::function<void(qint64, qint64)>& report, qint64 total)
         : report_(report), total_(total) {}
     void advance() { report_(++done_, total_); }
 
@@ -185,7 +186,7 @@ KeyOrderedRows rowsOf(SqlConnection& connection, const CopiedTable& table) {
     return {connection, identifierInStatement(table.name), table.key, table.columns, batchRowsOf(table)};
 }
 
-void copyRows(SqlConnection& source, SqlConnection& destination, CopiedTable& table, Progress& progress) {
+void copyRows(SqlConnection& source, SqlConnection& destination, CopiedTable& table, CopiedRows& progress) {
     KeyOrderedRows rows = rowsOf(source, table);
     std::vector<QVariantList> batch;
     RowsDigest digest;
@@ -206,7 +207,7 @@ void copyRows(SqlConnection& source, SqlConnection& destination, CopiedTable& ta
 
 // The new archive comes with a verifier of its own, which gives way to the source's.
 void copyTables(SqlConnection& source, SqlConnection& destination, std::vector<CopiedTable>& tables,
-                const QString& databasePassword, Progress& progress) {
+                const QString& databasePassword, CopiedRows& progress) {
     writeNewArchive(destination, databasePassword);
     execute(destination, QStringLiteral("delete from database_password"));
     for (CopiedTable& table : tables) {
@@ -223,7 +224,7 @@ void copyTables(SqlConnection& source, SqlConnection& destination, std::vector<C
 }
 
 // Reads every table back from the destination and compares it with what was read from the source.
-void verifyTables(SqlConnection& destination, const std::vector<CopiedTable>& tables, Progress& progress) {
+void verifyTables(SqlConnection& destination, const std::vector<CopiedTable>& tables, CopiedRows& progress) {
     for (const CopiedTable& table : tables) {
         KeyOrderedRows rows = rowsOf(destination, table);
         RowsDigest digest;
@@ -248,7 +249,7 @@ enum class Destination { Empty, Replaced };
 // A replaced archive's tables go into the kept generation, and its counters go on past every key it handed
 // out, in the same transaction as the copy.
 void fill(SqlConnection& source, SqlConnection& destination, Destination was,
-          std::vector<CopiedTable>& tables, const QString& databasePassword, Progress& progress) {
+          std::vector<CopiedTable>& tables, const QString& databasePassword, CopiedRows& progress) {
     KeyCounters replaced;
     if (was == Destination::Replaced) {
         beginHoldingArchive(destination);
@@ -264,7 +265,7 @@ void fill(SqlConnection& source, SqlConnection& destination, Destination was,
 }
 
 void copyIntoServer(SqlConnection& source, const QString& uri, Destination was,
-                    std::vector<CopiedTable>& tables, const QString& databasePassword, Progress& progress) {
+                    std::vector<CopiedTable>& tables, const QString& databasePassword, CopiedRows& progress) {
     ServerConnection destination(uri);
     try {
         fill(source, destination, was, tables, databasePassword, progress);
@@ -278,7 +279,7 @@ void copyIntoServer(SqlConnection& source, const QString& uri, Destination was,
 // Built under a temporary name, as createArchive builds a new file, and removed unless whole. Being
 // nobody's archive until renamed, it needs no journal meanwhile; it gets the archive's at the end.
 void copyIntoFile(SqlConnection& source, const QString& path, std::vector<CopiedTable>& tables,
-                  const QString& databasePassword, Progress& progress) {
+                  const QString& databasePassword, CopiedRows& progress) {
     QTemporaryFile partial(path + QStringLiteral(".partial-XXXXXX"));
     if (!partial.open())
         throw DatabaseError(("cannot create " + path + ": " + partial.errorString()).toStdString());
@@ -294,7 +295,7 @@ void copyIntoFile(SqlConnection& source, const QString& path, std::vector<Copied
 }
 
 using Writer =
-    std::function<void(SqlConnection& source, std::vector<CopiedTable>& tables, Progress& progress)>;
+    std::function<void(SqlConnection& source, std::vector<CopiedTable>& tables, CopiedRows& progress)>;
 
 // Checks the source, then has write copy one unchanging view of it, though its tables are read in many
 // statements.
@@ -306,7 +307,7 @@ CopiedArchive copyFrom(const QString& source, const QString& databasePassword,
     checkSourceArchive(source, connection, databasePassword);
     execute(connection, SqlDialect::beginSnapshot(connection.engine()));
     std::vector<CopiedTable> tables = tablesToCopy(connection);
-    Progress counted(progress, 2 * rowCount(connection, tables));
+    CopiedRows counted(progress, 2 * rowCount(connection, tables));
     write(connection, tables, counted);
     CopiedArchive copied{static_cast<int>(tables.size())};
     for (const CopiedTable& table : tables)
@@ -319,7 +320,7 @@ CopiedArchive copyFrom(const QString& source, const QString& databasePassword,
 CopiedArchive copyArchive(const QString& source, const QString& destination, const QString& databasePassword,
                           const std::function<void(qint64 done, qint64 total)>& progress) {
     return copyFrom(source, databasePassword, progress,
-                    [&](SqlConnection& connection, std::vector<CopiedTable>& tables, Progress& counted) {
+                    [&](SqlConnection& connection, std::vector<CopiedTable>& tables, CopiedRows& counted) {
                         checkDestination(destination);
                         if (isServerArchiveName(destination))
                             copyIntoServer(connection, destination, Destination::Empty, tables,
@@ -332,7 +333,7 @@ CopiedArchive copyArchive(const QString& source, const QString& destination, con
 CopiedArchive replaceServerArchive(const QString& source, const QString& uri, const QString& databasePassword,
                                    const std::function<void(qint64 done, qint64 total)>& progress) {
     return copyFrom(source, databasePassword, progress,
-                    [&](SqlConnection& connection, std::vector<CopiedTable>& tables, Progress& counted) {
+                    [&](SqlConnection& connection, std::vector<CopiedTable>& tables, CopiedRows& counted) {
                         copyIntoServer(connection, uri, Destination::Replaced, tables, databasePassword,
                                        counted);
                     });

@@ -1,8 +1,37 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
+class Query;
 class SqlConnection;
+class Table;
+
+// A customer's four fields, as the customer editor shows them and the archive keeps them.
+struct CustomerFields {
+    QString name;
+    QString family;
+    QString phone;
+    QString mobail;
+};
 
 // Whether the archive has a customer with this id.
 bool customerExists(SqlConnection& connection, qint64 id);
+// Whether a customer with this mobile number is filed.
+bool mobileTaken(SqlConnection& connection, const QString& mobail);
+// Whether any picture record belongs to the customer.
+bool customerHasPictures(SqlConnection& connection, qint64 id);
+
+// Files a new customer through the customer table.
+void insertCustomer(Table& customers, const CustomerFields& fields);
+// Writes the fields over those of the customer with this id (by id: mobile numbers of older archives may
+// repeat, be empty or carry stray blanks); false when there is no such customer.
+bool updateCustomer(SqlConnection& connection, qint64 id, const CustomerFields& fields);
+// False when there was no such customer.
+bool deleteCustomer(SqlConnection& connection, qint64 id);
+
+// Opens the list on every customer, in id order.
+void listCustomers(Query& list);
+// Opens the list on the customers whose column matches the LIKE pattern; in id order when asked, else in
+// the order the archive gives.
+void listCustomersLike(Query& list, const QString& column, const QString& pattern, bool inIdOrder);

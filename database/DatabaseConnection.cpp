@@ -12,13 +12,13 @@
 #include "database/ArchiveFile.h"
 #include "database/ConnectionText.h"
 #include "database/DatabaseError.h"
+#include "database/Identifier.h"
 #include "database/NetworkFilesystem.h"
 #include "database/SchemaVersion.h"
 #include "database/ServerConnection.h"
 #include "database/SqlDialect.h"
 #include "database/SqliteStatement.h"
 #include "database/Statement.h"
-#include "database/Table.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "database/DatabaseError.h"
 #include "database/Engine.h"
+#include "database/Identifier.h"
 #include "database/ServerConnection.h"
 #include "database/SqlDialect.h"
 #include "database/Statement.h"
-#include "database/Table.h"
 #include "database/YearlyTable.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "database/SqlConnection.h"
+#include "database/ValueKind.h"
 
 namespace {
 
@@ -52,28 +53,23 @@ void RowsDigest::add(const QVariantList& row) {
     for (const QVariant& value : row) {
         QByteArray bytes;
         char kind;
-        switch (value.typeId()) {
-            case QMetaType::UnknownType:
-            case QMetaType::Nullptr:
+        switch (valueKindOf(value)) {
+            case ValueKind::Null:
                 kind = 'N';
                 break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Bool:
+            case ValueKind::Integer:
                 kind = 'I';
                 bytes = QByteArray::number(value.toLongLong());
                 break;
-            case QMetaType::Double:
+            case ValueKind::Real:
                 kind = 'D';
                 bytes = QByteArray::number(value.toDouble(), 'g', 17);
                 break;
-            case QMetaType::QByteArray:
+            case ValueKind::Bytes:
                 kind = 'B';
                 bytes = value.toByteArray();
                 break;
-            default:
+            case ValueKind::Text:
                 kind = 'T';
                 bytes = value.toString().toUtf8();
         }

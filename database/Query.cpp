@@ -85,6 +85,14 @@ Statement& Query::keyStatement(const QString& sql) {
     return kept;
 }
 
+void Query::reopen(const QString& sql, const QVariantMap& parameters) {
+    Close();
+    SQL.clear();
+    SQL << sql;
+    parameters_ = parameters;
+    Open();
+}
+
 void Query::ExecSQL() {
     releaseResult();
     Statement statement(connection_, text());

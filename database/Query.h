@@ -29,6 +29,8 @@ public:
     void setParameter(const QString& name, const QVariant& value);
 
     void Open();
+    // The whole pattern at once: closes, takes the statement text and its parameters, and opens.
+    void reopen(const QString& sql, const QVariantMap& parameters = {});
     void ExecSQL();
     // Rows that the last ExecSQL inserted, changed or deleted.
     int RowsAffected() const { return rowsAffected_; }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "database/DatabaseError.h"
+#include "database/ValueKind.h"
 
 namespace {
 
@@ -31,23 +32,19 @@ struct WireValue {
 };
 
 WireValue wireValue(const QVariant& value) {
-    switch (value.typeId()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr:
+    switch (valueKindOf(value)) {
+        case ValueKind::Null:
             return {0, {}, false, true};
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
+        case ValueKind::Integer:
             return {kInt8, QByteArray::number(value.toLongLong())};
-        case QMetaType::Double:
+        case ValueKind::Real:
             return {kFloat8, QByteArray::number(value.toDouble(), 'g', 17)};
-        case QMetaType::QByteArray:
+        case ValueKind::Bytes:
             return {kBytea, value.toByteArray(), true};
-        default:
-            return {kText, value.toString().toUtf8()};
+        case ValueKind::Text:
+            break;
     }
+    return {kText, value.toString().toUtf8()};
 }
 
 template <typename T>

@@ -1,7 +1,7 @@
 #include "database/SqlDialect.h"
 
+#include "database/Identifier.h"
 #include "database/LetterForms.h"
-#include "database/Table.h"
 
 namespace SqlDialect {
 

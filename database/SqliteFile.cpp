@@ -29,6 +29,19 @@ void SqliteFile::execute(const QString& sql) {
     }
 }
 
+void SqliteFile::holdExclusively() {
+    execute(QStringLiteral("pragma locking_mode=exclusive"));
+    execute(QStringLiteral("begin exclusive"));
+    execute(QStringLiteral("commit"));
+}
+
+qint64 SqliteFile::pagesBytes() {
+    Statement size(db_,
+                   QStringLiteral("select page_count * page_size from pragma_page_count, pragma_page_size"));
+    size.step();
+    return size.int64(0);
+}
+
 std::unique_ptr<PreparedStatement> SqliteFile::prepare(const QString& sql) {
     return std::make_unique<SqliteStatement>(db_, sql);
 }

@@ -23,6 +23,12 @@ public:
     bool inTransaction() const override;
     // Runs one statement without parameters, ignoring its rows.
     void execute(const QString& sql);
+    // Takes the file for this connection alone until it closes: in exclusive locking mode the lock of an
+    // empty exclusive transaction outlasts it, and SQLite keeps a WAL's index in its own memory. Throws
+    // DatabaseError (SQLITE_BUSY) when another connection holds the file.
+    void holdExclusively();
+    // The bytes of the database's pages; the file may be longer.
+    qint64 pagesBytes();
 
 private:
     sqlite3* db_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
+#include "database/ValueKind.h"
 
 SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql) : db_(db) {
     if (!db_)
@@ -34,28 +35,23 @@ QString SqliteStatement::parameterName(int index) const {
 
 void SqliteStatement::bind(int index, const QVariant& value) {
     int rc = SQLITE_OK;
-    switch (value.typeId()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr:
+    switch (valueKindOf(value)) {
+        case ValueKind::Null:
             rc = sqlite3_bind_null(stmt_, index);
             break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
+        case ValueKind::Integer:
             rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
             break;
-        case QMetaType::Double:
+        case ValueKind::Real:
             rc = sqlite3_bind_double(stmt_, index, value.toDouble());
             break;
-        case QMetaType::QByteArray: {
+        case ValueKind::Bytes: {
             const QByteArray bytes = value.toByteArray();
             rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(),
                                      static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
             break;
         }
-        default: {
+        case ValueKind::Text: {
             const QByteArray utf8 = value.toString().toUtf8();
             rc = sqlite3_bind_text64(stmt_, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
                                      SQLITE_TRANSIENT, SQLITE_UTF8);

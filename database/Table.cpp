@@ -1,20 +1,8 @@
 #include "database/Table.h"
 
-#include <QRegularExpression>
-
 #include "database/DatabaseError.h"
+#include "database/Identifier.h"
 #include "database/Statement.h"
-
-QString quotedIdentifier(const QString& name) {
-    QString inner = name;
-    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
-}
-
-QString identifierInStatement(const QString& name) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return plain.match(name).hasMatch() ? name : quotedIdentifier(name);
-}
 
 Table::Table(DatabaseConnection& connection) : connection_(connection) {
     connection_.attach(this);

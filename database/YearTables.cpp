@@ -6,9 +6,10 @@
 #include "database/CustomerRecords.h"
 #include "database/DatabaseConnection.h"
 #include "database/DatabaseError.h"
+#include "database/Identifier.h"
+#include "database/RowChecks.h"
 #include "database/SqlDialect.h"
 #include "database/Statement.h"
-#include "database/Table.h"
 #include "database/TrimmedText.h"
 #include "database/YearlyTable.h"
 
@@ -38,12 +39,6 @@ int execute(DatabaseConnection& connection, const QString& sql, const QVariantMa
     while (statement.step()) {
     }
     return statement.changedRows();
-}
-
-bool tableExists(DatabaseConnection& connection, const QString& name) {
-    Statement exists(connection, SqlDialect::tableExists(connection.engine()));
-    exists.bind({{QStringLiteral("P1"), name}});
-    return exists.step();
 }
 
 void createYearlyTable(DatabaseConnection& connection, const QString& year) {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "database/ArchiveFile.h"
+#include "database/Identifier.h"
 #include "database/SqlDialect.h"
 #include "database/SqliteBlob.h"
 #include "database/SqliteFile.h"
 #include "database/SqliteStatement.h"
 #include "database/Statement.h"
-#include "database/Table.h"
 #include "database/YearlyTable.h"
 #include "legacy/JetFile.h"
 #include "legacy/LegacyPassword.h"

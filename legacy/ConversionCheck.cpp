@@ -4,10 +4,10 @@
 #include <QStringList>
 #include <vector>
 
+#include "database/Identifier.h"
 #include "database/SqliteBlob.h"
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
-#include "database/Table.h"
 #include "legacy/TableDigest.h"
 
 namespace {

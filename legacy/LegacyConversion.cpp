@@ -9,7 +9,7 @@
 #include "legacy/ChildProcess.h"
 #include "legacy/ConversionCheck.h"
 #include "legacy/ImportLines.h"
-#include "ui/Progress.h"
+#include "seams/ProgressDisplay.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ QString reasonOf(const ChildEnd& end) {
     return QStringLiteral("the import ended with status %1 after \"%2\"").arg(end.exitCode).arg(end.lastLine);
 }
 
-ConversionSummary importInChild(const ChildCommand& command, Progress& progress) {
+ConversionSummary importInChild(const ChildCommand& command, ProgressDisplay& progress) {
     ConversionSummary summary;
     qint64 position = 0;
     const ChildEnd end = runChild(
@@ -128,7 +128,7 @@ QString LegacyConversion::convert(const QString& path, const QString& typed) {
         {QStringLiteral("import"), path, converted, QStringLiteral("--password-stdin")},
         passwordInput(typed)};
     try {
-        window_.showWhile([&](Progress& progress) {
+        window_.showWhile([&](ProgressDisplay& progress) {
             progress.setRange(0, kBarEnd);
             const ConversionSummary summary = importInChild(command, progress);
             verifyConvertedArchive(converted, summary, [&](qint64 done, qint64 total) {

@@ -3,14 +3,14 @@
 #include <QString>
 #include <functional>
 
-class Progress;
+class ProgressDisplay;
 
 // Shows the conversion's progress to the operator while the work runs (the conversion window), and
 // passes on what the work throws.
 class ProgressWindow {
 public:
     virtual ~ProgressWindow() = default;
-    virtual void showWhile(const std::function<void(Progress& progress)>& work) = 0;
+    virtual void showWhile(const std::function<void(ProgressDisplay& progress)>& work) = 0;
 };
 
 enum class LegacyLogin { Accepted, Refused };

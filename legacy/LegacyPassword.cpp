@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "database/TrimmedText.h"
-#include "session/PasswordScrambler.h"
-#include "session/SystemSettings.h"
+#include "legacy/PasswordScrambler.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ bool aSlipShiftsItUniformly(const QString& text) {
 bool legacyPasswordAccepted(const QString& stored, const QString& typed, std::optional<int> namedOffset) {
     const QString storedText = trimmedText(stored);
     const QString typedText = trimmedText(typed);
-    if (Code(typedText, namedOffset.value_or(SystemSettings::defaultScrambleOffset)) == storedText)
+    if (Code(typedText, namedOffset.value_or(kDefaultScrambleOffset)) == storedText)
         return true;
     if (namedOffset || typedText.isEmpty() || typedText.size() != storedText.size() ||
         aSlipShiftsItUniformly(typedText))

@@ -29,7 +29,7 @@ TFormConvert::TFormConvert() {
     centreOnScreen(this);
 }
 
-void TFormConvert::showWhile(const std::function<void(Progress&)>& work) {
+void TFormConvert::showWhile(const std::function<void(ProgressDisplay&)>& work) {
     work_ = &work;
     failure_ = nullptr;
     ProgressBar1->setValue(ProgressBar1->minimum());

@@ -20,7 +20,7 @@ public:
     QProgressBar* ProgressBar1;
 
     // Shows the window modally while work runs, then closes it and passes on what the work threw.
-    void showWhile(const std::function<void(Progress& progress)>& work) override;
+    void showWhile(const std::function<void(ProgressDisplay& progress)>& work) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -28,6 +28,6 @@ protected:
 private:
     void runWork();
 
-    const std::function<void(Progress&)>* work_ = nullptr;
+    const std::function<void(ProgressDisplay&)>* work_ = nullptr;
     std::exception_ptr failure_;
 };

@@ -1,9 +1,9 @@
 #include "pictures/ListedPicture.h"
 
+#include "database/FullPictureSource.h"
 #include "database/TrimmedText.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
-#include "pictures/FullPictureSource.h"
 #include "session/SessionValues.h"
 
 QByteArray readListedPicture(TDM& dm, SessionValues& session) {

@@ -5,7 +5,7 @@
 
 #include "database/DatabaseConnection.h"
 #include "database/DatabaseError.h"
-#include "database/Statement.h"
+#include "database/PictureRecords.h"
 #include "database/TrimmedText.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
@@ -13,24 +13,13 @@
 #include "pictures/PictureList.h"
 #include "pictures/PictureStore.h"
 #include "pictures/PictureWorkers.h"
+#include "seams/Dialogs.h"
 #include "session/SessionValues.h"
-#include "ui/Dialogs.h"
 
 namespace {
 
 // Larger files slow the archive down; storing one is asked about first.
 constexpr qint64 kLargeFileBytes = 500000;
-
-// The stored `TableName` of the customer's picture record; throws RecordGone when there is no such record.
-QString tableNameOf(DatabaseConnection& connection, qint32 ID, qint32 customerId) {
-    Statement query(connection,
-                    QStringLiteral("select TableName from Image_info where ID=:P1 and Radif_Customer=:P2"));
-    query.bind({{QStringLiteral("P1"), ID}, {QStringLiteral("P2"), customerId}});
-    if (!query.step())
-        throw RecordGone(
-            QStringLiteral("customer %1 has no picture record %2").arg(customerId).arg(ID).toStdString());
-    return query.value(0).toString();
-}
 
 // A new record with its blob and preview, or the record's new description, date, blob and preview: each
 // all or nothing. An empty blob, of a picture no blob can hold, is never filed. Returns the record's ID,
@@ -44,7 +33,7 @@ PictureEditor::Filed file(DatabaseConnection& connection, const PictureFiling& f
             return {addPicture(connection, {filing.ID_Customer, filing.DDate, filing.Sal, filing.description,
                                             stored.blob, stored.preview})};
         modifyPicture(connection, {filing.ID_info, filing.infoCustomerId,
-                                   tableNameOf(connection, filing.ID_info, filing.infoCustomerId),
+                                   pictureTableName(connection, filing.ID_info, filing.infoCustomerId),
                                    filing.DDate, filing.description, stored.blob, stored.preview});
         return {filing.ID_info};
     } catch (const RecordGone&) {
@@ -135,11 +124,7 @@ bool PictureEditor::sizeAccepted(const QString& path) {
 // the customer in the meantime.
 void PictureEditor::listNewRecord(qint32 ID) {
     Query& list = dm_.Query_imageinfo;
-    list.Close();
-    list.SQL.clear();
-    list.SQL << QStringLiteral("Select * From image_info where Radif_Customer=:P1 order by id");
-    list.setParameter(QStringLiteral("P1"), session_.ID_Customer);
-    list.Open();
+    listCustomerPictures(list, session_.ID_Customer);
     list.Last();
     while (list.RecNo() > 1 && list.FieldByName(QStringLiteral("ID")).toInt() != ID)
         list.Prior();

@@ -8,12 +8,13 @@
 #include "database/LetterForms.h"
 #include "database/LikePattern.h"
 #include "database/PictureOwners.h"
+#include "database/PictureRecords.h"
 #include "database/TrimmedText.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "database/YearlyTable.h"
+#include "seams/Dialogs.h"
 #include "session/SessionValues.h"
-#include "ui/Dialogs.h"
 
 const QString kPictureGone = QStringLiteral("اين عکس ديگر وجود ندارد");
 
@@ -22,12 +23,7 @@ PictureList::PictureList(TDM& dm, SessionValues& session, Dialogs& dialogs,
     : dm_(dm), session_(session), dialogs_(dialogs), previews_(std::move(decodePreview)) {}
 
 void PictureList::View() {
-    Query& list = dm_.Query_imageinfo;
-    list.Close();
-    list.SQL.clear();
-    list.SQL << QStringLiteral("select * from Image_info where radif_customer=:P1 Order By id");
-    list.setParameter(QStringLiteral("P1"), session_.ID_Customer);
-    list.Open();
+    listCustomerPictures(dm_.Query_imageinfo, session_.ID_Customer);
 }
 
 void PictureList::Search(const QString& typed) {
@@ -36,12 +32,7 @@ void PictureList::Search(const QString& typed) {
     // The folded twins of the date and the description, so that either letter form and either kind
     // of digits finds the other.
     for (const char* column : {"DDate_fold", "Description_fold"}) {
-        list.Close();
-        list.SQL.clear();
-        list.SQL << QStringLiteral("select * from Image_info where ") +
-                        likeCondition(QLatin1String(column), QStringLiteral(":P1"));
-        list.setParameter(QStringLiteral("P1"), pattern);
-        list.Open();
+        listPicturesLike(list, QLatin1String(column), pattern);
         if (!list.IsEmpty())
             return;
     }

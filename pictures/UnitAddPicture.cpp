@@ -13,17 +13,17 @@
 #include "pictures/PictureEditor.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PictureStore.h"
+#include "pictures/PictureView.h"
 #include "pictures/PictureWorkers.h"
+#include "pictures/SaveAsFile.h"
+#include "seams/Dialogs.h"
+#include "seams/FileDialogs.h"
 #include "session/InputLanguage.h"
 #include "ui/CommandButtons.h"
-#include "ui/Dialogs.h"
 #include "ui/ErrorHandler.h"
 #include "ui/FieldEntry.h"
-#include "ui/FileDialogs.h"
 #include "ui/Icons.h"
 #include "ui/PictureButton.h"
-#include "ui/PictureView.h"
-#include "ui/SaveAsFile.h"
 
 namespace {
 

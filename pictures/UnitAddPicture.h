@@ -9,7 +9,7 @@
 #include "pictures/PictureStore.h"
 #include "ui/ModalWindow.h"
 
-Q_MOC_INCLUDE("ui/PictureView.h")
+Q_MOC_INCLUDE("pictures/PictureView.h")
 
 class Dialogs;
 class FileDialogs;

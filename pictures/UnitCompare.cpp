@@ -12,16 +12,16 @@
 #include <utility>
 
 #include "pictures/PictureFile.h"
+#include "pictures/PictureView.h"
 #include "pictures/PictureWorkers.h"
+#include "pictures/SaveAsFile.h"
+#include "seams/Dialogs.h"
+#include "seams/FileDialogs.h"
 #include "ui/BusyLoop.h"
 #include "ui/CommandButtons.h"
-#include "ui/Dialogs.h"
 #include "ui/ErrorHandler.h"
-#include "ui/FileDialogs.h"
 #include "ui/Icons.h"
 #include "ui/PictureButton.h"
-#include "ui/PictureView.h"
-#include "ui/SaveAsFile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "pictures/PairedZoom.h"
 #include "ui/ModalWindow.h"
 
-Q_MOC_INCLUDE("ui/PictureView.h")
+Q_MOC_INCLUDE("pictures/PictureView.h")
 
 class Dialogs;
 class FileDialogs;

@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "pictures/PictureView.h"
+#include "pictures/SaveAsFile.h"
 #include "ui/ErrorHandler.h"
-#include "ui/PictureView.h"
-#include "ui/SaveAsFile.h"
 
 TFormFullScreen::TFormFullScreen(FileDialogs& fileDialogs) : fileDialogs_(fileDialogs) {
     setObjectName(QStringLiteral("FormFullScreen"));

@@ -9,12 +9,12 @@
 #include "database/UnitDM.h"
 #include "pictures/GalleryLayout.h"
 #include "pictures/ListedPicture.h"
+#include "pictures/PictureView.h"
 #include "session/SessionValues.h"
 #include "ui/CommandButtons.h"
 #include "ui/ErrorHandler.h"
 #include "ui/Icons.h"
 #include "ui/PictureButton.h"
-#include "ui/PictureView.h"
 
 namespace {
 

@@ -14,6 +14,8 @@
 
 #include "database/UnitDM.h"
 #include "pictures/MissingPreviews.h"
+#include "pictures/PictureView.h"
+#include "pictures/SaveAsFile.h"
 #include "session/InputLanguage.h"
 #include "ui/CommandButtons.h"
 #include "ui/DataSource.h"
@@ -22,8 +24,6 @@
 #include "ui/FieldEntry.h"
 #include "ui/Icons.h"
 #include "ui/PictureButton.h"
-#include "ui/PictureView.h"
-#include "ui/SaveAsFile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "pictures/PictureList.h"
 #include "ui/ModalWindow.h"
 
-Q_MOC_INCLUDE("ui/PictureView.h")
+Q_MOC_INCLUDE("pictures/PictureView.h")
 
 class DataSource;
 class Dialogs;

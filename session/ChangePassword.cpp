@@ -1,8 +1,8 @@
 #include "session/ChangePassword.h"
 
 #include "database/TrimmedText.h"
+#include "seams/Dialogs.h"
 #include "session/LoginPassword.h"
-#include "ui/Dialogs.h"
 
 ChangePassword::ChangePassword(TDM& dm, Dialogs& dialogs, const QString& loginPassword)
     : dm_(dm), dialogs_(dialogs), loginPassword_(trimmedText(loginPassword)) {}

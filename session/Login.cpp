@@ -8,11 +8,11 @@
 #include "database/UnitDM.h"
 #include "legacy/ArchiveConversion.h"
 #include "legacy/LegacyConversion.h"
+#include "legacy/PasswordScrambler.h"
+#include "seams/Dialogs.h"
+#include "seams/FileDialogs.h"
 #include "session/LoginPassword.h"
-#include "session/PasswordScrambler.h"
 #include "session/RememberedLocation.h"
-#include "ui/Dialogs.h"
-#include "ui/FileDialogs.h"
 
 const QString kAskConvertLegacy = QStringLiteral(
     "اين ديتابيس مربوط به نسخه قديمي برنامه است. آيا ميخواهيد آن را به ديتابيس جديد تبديل كنيد؟ فايل قديمي "

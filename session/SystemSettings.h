@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "legacy/PasswordScrambler.h"
 #include "update/UpdateSettings.h"
 
 // What the operator is told when the settings file is refused at start, before the reason.
@@ -42,9 +43,7 @@ struct SystemSettings {
     // The server archives of the installation, in the order they were added.
     QList<NamedServer> servers;
 
-    // The offset that archives of existing installations were written with.
-    static constexpr int defaultScrambleOffset = 21;
-    int scrambleOffset() const { return namedScrambleOffset.value_or(defaultScrambleOffset); }
+    int scrambleOffset() const { return namedScrambleOffset.value_or(kDefaultScrambleOffset); }
 
     static QString fileName() { return QStringLiteral("morvalen.ini"); }
     // Throws SettingsRefused when a value holds "," or ";" outside double quotes, which QSettings

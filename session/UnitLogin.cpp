@@ -170,7 +170,7 @@ Login TFormLogin::login() {
     return Login(dm_, remembered_, dialogs_, settings_.scrambleOffset(), legacy_, settings_.servers);
 }
 
-void TFormLogin::showWhile(const std::function<void(Progress&)>& work) {
+void TFormLogin::showWhile(const std::function<void(ProgressDisplay&)>& work) {
     conversionWindow_->showWhile(work);
 }
 

@@ -70,7 +70,7 @@ private:
     LocationChoice locationChoice() const;
     void deselectEditedLocation(const QString& typed);
     Login login();
-    void showWhile(const std::function<void(Progress& progress)>& work) override;
+    void showWhile(const std::function<void(ProgressDisplay& progress)>& work) override;
 
     TDM& dm_;
     SessionValues& session_;

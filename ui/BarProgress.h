@@ -2,13 +2,13 @@
 
 #include <QElapsedTimer>
 
-#include "ui/Progress.h"
+#include "seams/ProgressDisplay.h"
 
 class QProgressBar;
 
 // Shows progress on a bar and keeps the windows painted while long work runs on the one thread.
 // Figures beyond the bar's int range are scaled down; input waits until the work is done.
-class BarProgress : public Progress {
+class BarProgress : public ProgressDisplay {
 public:
     explicit BarProgress(QProgressBar* bar);
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "ui/Dialogs.h"
+#include "seams/Dialogs.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Dialogs.h"
+#include "seams/Dialogs.h"
 
 // Message and question boxes of the program: right to left, the window font, and the program's name
 // as their title.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/FileDialogs.h"
+#include "seams/FileDialogs.h"
 
 // File dialogs of the program.
 class QtFileDialogs : public FileDialogs {

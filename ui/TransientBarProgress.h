@@ -6,7 +6,7 @@ class QProgressBar;
 
 // Progress on a bar that is seen only while work reports: the bar appears at the first report and
 // hides again at finish(). Until the work announces its size the bar shows that it is busy.
-class TransientBarProgress : public Progress {
+class TransientBarProgress : public ProgressDisplay {
 public:
     explicit TransientBarProgress(QProgressBar* bar);
 

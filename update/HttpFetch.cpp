@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "ui/Progress.h"
+#include "seams/ProgressDisplay.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void limitLength(QNetworkReply& reply, qint64 maxBytes, bool& tooLong) {
     QObject::connect(&reply, &QNetworkReply::readyRead, &reply, check);
 }
 
-void followProgress(QNetworkReply& reply, Progress& progress) {
+void followProgress(QNetworkReply& reply, ProgressDisplay& progress) {
     QObject::connect(&reply, &QNetworkReply::downloadProgress, &reply,
                      [&progress](qint64 received, qint64 total) {
                          if (total > 0)
@@ -42,7 +42,7 @@ void followProgress(QNetworkReply& reply, Progress& progress) {
 
 HttpFetch::HttpFetch(HttpTimeouts limits) : timeouts(limits) {}
 
-QByteArray HttpFetch::get(const QUrl& url, qint64 maxBytes, Progress* progress) {
+QByteArray HttpFetch::get(const QUrl& url, qint64 maxBytes, ProgressDisplay* progress) {
     QNetworkRequest request(url);
     request.setTransferTimeout(timeouts.stallMs);
     // The body as sent, so that its length can be held against the announced one.

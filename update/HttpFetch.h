@@ -4,7 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QUrl>
 
-class Progress;
+class ProgressDisplay;
 
 struct HttpTimeouts {
     // Until the server's answer begins (connecting included).
@@ -22,7 +22,7 @@ public:
     explicit HttpFetch(HttpTimeouts limits);
 
     // The whole body of url, at most maxBytes long; progress, when given, follows the received bytes.
-    QByteArray get(const QUrl& url, qint64 maxBytes, Progress* progress = nullptr);
+    QByteArray get(const QUrl& url, qint64 maxBytes, ProgressDisplay* progress = nullptr);
 
 private:
     QNetworkAccessManager manager;

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "ui/Dialogs.h"
+#include "seams/Dialogs.h"
 #include "update/DebianPackage.h"
 #include "update/PackageExtractor.h"
 #include "update/PackageSignature.h"
@@ -50,8 +50,8 @@ void emptyFolder(const QString& path) {
 }  // namespace
 
 OnlineUpdate::OnlineUpdate(UpdateSettings updateSettings, const QString& homeFolder, ReleaseForm releaseForm,
-                           const QString& programVersion, Dialogs& dialogService, Progress& downloadProgress,
-                           UpdateSeams platform)
+                           const QString& programVersion, Dialogs& dialogService,
+                           ProgressDisplay& downloadProgress, UpdateSeams platform)
     : settings(std::move(updateSettings)),
       updateHome(homeFolder),
       form(releaseForm),

@@ -8,7 +8,7 @@
 #include "update/UpdateSettings.h"
 
 class Dialogs;
-class Progress;
+class ProgressDisplay;
 
 // What the update needs from the window and the platform, so that tests can drive each of them.
 struct UpdateSeams {
@@ -40,7 +40,7 @@ public:
     // homeFolder holds "Update": the program folder of a folder installation, the data folder of an
     // installed package. programVersion is ver.
     OnlineUpdate(UpdateSettings updateSettings, const QString& homeFolder, ReleaseForm releaseForm,
-                 const QString& programVersion, Dialogs& dialogService, Progress& downloadProgress,
+                 const QString& programVersion, Dialogs& dialogService, ProgressDisplay& downloadProgress,
                  UpdateSeams platform);
 
     // Asks the server for its version text and, when it differs from ver and the operator agrees, runs
@@ -73,7 +73,7 @@ private:
     ReleaseForm form;
     QString ver;
     Dialogs& dialogs;
-    Progress& progress;
+    ProgressDisplay& progress;
     UpdateSeams seams;
     // The window's own client for the version check; every download uses a client of its own.
     HttpFetch versionClient;

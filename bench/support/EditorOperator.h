@@ -3,9 +3,9 @@
 #include <QString>
 #include <cstdio>
 
+#include "seams/Dialogs.h"
+#include "seams/FileDialogs.h"
 #include "session/InputLanguage.h"
-#include "ui/Dialogs.h"
-#include "ui/FileDialogs.h"
 
 // The operator of a timed picture editor: answers Yes, chooses `path` in the open dialog, and types in
 // whatever layout is active. A message is printed, since none is expected while timing.

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "database/ArchiveFile.h"
+#include "seams/ProgressDisplay.h"
 #include "session/SystemSettings.h"
-#include "ui/Progress.h"
 
 // Helpers shared by the backup tests: real SQLite files, a device that fails, a recorded bar.
 
@@ -184,7 +184,7 @@ private:
 };
 
 // The bar as the procedures leave it, and every position it took.
-class RecordedProgress : public Progress {
+class RecordedProgress : public ProgressDisplay {
 public:
     void setRange(qint64 low, qint64 high) override {
         minimum = low;

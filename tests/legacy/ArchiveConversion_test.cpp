@@ -7,10 +7,10 @@
 #include <map>
 
 #include "database/DatabaseError.h"
+#include "database/Identifier.h"
 #include "database/PasswordHash.h"
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
-#include "database/Table.h"
 #include "database/UnitDM.h"
 #include "legacy/ConversionCheck.h"
 #include "pictures/PictureBlob.h"

@@ -9,12 +9,12 @@
 #include "database/UnitDM.h"
 #include "legacy/ArchiveConversion.h"
 #include "legacy/UnitConvert.h"
+#include "seams/ProgressDisplay.h"
 #include "session/Login.h"
 #include "session/UnitLogin.h"
 #include "support/ConversionSupport.h"
 #include "support/Fixtures.h"
 #include "support/TestProgram.h"
-#include "ui/Progress.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(ConvertWindow, ShowsWhileTheWorkRunsAndPassesItsFailureOn) {
     run.start();
     TFormConvert& form = *run.program->FormConvert;
     bool visibleDuringWork = false;
-    EXPECT_THROW(form.showWhile([&](Progress& progress) {
+    EXPECT_THROW(form.showWhile([&](ProgressDisplay& progress) {
         visibleDuringWork = form.isVisible() && form.isModal();
         progress.setRange(0, 1000);
         progress.setPosition(400);

@@ -11,6 +11,7 @@
 
 #include "database/UnitDM.h"
 #include "pictures/OversizedPictures.h"
+#include "pictures/PictureView.h"
 #include "pictures/UnitAddPicture.h"
 #include "pictures/UnitFullScreen.h"
 #include "support/Customers.h"
@@ -19,7 +20,6 @@
 #include "support/Pictures.h"
 #include "support/TestProgram.h"
 #include "support/Typing.h"
-#include "ui/PictureView.h"
 
 namespace {
 

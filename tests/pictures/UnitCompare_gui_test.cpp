@@ -16,7 +16,7 @@
 #include "support/Pictures.h"
 #include "support/PreviewedPictures.h"
 #include "support/TestProgram.h"
-#include "ui/PictureView.h"
+#include "pictures/PictureView.h"
 
 namespace {
 
@@ -178,6 +178,7 @@ TEST_F(CompareTest, SaveWritesThePairSideBySideAsShown) {
         const QImage saved(file);
         ASSERT_FALSE(saved.isNull());
         EXPECT_GT(saved.width(), saved.height());
+        EXPECT_LT(saved.height(), 1200) << "both at the lower picture's height, 900";
         const int pictureRow = saved.height() / 3;
         EXPECT_TRUE(looksLike(saved, shown.right, QPoint(saved.width() * 3 / 4, pictureRow)));
         EXPECT_TRUE(looksLike(saved, shown.left, QPoint(saved.width() / 4, pictureRow)));

@@ -12,13 +12,13 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "pictures/PictureView.h"
+#include "pictures/SaveAsFile.h"
 #include "pictures/UnitFullScreen.h"
 #include "support/Modal.h"
 #include "support/Pictures.h"
 #include "support/PreviewedPictures.h"
 #include "support/TestProgram.h"
-#include "ui/PictureView.h"
-#include "ui/SaveAsFile.h"
 
 namespace {
 

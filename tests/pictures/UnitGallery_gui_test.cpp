@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "database/UnitDM.h"
+#include "pictures/PictureView.h"
 #include "pictures/PictureWorkers.h"
 #include "pictures/UnitGallery.h"
 #include "support/Customers.h"
@@ -16,7 +17,6 @@
 #include "support/Pictures.h"
 #include "support/PreviewedPictures.h"
 #include "support/TestProgram.h"
-#include "ui/PictureView.h"
 
 namespace {
 

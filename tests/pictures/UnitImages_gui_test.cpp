@@ -15,6 +15,7 @@
 #include "HandBuiltBlob.h"
 #include "customers/UnitChooseCustomer.h"
 #include "customers/UnitMain.h"
+#include "pictures/PictureView.h"
 #include "pictures/PictureWorkers.h"
 #include "pictures/UnitAddPicture.h"
 #include "pictures/UnitGallery.h"
@@ -26,7 +27,6 @@
 #include "support/PreviewedPictures.h"
 #include "support/TestProgram.h"
 #include "support/Typing.h"
-#include "ui/PictureView.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "database/PasswordHash.h"
+#include "legacy/PasswordScrambler.h"
 #include "session/Login.h"
-#include "session/PasswordScrambler.h"
 
 TEST(PasswordScrambler, ShiftsEveryCodeAndWrapsAround) {
     const QString text = QStringLiteral("sara1400 ") + QChar(0xFFF0) + QChar(0x06CC);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "legacy/LegacyConversion.h"
+#include "seams/ProgressDisplay.h"
 #include "support/Cli.h"
-#include "ui/Progress.h"
 
 // Puts the built tool into a program folder, where the program looks for it.
 inline void installTool(const QString& programFolder) {
@@ -15,9 +15,9 @@ inline void installTool(const QString& programFolder) {
 }
 
 // Runs a conversion's work where the logic tests have no window, and keeps every bar position.
-class RecordingProgressWindow : public ProgressWindow, public Progress {
+class RecordingProgressWindow : public ProgressWindow, public ProgressDisplay {
 public:
-    void showWhile(const std::function<void(Progress& progress)>& work) override {
+    void showWhile(const std::function<void(ProgressDisplay& progress)>& work) override {
         ++shown;
         work(*this);
     }

@@ -9,8 +9,8 @@
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PicturePreview.h"
+#include "pictures/PictureView.h"
 #include "pictures/PictureWorkers.h"
-#include "ui/PictureView.h"
 
 // Pictures filed with their stored preview, and views that decode in the background.
 

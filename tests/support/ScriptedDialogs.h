@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <deque>
 
-#include "ui/Dialogs.h"
+#include "seams/Dialogs.h"
 
 // Records every text shown and answers questions from a queue filled by the test.
 // A question without a queued answer fails the test, so no question goes unnoticed.

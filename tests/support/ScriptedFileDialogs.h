@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <deque>
 
-#include "ui/FileDialogs.h"
+#include "seams/FileDialogs.h"
 
 // Answers file choices from a queue filled by the test; an empty answer means "cancelled".
 class ScriptedFileDialogs : public FileDialogs {

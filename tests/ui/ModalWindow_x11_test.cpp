@@ -17,6 +17,7 @@
 #include "customers/UnitAddCustomer.h"
 #include "customers/UnitMain.h"
 #include "database/UnitDM.h"
+#include "pictures/PictureView.h"
 #include "pictures/UnitAddPicture.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
@@ -26,7 +27,6 @@
 #include "support/Pictures.h"
 #include "support/PreviewedPictures.h"
 #include "support/TestProgram.h"
-#include "ui/PictureView.h"
 #include "update/UnitAB.h"
 
 // X11 last: its macros clash with Qt's names.

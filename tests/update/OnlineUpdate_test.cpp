@@ -9,11 +9,11 @@
 #include <QTest>
 #include <functional>
 
+#include "seams/ProgressDisplay.h"
 #include "support/FolderSnapshot.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestZip.h"
-#include "ui/Progress.h"
 #include "update/PackageSignature.h"
 #include "update/ScriptLauncher.h"
 #include "update/UpdateScript.h"
@@ -26,7 +26,7 @@ const QString versionPath = u"/update/morvalen.txt"_qs;
 const QString packagePath = u"/update/Morvalen.zip"_qs;
 const QString signaturePath = u"/update/Morvalen.zip.sig"_qs;
 
-struct RecordingProgress : Progress {
+struct RecordingProgress : ProgressDisplay {
     void setRange(qint64, qint64 newMaximum) override { maximum = newMaximum; }
     void setPosition(qint64 newPosition) override { position = newPosition; }
 

@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "seams/ProgressDisplay.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDebianPackage.h"
 #include "support/TestZip.h"
-#include "ui/Progress.h"
 #include "update/OnlineUpdate.h"
 #include "update/PackageSignature.h"
 #include "update/UpdateTexts.h"
@@ -22,7 +22,7 @@ const QString versionPath = u"/update/morvalen.txt"_qs;
 const QString packagePath = u"/update/morvalen_amd64.deb"_qs;
 const QString signaturePath = u"/update/morvalen_amd64.deb.sig"_qs;
 
-struct NoProgress : Progress {
+struct NoProgress : ProgressDisplay {
     void setRange(qint64, qint64) override {}
     void setPosition(qint64) override {}
 };

@@ -1,4 +1,4 @@
-#include "ui/PictureView.h"
+#include "pictures/PictureView.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -15,7 +15,7 @@
 #include "pictures/PictureFile.h"
 #include "pictures/PictureFit.h"
 #include "pictures/PreviewSharpness.h"
-#include "ui/FileDialogs.h"
+#include "seams/FileDialogs.h"
 
 namespace {
 

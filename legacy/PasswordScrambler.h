@@ -6,3 +6,6 @@
 // Kept to read the passwords of legacy archives; new passwords are stored as hashes.
 QString Code(const QString& text, int K);
 QString DeCode(const QString& text, int K);
+
+// The offset that archives of existing installations were written with.
+constexpr int kDefaultScrambleOffset = 21;

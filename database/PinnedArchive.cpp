@@ -1,24 +1,16 @@
-#include "backup/PinnedArchive.h"
+#include "database/PinnedArchive.h"
 
 #include <sqlite3.h>
 #include <algorithm>
 #include <climits>
 
 #include "database/DatabaseError.h"
-#include "database/Statement.h"
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 // Writers that commit between our read and the checkpoint only cost another try.
 constexpr int kAttempts = 3;
-
-qint64 pagesBytes(sqlite3* db) {
-    Statement size(db, QStringLiteral("select page_count * page_size from pragma_page_count, "
-                                      "pragma_page_size"));
-    size.step();
-    return size.int64(0);
-}
 
 // Copies what it can of the log into the file from a connection of its own: it stops at the oldest
 // reader's moment, ours included, and reports how much of the log the file now holds. Without a log
@@ -52,7 +44,7 @@ PinnedArchive::PinnedArchive(const QString& archive) : reader_(archive, SqliteFi
     if (sqlite3_file_control(reader_.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file_) != SQLITE_OK ||
         !file_ || !file_->pMethods)
         throw DatabaseError((archive + QStringLiteral(": no file to read")).toStdString());
-    size_ = pagesBytes(reader_.handle());
+    size_ = reader_.pagesBytes();
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 

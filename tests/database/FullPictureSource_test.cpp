@@ -3,9 +3,9 @@
 #include <QImage>
 
 #include "database/DatabaseError.h"
+#include "database/FullPictureSource.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
-#include "pictures/FullPictureSource.h"
 #include "pictures/PictureBlob.h"
 #include "support/Customers.h"
 #include "support/TempArchive.h"

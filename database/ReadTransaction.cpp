@@ -1,4 +1,4 @@
-#include "backup/ReadTransaction.h"
+#include "database/ReadTransaction.h"
 
 #include <sqlite3.h>
 

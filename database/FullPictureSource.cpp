@@ -1,4 +1,4 @@
-#include "pictures/FullPictureSource.h"
+#include "database/FullPictureSource.h"
 
 #include <sqlite3.h>
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "backup/ReadTransaction.h"
+#include "database/ReadTransaction.h"
 #include "database/SqliteFile.h"
 
 struct sqlite3_file;

@@ -1,4 +1,4 @@
-#include "session/PasswordScrambler.h"
+#include "legacy/PasswordScrambler.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "ui/SaveAsFile.h"
+#include "pictures/SaveAsFile.h"
 
 #include <QEventLoop>
 
+#include "pictures/PictureView.h"
 #include "ui/BusyLoop.h"
-#include "ui/PictureView.h"
 
 void waitForFullPicture(PictureView& view) {
     view.requestFullPicture();

@@ -13,8 +13,8 @@
 #include <QToolButton>
 
 #include "pictures/PictureBlob.h"
+#include "pictures/PictureView.h"
 #include "support/ScriptedFileDialogs.h"
-#include "ui/PictureView.h"
 
 namespace {
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+class SqlConnection;
+
+// Whether the statement, bound to the parameters, yields any row.
+bool anyRow(SqlConnection& connection, const QString& sql, const QVariantMap& parameters = {});
+
+// Whether the archive has a table of this name.
+bool tableExists(SqlConnection& connection, const QString& name);
