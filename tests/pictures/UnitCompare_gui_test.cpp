@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "customers/UnitMain.h"
+#include "pictures/PictureView.h"
 #include "pictures/UnitCompare.h"
 #include "pictures/UnitImages.h"
 #include "support/Customers.h"
@@ -16,7 +17,6 @@
 #include "support/Pictures.h"
 #include "support/PreviewedPictures.h"
 #include "support/TestProgram.h"
-#include "pictures/PictureView.h"
 
 namespace {
 
@@ -103,6 +103,23 @@ TEST_F(CompareTest, OpensOnThePreviewsTheEarlierOnTheRightEachWithItsDateAndDesc
     });
     EXPECT_TRUE(opened);
     EXPECT_TRUE(run.dialogs.shown.isEmpty());
+}
+
+// Records of older archives have no stored preview: each picture shows, whole, once it is decoded.
+TEST_F(CompareTest, PicturesWithoutPreviewsShowWholeOnceDecoded) {
+    TDM& dm = *run.program->DM;
+    for (const QColor& colour : {red, blue})
+        filePicture(dm, 1, QStringLiteral("1398/01/01"), QStringLiteral("1398"), QStringLiteral("قديمي"),
+                    plainPicture(colour, QSize(900, 600)));
+    compareRows({3, 4}, [&](TFormCompare& window) {
+        for (PictureView* view : {window.firstView, window.secondView}) {
+            ASSERT_TRUE(decodesSettled(*view));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFullPicture(); }, 60000));
+            EXPECT_NEAR(shownWidth(*view), view->viewport()->width(), 1.0) << "whole, fitted to the width";
+        }
+        EXPECT_TRUE(looksLike(window.firstView->picture(), red));
+        EXPECT_TRUE(looksLike(window.secondView->picture(), blue));
+    });
 }
 
 // Pictures of different resolutions show at one size on the screen: whole at first, then zoomed and
