@@ -6,12 +6,15 @@
 #include "backup/AutomaticBackupRunner.h"
 #include "backup/UnitRestore.h"
 #include "customers/UnitAddCustomer.h"
+#include "customers/UnitChooseCustomer.h"
 #include "customers/UnitMain.h"
 #include "database/RecycleBin.h"
 #include "database/UnitDM.h"
 #include "database/Workstation.h"
 #include "legacy/UnitConvert.h"
+#include "pictures/SideBySide.h"
 #include "pictures/UnitAddPicture.h"
+#include "pictures/UnitCompare.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
 #include "pictures/UnitImages.h"
@@ -19,6 +22,7 @@
 #include "session/UnitChangePass.h"
 #include "session/UnitLogin.h"
 #include "ui/ErrorHandler.h"
+#include "ui/Look.h"
 #include "update/UnitAB.h"
 
 namespace {
@@ -28,6 +32,12 @@ template <typename Sender, typename Signal, typename Slot>
 void relay(Sender* sender, Signal signal, Slot slot) {
     QObject::connect(sender, signal, sender,
                      [slot](const auto&... arguments) { guarded([&] { slot(arguments...); }); });
+}
+
+// The saved pair's captions are written in the window font.
+QImage drawnPair(const ComparedPair& records, const QImage& first, const QImage& second) {
+    return sideBySide({first, records[0].DDate, records[0].description},
+                      {second, records[1].DDate, records[1].description}, windowFont());
 }
 
 }  // namespace
@@ -44,6 +54,9 @@ Program::Program(const Environment& env)
     FormAddPicture = std::make_unique<TFormAddPicture>(*DM, session, environment.dialogs,
                                                        environment.fileDialogs, environment.inputLanguage);
     FormChangePass = std::make_unique<TFormChangePass>(*DM, environment.dialogs, environment.inputLanguage);
+    FormChooseCustomer =
+        std::make_unique<TFormChooseCustomer>(*DM, environment.dialogs, environment.inputLanguage);
+    FormCompare = std::make_unique<TFormCompare>(environment.dialogs, environment.fileDialogs, drawnPair);
     FormConvert = std::make_unique<TFormConvert>();
     FormFullScreen = std::make_unique<TFormFullScreen>(environment.fileDialogs);
     FormGallery = std::make_unique<TFormGallery>(*DM, session);
@@ -92,6 +105,10 @@ void Program::connectWindows() {
         FormImages->setWindowTitle(caption);
         FormImages->showModal();
     });
+    relay(FormMain.get(), &TFormMain::mergeWanted, [this](const NamedCustomer& from) {
+        if (const std::optional<NamedCustomer> into = FormChooseCustomer->choose(from.id))
+            FormMain->mergeInto(from, *into);
+    });
     relay(FormMain.get(), &TFormMain::passwordChangeWanted, [this] { FormChangePass->showModal(); });
     relay(FormMain.get(), &TFormMain::aboutWanted, [this] { FormAB->showModal(); });
     relay(FormMain.get(), &TFormMain::backupWanted, [this] { FormRestore->showModal(); });
@@ -107,6 +124,12 @@ void Program::connectWindows() {
               FormAddPicture->prepareModify(description, blob);
               FormAddPicture->showModal();
           });
+    relay(FormImages.get(), &TFormImages::moveWanted, [this](qint64 ownerId) {
+        if (const std::optional<NamedCustomer> to = FormChooseCustomer->choose(ownerId))
+            FormImages->moveTo(to->id);
+    });
+    relay(FormImages.get(), &TFormImages::compareWanted,
+          [this](const ComparedPair& pair) { FormCompare->showPair(pair); });
     relay(FormImages.get(), &TFormImages::galleryWanted, [this] { FormGallery->open(); });
     const auto showFullScreen = [this](const PictureView& source) { FormFullScreen->showPicture(source); };
     relay(FormImages.get(), &TFormImages::fullScreenWanted, showFullScreen);

@@ -25,6 +25,8 @@ class TFormAB;
 class TFormAddCustomer;
 class TFormAddPicture;
 class TFormChangePass;
+class TFormChooseCustomer;
+class TFormCompare;
 class TFormConvert;
 class TFormFullScreen;
 class TFormGallery;
@@ -78,6 +80,8 @@ public:
     std::unique_ptr<TFormAddCustomer> FormAddCustomer;
     std::unique_ptr<TFormAddPicture> FormAddPicture;
     std::unique_ptr<TFormChangePass> FormChangePass;
+    std::unique_ptr<TFormChooseCustomer> FormChooseCustomer;
+    std::unique_ptr<TFormCompare> FormCompare;
     std::unique_ptr<TFormConvert> FormConvert;
     std::unique_ptr<TFormFullScreen> FormFullScreen;
     std::unique_ptr<TFormGallery> FormGallery;

@@ -24,6 +24,8 @@ IconDrawing drawingOf(CommandIcon command) {
             return {"cancel", false};
         case CommandIcon::Clear:
             return {"clear", false};
+        case CommandIcon::Compare:
+            return {"compare", false};
         case CommandIcon::Confirm:
             return {"confirm", false};
         case CommandIcon::Delete:
@@ -40,6 +42,8 @@ IconDrawing drawingOf(CommandIcon command) {
             return {"first", true};
         case CommandIcon::Last:
             return {"last", true};
+        case CommandIcon::MergeCustomers:
+            return {"merge-customers", false};
         case CommandIcon::NewCustomer:
             return {"customer-new", false};
         case CommandIcon::NewPicture:
@@ -60,6 +64,14 @@ IconDrawing drawingOf(CommandIcon command) {
             return {"slideshow", false};
         case CommandIcon::Stop:
             return {"stop", false};
+        case CommandIcon::Swap:
+            return {"swap", false};
+        case CommandIcon::WholePicture:
+            return {"whole-picture", false};
+        case CommandIcon::ZoomIn:
+            return {"zoom-in", false};
+        case CommandIcon::ZoomOut:
+            return {"zoom-out", false};
     }
     Q_UNREACHABLE();
 }

@@ -9,6 +9,7 @@ enum class CommandIcon {
     Browse,
     Cancel,
     Clear,
+    Compare,
     Confirm,
     Delete,
     EditCustomer,
@@ -17,6 +18,7 @@ enum class CommandIcon {
     Exit,
     First,
     Last,
+    MergeCustomers,
     NewCustomer,
     NewPicture,
     Next,
@@ -27,6 +29,10 @@ enum class CommandIcon {
     Save,
     Slideshow,
     Stop,
+    Swap,
+    WholePicture,
+    ZoomIn,
+    ZoomOut,
 };
 
 // The command's icon for a row of buttons laid out in the given direction: right to left, the icons that
