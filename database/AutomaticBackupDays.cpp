@@ -16,41 +16,33 @@ QString momentText(const QDateTime& moment) {
     return moment.toUTC().toString(Qt::ISODate);
 }
 
-int execute(SqlConnection& connection, const QString& sql, const QVariantList& parameters) {
-    Statement statement(connection, sql);
-    for (int index = 0; index < parameters.size(); ++index)
-        statement.bind(index + 1, parameters[index]);
-    while (statement.step()) {
-    }
-    return statement.changedRows();
-}
-
 }  // namespace
 
 // Each statement is one atomic step on both engines: of two workstations, one inserts the day's row and
 // the other changes nothing, and only one can take over a claim that ran out.
 bool claimBackupDay(SqlConnection& connection, const QDate& day, const QString& claimant,
                     const QDateTime& now, const QDateTime& until) {
-    if (execute(connection,
-                QStringLiteral("insert into automatic_backup(day, claimed_by, claimed_until, done)"
-                               " values(?, ?, ?, 0) on conflict(day) do nothing"),
-                {dayText(day), claimant, momentText(until)}) == 1)
+    if (runStatement(connection,
+                     QStringLiteral("insert into automatic_backup(day, claimed_by, claimed_until, done)"
+                                    " values(?, ?, ?, 0) on conflict(day) do nothing"),
+                     {dayText(day), claimant, momentText(until)}) == 1)
         return true;
-    return execute(connection,
-                   QStringLiteral("update automatic_backup set claimed_by=?, claimed_until=?"
-                                  " where day=? and done=0 and claimed_until<?"),
-                   {claimant, momentText(until), dayText(day), momentText(now)}) == 1;
+    return runStatement(connection,
+                        QStringLiteral("update automatic_backup set claimed_by=?, claimed_until=?"
+                                       " where day=? and done=0 and claimed_until<?"),
+                        {claimant, momentText(until), dayText(day), momentText(now)}) == 1;
 }
 
 void finishBackupDay(SqlConnection& connection, const QDate& day, const QString& claimant) {
-    execute(connection, QStringLiteral("update automatic_backup set done=1 where day=? and claimed_by=?"),
-            {dayText(day), claimant});
+    runStatement(connection,
+                 QStringLiteral("update automatic_backup set done=1 where day=? and claimed_by=?"),
+                 {dayText(day), claimant});
 }
 
 void releaseBackupDay(SqlConnection& connection, const QDate& day, const QString& claimant) {
-    execute(connection,
-            QStringLiteral("delete from automatic_backup where day=? and claimed_by=? and done=0"),
-            {dayText(day), claimant});
+    runStatement(connection,
+                 QStringLiteral("delete from automatic_backup where day=? and claimed_by=? and done=0"),
+                 {dayText(day), claimant});
 }
 
 std::optional<MadeBackupDay> lastBackupDay(SqlConnection& connection) {

@@ -9,16 +9,6 @@
 
 namespace {
 
-// Runs one statement with its parameters by position; returns the rows it changed or deleted.
-int execute(DatabaseConnection& connection, const QString& sql, const QVariantList& parameters) {
-    Statement statement(connection, sql);
-    for (int index = 0; index < parameters.size(); ++index)
-        statement.bind(index + 1, parameters[index]);
-    while (statement.step()) {
-    }
-    return statement.changedRows();
-}
-
 void requireCustomer(DatabaseConnection& connection, qint64 id) {
     if (!customerExists(connection, id))
         throw RecordGone(QStringLiteral("no customer has the id %1").arg(id).toStdString());
@@ -29,8 +19,8 @@ void requireCustomer(DatabaseConnection& connection, qint64 id) {
 // The customer is looked for after the update, which waits for a deletion of the customer under way.
 void movePicture(DatabaseConnection& connection, qint32 recordId, qint64 customerId) {
     Transaction transaction(connection);
-    if (execute(connection, QStringLiteral("update Image_info set Radif_Customer=? where ID=?"),
-                {customerId, recordId}) == 0)
+    if (runStatement(connection, QStringLiteral("update Image_info set Radif_Customer=? where ID=?"),
+                     {customerId, recordId}) == 0)
         throw RecordGone(QStringLiteral("no picture record has the ID %1").arg(recordId).toStdString());
     requireCustomer(connection, customerId);
     transaction.commit();
@@ -45,9 +35,9 @@ int mergeCustomers(DatabaseConnection& connection, qint64 from, qint64 into) {
         connection.Execute(hold);
     requireCustomer(connection, from);
     requireCustomer(connection, into);
-    const int moved =
-        execute(connection, QStringLiteral("update Image_info set Radif_Customer=? where Radif_Customer=?"),
-                {into, from});
+    const int moved = runStatement(
+        connection, QStringLiteral("update Image_info set Radif_Customer=? where Radif_Customer=?"),
+        {into, from});
     binCustomer(connection, from);
     transaction.commit();
     return moved;

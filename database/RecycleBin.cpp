@@ -15,15 +15,6 @@ namespace {
 const QString kCustomerColumns = QStringLiteral("name, family, nf, phone, mobail, melicode");
 const QString kRecordColumns = QStringLiteral("Radif_Customer, DDate, TableName, Description, Digest");
 
-int execute(DatabaseConnection& connection, const QString& sql, const QVariantList& parameters) {
-    Statement statement(connection, sql);
-    for (int index = 0; index < parameters.size(); ++index)
-        statement.bind(index + 1, parameters[index]);
-    while (statement.step()) {
-    }
-    return statement.changedRows();
-}
-
 // Orders as the moment it names.
 QString now() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
@@ -75,13 +66,14 @@ RestoredItem restoreCustomer(DatabaseConnection& connection, qint64 id) {
     mobile.step();
     const QString number = mobile.value(0).toString();
     if (const std::optional<qint64> holder = mobileHolder(connection, restored.id, number)) {
-        execute(connection, QStringLiteral("update Customer set mobail='' where id=?"), {restored.id});
+        runStatement(connection, QStringLiteral("update Customer set mobail='' where id=?"), {restored.id});
         restored.mobileTakenAway = number;
         restored.mobileTakenBy = *holder;
     }
-    execute(connection, QStringLiteral("update Image_info_bin set Radif_Customer=? where Radif_Customer=?"),
-            {restored.id, id});
-    execute(connection, QStringLiteral("delete from Customer_bin where id=?"), {id});
+    runStatement(connection,
+                 QStringLiteral("update Image_info_bin set Radif_Customer=? where Radif_Customer=?"),
+                 {restored.id, id});
+    runStatement(connection, QStringLiteral("delete from Customer_bin where id=?"), {id});
     return restored;
 }
 
@@ -116,26 +108,28 @@ void DeletePicture(DatabaseConnection& connection, qint32 ID, qint32 customerId,
         gone(QStringLiteral("customer %1 has no picture record %2").arg(customerId).arg(ID));
     const QByteArray blob = ReadPictureBlob(connection, tableName, ID);
     const StoredPreview preview = ReadPreview(connection, ID).value_or(StoredPreview{});
-    execute(connection,
-            QStringLiteral(
-                "insert into Image_info_bin(ID, %1, fldfile, preview, width, height, binned_at, binned_by)"
-                " select ID, %1, ?, ?, ?, ?, ?, ? from Image_info where ID=?")
-                .arg(kRecordColumns),
-            {blob, preview.bytes, preview.pictureSize.width(), preview.pictureSize.height(), now(),
-             workstationName(), ID});
+    runStatement(
+        connection,
+        QStringLiteral(
+            "insert into Image_info_bin(ID, %1, fldfile, preview, width, height, binned_at, binned_by)"
+            " select ID, %1, ?, ?, ?, ?, ?, ? from Image_info where ID=?")
+            .arg(kRecordColumns),
+        {blob, preview.bytes, preview.pictureSize.width(), preview.pictureSize.height(), now(),
+         workstationName(), ID});
     DeletePictureRows(connection, ID, tableName);
-    execute(connection, QStringLiteral("delete from Image_info where ID=?"), {ID});
+    runStatement(connection, QStringLiteral("delete from Image_info where ID=?"), {ID});
     transaction.commit();
 }
 
 bool binCustomer(DatabaseConnection& connection, qint64 id) {
-    if (execute(connection,
-                QStringLiteral("insert into Customer_bin(id, %1, binned_at, binned_by) select id, %1, ?, ?"
-                               " from Customer where id=?")
-                    .arg(kCustomerColumns),
-                {now(), workstationName(), id}) == 0)
+    if (runStatement(
+            connection,
+            QStringLiteral("insert into Customer_bin(id, %1, binned_at, binned_by) select id, %1, ?, ?"
+                           " from Customer where id=?")
+                .arg(kCustomerColumns),
+            {now(), workstationName(), id}) == 0)
         return false;
-    return execute(connection, QStringLiteral("delete from Customer where id=?"), {id}) == 1;
+    return runStatement(connection, QStringLiteral("delete from Customer where id=?"), {id}) == 1;
 }
 
 QList<BinnedItem> binContents(DatabaseConnection& connection) {
@@ -183,31 +177,31 @@ RestoredItem restorePictureFromBin(DatabaseConnection& connection, qint64 ID) {
     }
     const qint64 record = insertBack(connection, QStringLiteral("Image_info"), QStringLiteral("ID"),
                                      kRecordColumns, ID, kRecordColumns, QStringLiteral("Image_info_bin"));
-    execute(connection, QStringLiteral("update Image_info set Radif_Customer=? where ID=?"),
-            {picture->customerId, record});
+    runStatement(connection, QStringLiteral("update Image_info set Radif_Customer=? where ID=?"),
+                 {picture->customerId, record});
     chk_db(connection, picture->tableName);
     InsertPictureBlob(connection, picture->tableName, static_cast<qint32>(record), picture->blob);
     if (!picture->preview.bytes.isEmpty())
         StorePreview(connection, static_cast<qint32>(record), picture->preview);
-    execute(connection, QStringLiteral("delete from Image_info_bin where ID=?"), {ID});
+    runStatement(connection, QStringLiteral("delete from Image_info_bin where ID=?"), {ID});
     transaction.commit();
     restored.id = record;
     return restored;
 }
 
 void deleteFromBin(DatabaseConnection& connection, BinnedItem::Kind kind, qint64 id) {
-    execute(connection,
-            kind == BinnedItem::Kind::Picture ? QStringLiteral("delete from Image_info_bin where ID=?")
-                                              : QStringLiteral("delete from Customer_bin where id=?"),
-            {id});
+    runStatement(connection,
+                 kind == BinnedItem::Kind::Picture ? QStringLiteral("delete from Image_info_bin where ID=?")
+                                                   : QStringLiteral("delete from Customer_bin where id=?"),
+                 {id});
 }
 
 int purgeBin(DatabaseConnection& connection, const QDateTime& cutoff) {
     const QString before = cutoff.toUTC().toString(Qt::ISODateWithMs);
     Transaction transaction(connection);
     const int purged =
-        execute(connection, QStringLiteral("delete from Image_info_bin where binned_at<?"), {before}) +
-        execute(connection, QStringLiteral("delete from Customer_bin where binned_at<?"), {before});
+        runStatement(connection, QStringLiteral("delete from Image_info_bin where binned_at<?"), {before}) +
+        runStatement(connection, QStringLiteral("delete from Customer_bin where binned_at<?"), {before});
     transaction.commit();
     return purged;
 }
