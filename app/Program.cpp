@@ -14,6 +14,7 @@
 #include "legacy/UnitConvert.h"
 #include "pictures/SideBySide.h"
 #include "pictures/UnitAddPicture.h"
+#include "pictures/UnitBatch.h"
 #include "pictures/UnitCompare.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
@@ -53,6 +54,7 @@ Program::Program(const Environment& env)
         std::make_unique<TFormAddCustomer>(*DM, session, environment.dialogs, environment.inputLanguage);
     FormAddPicture = std::make_unique<TFormAddPicture>(*DM, session, environment.dialogs,
                                                        environment.fileDialogs, environment.inputLanguage);
+    FormBatch = std::make_unique<TFormBatch>(environment.dialogs);
     FormChangePass = std::make_unique<TFormChangePass>(*DM, environment.dialogs, environment.inputLanguage);
     FormChooseCustomer =
         std::make_unique<TFormChooseCustomer>(*DM, environment.dialogs, environment.inputLanguage);
@@ -60,8 +62,9 @@ Program::Program(const Environment& env)
     FormConvert = std::make_unique<TFormConvert>();
     FormFullScreen = std::make_unique<TFormFullScreen>(environment.fileDialogs);
     FormGallery = std::make_unique<TFormGallery>(*DM, session);
-    FormImages = std::make_unique<TFormImages>(*DM, session, environment.dialogs, environment.fileDialogs,
-                                               environment.inputLanguage);
+    FormImages =
+        std::make_unique<TFormImages>(*DM, session, environment.dialogs, environment.fileDialogs,
+                                      environment.inputLanguage, environment.printDialogs, settings.pageSize);
     FormRestore =
         std::make_unique<TFormRestore>(*DM, environment.installation.dataFolder, settings.databasePassword,
                                        environment.volumes, environment.dialogs);
@@ -130,6 +133,11 @@ void Program::connectWindows() {
     });
     relay(FormImages.get(), &TFormImages::compareWanted,
           [this](const ComparedPair& pair) { FormCompare->showPair(pair); });
+    const auto fileBatch = [this](const BatchRequest& request) {
+        FormBatch->file(DM->ADOConnection1.archiveName(), request);
+    };
+    relay(FormImages.get(), &TFormImages::batchWanted, fileBatch);
+    relay(FormAddPicture.get(), &TFormAddPicture::batchWanted, fileBatch);
     relay(FormImages.get(), &TFormImages::galleryWanted, [this] { FormGallery->open(); });
     const auto showFullScreen = [this](const PictureView& source) { FormFullScreen->showPicture(source); };
     relay(FormImages.get(), &TFormImages::fullScreenWanted, showFullScreen);

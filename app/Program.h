@@ -20,10 +20,12 @@ class AutomaticBackupRunner;
 class Dialogs;
 class FileDialogs;
 class InputLanguage;
+class PrintDialogs;
 class TDM;
 class TFormAB;
 class TFormAddCustomer;
 class TFormAddPicture;
+class TFormBatch;
 class TFormChangePass;
 class TFormChooseCustomer;
 class TFormCompare;
@@ -37,7 +39,7 @@ class TFormRestore;
 class Volumes;
 
 // What a run is given from outside: where its files are, today's date, the seams through which it
-// asks, informs and switches the input language, the drives it can back up to, and how it opens a web
+// asks, informs, switches the input language and prints, the drives it can back up to, and how it opens a web
 // page and hands an update over to the update's script or to the system's package installer.
 struct Environment {
     Installation installation;
@@ -46,6 +48,7 @@ struct Environment {
     FileDialogs& fileDialogs;
     InputLanguage& inputLanguage;
     Volumes& volumes;
+    PrintDialogs& printDialogs;
     // Opens a web address in the default browser.
     std::function<void(const QUrl& address)> openWebAddress = [](const QUrl& address) {
         QDesktopServices::openUrl(address);
@@ -79,6 +82,7 @@ public:
     std::unique_ptr<TFormAB> FormAB;
     std::unique_ptr<TFormAddCustomer> FormAddCustomer;
     std::unique_ptr<TFormAddPicture> FormAddPicture;
+    std::unique_ptr<TFormBatch> FormBatch;
     std::unique_ptr<TFormChangePass> FormChangePass;
     std::unique_ptr<TFormChooseCustomer> FormChooseCustomer;
     std::unique_ptr<TFormCompare> FormCompare;

@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
     fileDialogs.path = photo;
     NoInputLanguage inputLanguage;
     SystemVolumes volumes;
-    Program program(
-        {folderInstallation(folder), QDate::currentDate(), dialogs, fileDialogs, inputLanguage, volumes});
+    NoPrinter printer;
+    Program program({folderInstallation(folder), QDate::currentDate(), dialogs, fileDialogs, inputLanguage,
+                     volumes, printer});
     TDM& dm = *program.DM;
     dm.OpenDataBase({0, QString()}, program.session.Path_DB);
     program.session.ID_Customer = 1;

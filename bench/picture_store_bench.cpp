@@ -102,8 +102,9 @@ int main(int argc, char** argv) {
     ChosenFile fileDialogs;
     NoInputLanguage inputLanguage;
     SystemVolumes volumes;
-    Program program(
-        {folderInstallation(folder), QDate::currentDate(), dialogs, fileDialogs, inputLanguage, volumes});
+    NoPrinter printer;
+    Program program({folderInstallation(folder), QDate::currentDate(), dialogs, fileDialogs, inputLanguage,
+                     volumes, printer});
     TDM& dm = *program.DM;
     dm.OpenDataBase({0, QString()}, program.session.Path_DB);
     dm.ADOConnection1.Execute(QStringLiteral("insert into Customer(name, family) values('a', 'b')"));

@@ -46,8 +46,9 @@ Figures measure(const QString& archive, const QString& programFolder, const QStr
     fileDialogs.path = photo;
     NoInputLanguage inputLanguage;
     SystemVolumes volumes;
+    NoPrinter printer;
     Program program({folderInstallation(programFolder), QDate::currentDate(), dialogs, fileDialogs,
-                     inputLanguage, volumes});
+                     inputLanguage, volumes, printer});
     TDM& dm = *program.DM;
     dm.OpenDataBase({1, archive}, program.session.Path_DB);
     dm.ADOConnection1.Execute(QStringLiteral("insert into Customer(name, family) values('a', 'b')"));

@@ -40,7 +40,8 @@ public:
     void showCopyOf(const PictureView& source);
     // Starts decoding the full pixels when only the preview is shown.
     void requestFullPicture();
-    bool hasFullPicture() const { return showsFull_ && !picture_.isNull(); }
+    // False too while a picture shown when decoded is awaited: what shows until then is another one.
+    bool hasFullPicture() const { return showsFull_ && !picture_.isNull() && incoming_.isNull(); }
     // Whether a decode that the view waits for runs.
     bool isDecoding() const;
 

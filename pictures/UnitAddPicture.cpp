@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "pictures/ListedBatch.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureEditor.h"
 #include "pictures/PictureFile.h"
@@ -19,6 +20,7 @@
 #include "seams/Dialogs.h"
 #include "seams/FileDialogs.h"
 #include "session/InputLanguage.h"
+#include "session/SessionValues.h"
 #include "ui/CommandButtons.h"
 #include "ui/ErrorHandler.h"
 #include "ui/FieldEntry.h"
@@ -141,14 +143,30 @@ void TFormAddPicture::prepareModify(const QString& description, const QByteArray
                  });
 }
 
-// The file is decoded on a worker thread; a large photo takes about a second.
+// A new picture may come with others, chosen together; a change takes one file.
 void TFormAddPicture::sSpeedButton2Click() {
-    const QString path = fileDialogs_.openFile(PictureFile::openDialogFilter(), chosenPath_);
-    if (path.isEmpty())
-        return;
+    const QString filter = PictureFile::openDialogFilter();
+    const QStringList paths = session_.Flag2 == 1 ? fileDialogs_.openFiles(filter, chosenPath_)
+                                                  : QStringList{fileDialogs_.openFile(filter, chosenPath_)};
+    if (paths.size() > 1)
+        fileSeveral(paths);
+    else if (!paths.value(0).isEmpty())
+        load(paths.first());
+}
+
+// The file is decoded on a worker thread; a large photo takes about a second.
+void TFormAddPicture::load(const QString& path) {
     chosenPath_ = path;
     whileWorking(QtConcurrent::run(&pictureWorkers(), &PictureStore::load, path),
                  [this](const std::optional<LoadedPicture>& loaded) { showLoaded(loaded); });
+}
+
+// Each file becomes a record with the description typed so far, or with its file's name when none is.
+void TFormAddPicture::fileSeveral(const QStringList& paths) {
+    chosenPath_ = paths.first();
+    emit batchWanted(batchForListedCustomer(session_, Edit1->text(), paths));
+    listAfterBatch(dm_, session_);
+    closeWindow();
 }
 
 // A file that cannot be read leaves the view as it was, shown or hidden.

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "pictures/PictureBatch.h"
 #include "pictures/PictureStore.h"
 #include "ui/ModalWindow.h"
 
@@ -60,6 +61,8 @@ public:
 
 signals:
     void fullScreenWanted(const PictureView& source);
+    // Several files chosen at once: filed together, and the editor closes once they are.
+    void batchWanted(const BatchRequest& request);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,6 +70,8 @@ protected:
 private:
     void buildControls();
     void buildPopupMenu();
+    void load(const QString& path);
+    void fileSeveral(const QStringList& paths);
     void showLoaded(const std::optional<LoadedPicture>& loaded);
     template <typename Result, typename Then>
     void whileWorking(QFuture<Result> work, Then then);

@@ -7,15 +7,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "database/UnitDM.h"
+#include "pictures/ListedBatch.h"
 #include "pictures/MissingPreviews.h"
 #include "pictures/PictureView.h"
 #include "pictures/SaveAsFile.h"
+#include "print/ListedPrints.h"
 #include "session/InputLanguage.h"
 #include "ui/CommandButtons.h"
 #include "ui/DataSource.h"
@@ -23,6 +26,7 @@
 #include "ui/ErrorHandler.h"
 #include "ui/FieldEntry.h"
 #include "ui/Icons.h"
+#include "ui/Look.h"
 #include "ui/PictureButton.h"
 
 namespace {
@@ -44,6 +48,15 @@ bool isNavigationKey(int key) {
     }
 }
 
+// The local files and folders that a drag carries; a drag of anything else carries none.
+QStringList localPaths(const QMimeData* dragged) {
+    QStringList paths;
+    for (const QUrl& url : dragged->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    return paths;
+}
+
 bool isHomeOrEndPress(const QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
@@ -54,15 +67,21 @@ bool isHomeOrEndPress(const QEvent* event) {
 }  // namespace
 
 TFormImages::TFormImages(TDM& dm, SessionValues& session, Dialogs& dialogs, FileDialogs& fileDialogs,
-                         InputLanguage& inputLanguage)
+                         InputLanguage& inputLanguage, PrintDialogs& printDialogs,
+                         QPageSize::PageSizeId pageSize)
     : dm_(dm),
+      session_(session),
+      dialogs_(dialogs),
       fileDialogs_(fileDialogs),
+      printDialogs_(printDialogs),
+      pageSize_(pageSize),
       inputLanguage_(inputLanguage),
       list_(dm, session, dialogs),
       missingPreviews_(new MissingPreviews(dm, this)) {
     setObjectName(QStringLiteral("FormImages"));
     dressWindow(this, QStringLiteral("مديريت عکس"), QSize(1000, 620));
     buildControls();
+    setAcceptDrops(true);
     centreOnScreen(this);
 }
 
@@ -83,9 +102,11 @@ void TFormImages::buildControls() {
         pictureButton(this, "sSpeedButton1", commandIcon(CommandIcon::Back), QStringLiteral("بازگشت"));
     compareButton = pictureButton(this, "compareButton", commandIcon(CommandIcon::Compare),
                                   QStringLiteral("مقايسه دو عکس"));
-    QHBoxLayout* searchRow = commandRow(
-        Label1, Edit1,
-        {sSpeedButton2, sSpeedButton3, sSpeedButton4, sSpeedButton5, compareButton, sSpeedButton1});
+    printButton = pictureButton(this, "printButton", commandIcon(CommandIcon::Print),
+                                QStringLiteral("چاپ فهرست عکسها"));
+    QHBoxLayout* searchRow = commandRow(Label1, Edit1,
+                                        {sSpeedButton2, sSpeedButton3, sSpeedButton4, sSpeedButton5,
+                                         compareButton, printButton, sSpeedButton1});
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -110,6 +131,11 @@ void TFormImages::buildControls() {
     PopupMenu1->addSeparator();
     moveAction = PopupMenu1->addAction(QStringLiteral("انتقال به مشتري ديگر"));
     compareAction = PopupMenu1->addAction(QStringLiteral("مقايسه دو عکس"));
+    PopupMenu1->addSeparator();
+    printPictureAction = PopupMenu1->addAction(QStringLiteral("چاپ عکس"));
+    pdfPictureAction = PopupMenu1->addAction(QStringLiteral("ذخيره عکس بصورت PDF"));
+    printSheetAction = PopupMenu1->addAction(QStringLiteral("چاپ فهرست عکسها"));
+    pdfSheetAction = PopupMenu1->addAction(QStringLiteral("ذخيره فهرست عکسها بصورت PDF"));
     ImageEnDBVect1->setPopupMenu(PopupMenu1);
     // The list offers the same menu, on the rows it has selected.
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -138,12 +164,19 @@ void TFormImages::buildControls() {
                          {sSpeedButton3, &TFormImages::sSpeedButton3Click},
                          {sSpeedButton4, &TFormImages::sSpeedButton4Click},
                          {sSpeedButton5, &TFormImages::sSpeedButton5Click},
-                         {compareButton, &TFormImages::compareClick}});
+                         {compareButton, &TFormImages::compareClick},
+                         {printButton, &TFormImages::printSheetClick}});
     setBackButton(sSpeedButton1);
     connect(N1, &QAction::triggered, this, [this] { guarded([this] { N1Click(); }); });
     connect(N2, &QAction::triggered, this, [this] { guarded([this] { N2Click(); }); });
     connect(moveAction, &QAction::triggered, this, [this] { guarded([this] { moveClick(); }); });
     connect(compareAction, &QAction::triggered, this, [this] { guarded([this] { compareClick(); }); });
+    for (const auto& [action, handler] : {std::pair(printPictureAction, &TFormImages::printPictureClick),
+                                          std::pair(pdfPictureAction, &TFormImages::pdfPictureClick),
+                                          std::pair(printSheetAction, &TFormImages::printSheetClick),
+                                          std::pair(pdfSheetAction, &TFormImages::pdfSheetClick)})
+        connect(action, &QAction::triggered, this,
+                [this, method = handler] { guarded([&] { (this->*method)(); }); });
 }
 
 // Every opening lists the customer that the main window chose.
@@ -151,6 +184,19 @@ void TFormImages::showEvent(QShowEvent* event) {
     ModalWindow::showEvent(event);
     if (!event->spontaneous())
         guarded([this] { View(); });
+}
+
+void TFormImages::dragEnterEvent(QDragEnterEvent* event) {
+    if (!localPaths(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TFormImages::dropEvent(QDropEvent* event) {
+    const QStringList paths = localPaths(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    guarded([this, &paths] { fileDropped(paths); });
 }
 
 bool TFormImages::eventFilter(QObject* watched, QEvent* event) {
@@ -275,6 +321,53 @@ void TFormImages::compareClick() {
         return;
     if (const std::optional<ComparedPair> pair = list_.comparedPair(selectedRows()))
         emit compareWanted(*pair);
+}
+
+void TFormImages::fileDropped(const QStringList& filesAndFolders) {
+    emit batchWanted(batchForListedCustomer(session_, QString(), filesAndFolders));
+    listAfterBatch(dm_, session_);
+    LoadImage();
+}
+
+void TFormImages::printPictureClick() {
+    if (const DrawPages pages = currentPicturePages())
+        printPages(printDialogs_, pageSize_, pages);
+}
+
+void TFormImages::pdfPictureClick() {
+    if (const DrawPages pages = currentPicturePages())
+        savePagesAsPdf(fileDialogs_, dialogs_, pageSize_, windowTitle(), pages);
+}
+
+void TFormImages::printSheetClick() {
+    if (!list_.IsEmpty())
+        printPages(printDialogs_, pageSize_, listedSheetPages());
+}
+
+void TFormImages::pdfSheetClick() {
+    if (!list_.IsEmpty())
+        savePagesAsPdf(fileDialogs_, dialogs_, pageSize_, windowTitle(), listedSheetPages());
+}
+
+// The current record's full picture under its caption. The preview box is loaded with it first: after a
+// search it may still show a record that is no longer listed. Nothing when the record cannot be read.
+DrawPages TFormImages::currentPicturePages() {
+    if (list_.IsEmpty())
+        return {};
+    LoadImage();
+    if (ImageEnDBVect1->isHidden())
+        return {};
+    waitForFullPicture(*ImageEnDBVect1);
+    return [picture = ImageEnDBVect1->picture(), caption = listedCaption(dm_)](QPagedPaintDevice& device) {
+        return printPicture(device, picture, caption, windowFont());
+    };
+}
+
+// Read when the command is given: the dialog that follows changes nothing in the list.
+DrawPages TFormImages::listedSheetPages() {
+    return [sheet = listedSheet(dm_, session_)](QPagedPaintDevice& device) {
+        return printContactSheet(device, sheet.header, sheet.pictures, windowFont()) > 0;
+    };
 }
 
 std::vector<int> TFormImages::selectedRows() const {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPageSize>
 #include <QString>
 
+#include "pictures/PictureBatch.h"
 #include "pictures/PictureList.h"
 #include "ui/ModalWindow.h"
+#include "ui/PrintOutput.h"
 
 Q_MOC_INCLUDE("pictures/PictureView.h")
 
@@ -13,6 +16,7 @@ class Dialogs;
 class FileDialogs;
 class InputLanguage;
 class MissingPreviews;
+class PrintDialogs;
 class PictureView;
 class QAction;
 class QGroupBox;
@@ -24,14 +28,17 @@ class QTableView;
 class QToolButton;
 struct SessionValues;
 class TDM;
+class QDragEnterEvent;
+class QDropEvent;
 
 // The pictures of one customer: their dates and descriptions, a preview of the selected one, a search
-// over every record, and the commands new, modify, delete, gallery, save as file and full screen.
+// over every record, and the commands new, modify, delete, gallery, save as file, full screen, print and
+// PDF. Files and folders dropped on it are filed for the customer.
 class TFormImages : public ModalWindow {
     Q_OBJECT
 public:
     TFormImages(TDM& dm, SessionValues& session, Dialogs& dialogs, FileDialogs& fileDialogs,
-                InputLanguage& inputLanguage);
+                InputLanguage& inputLanguage, PrintDialogs& printDialogs, QPageSize::PageSizeId pageSize);
 
     QLabel* Label1;
     QLineEdit* Edit1;
@@ -44,12 +51,17 @@ public:
     QAction* N2;  // full screen
     QAction* moveAction;
     QAction* compareAction;
+    QAction* printPictureAction;
+    QAction* pdfPictureAction;
+    QAction* printSheetAction;
+    QAction* pdfSheetAction;
     QToolButton* sSpeedButton1;
     QToolButton* sSpeedButton2;
     QToolButton* sSpeedButton3;
     QToolButton* sSpeedButton4;
     QToolButton* sSpeedButton5;
     QToolButton* compareButton;
+    QToolButton* printButton;  // the contact sheet
 
     void View();
     void LoadImage();
@@ -67,9 +79,15 @@ public:
     void N2Click();
     void moveClick();
     void compareClick();
+    void printPictureClick();
+    void pdfPictureClick();
+    void printSheetClick();
+    void pdfSheetClick();
 
     // Gives the picture chosen for a move to the customer, and lists what is left.
     void moveTo(qint64 customerId);
+    // Files every picture of the files and folders for the listed customer, and lists them.
+    void fileDropped(const QStringList& filesAndFolders);
 
 signals:
     // The picture editor, empty for a new picture of the listed customer.
@@ -82,19 +100,29 @@ signals:
     void moveWanted(qint64 ownerId);
     // The two selected pictures side by side.
     void compareWanted(const ComparedPair& pair);
+    // Files and folders dropped on the window, to be filed together for the listed customer.
+    void batchWanted(const BatchRequest& request);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls();
     void pictureDecoded(const QImage& picture);
     void fitPreview();
     std::vector<int> selectedRows() const;
+    DrawPages currentPicturePages();
+    DrawPages listedSheetPages();
 
     TDM& dm_;
+    SessionValues& session_;
+    Dialogs& dialogs_;
     FileDialogs& fileDialogs_;
+    PrintDialogs& printDialogs_;
+    QPageSize::PageSizeId pageSize_;
     InputLanguage& inputLanguage_;
     PictureList list_;
     MissingPreviews* missingPreviews_;

@@ -58,6 +58,8 @@ IconDrawing drawingOf(CommandIcon command) {
             return {"play", false};
         case CommandIcon::Previous:
             return {"previous", true};
+        case CommandIcon::Print:
+            return {"print", false};
         case CommandIcon::Save:
             return {"save", false};
         case CommandIcon::Slideshow:

@@ -26,6 +26,7 @@ enum class CommandIcon {
     Pictures,
     Play,
     Previous,
+    Print,
     Save,
     Slideshow,
     Stop,

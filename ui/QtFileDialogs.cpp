@@ -21,6 +21,11 @@ QString QtFileDialogs::openFile(const QString& filter, const QString& initialPat
                                         qtFileFilter(filter));
 }
 
+QStringList QtFileDialogs::openFiles(const QString& filter, const QString& initialPath) {
+    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), QString(), initialPath,
+                                         qtFileFilter(filter));
+}
+
 QString QtFileDialogs::saveFile(const QString& filter) {
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), QString(),
                                         qtFileFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);

@@ -6,6 +6,7 @@
 class QtFileDialogs : public FileDialogs {
 public:
     QString openFile(const QString& filter, const QString& initialPath) override;
+    QStringList openFiles(const QString& filter, const QString& initialPath) override;
     QString saveFile(const QString& filter) override;
 };
 

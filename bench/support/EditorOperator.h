@@ -5,6 +5,7 @@
 
 #include "seams/Dialogs.h"
 #include "seams/FileDialogs.h"
+#include "seams/PrintDialogs.h"
 #include "session/InputLanguage.h"
 
 // The operator of a timed picture editor: answers Yes, chooses `path` in the open dialog, and types in
@@ -18,9 +19,15 @@ public:
 class ChosenFile : public FileDialogs {
 public:
     QString openFile(const QString&, const QString&) override { return path; }
+    QStringList openFiles(const QString&, const QString&) override { return {path}; }
     QString saveFile(const QString&) override { return {}; }
 
     QString path;
+};
+
+class NoPrinter : public PrintDialogs {
+public:
+    bool choosePrinter(QPrinter&) override { return false; }
 };
 
 class NoInputLanguage : public InputLanguage {

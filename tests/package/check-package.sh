@@ -43,7 +43,7 @@ done
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libpq5 libqt6sql6-sqlite qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6 \
-    qt6-translations-l10n fonts-noto-core libsodium23; do
+    qt6-translations-l10n fonts-noto-core libsodium23 libqt6printsupport6; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)

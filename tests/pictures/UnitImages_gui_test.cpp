@@ -23,6 +23,7 @@
 #include "support/ArchiveContent.h"
 #include "support/Customers.h"
 #include "support/Modal.h"
+#include "support/PdfPages.h"
 #include "support/Pictures.h"
 #include "support/PreviewedPictures.h"
 #include "support/TestProgram.h"
@@ -500,4 +501,96 @@ TEST_F(PictureWindowTest, AMoveOfAPictureDeletedMeanwhileIsReported) {
     EXPECT_EQ(run.dialogs.shown, QStringList{QStringLiteral("اين عکس ديگر وجود ندارد")});
     EXPECT_EQ(column(dm, QStringLiteral("select Radif_Customer from Image_info order by ID")),
               (QStringList{QString::number(shop), QString::number(other), QString::number(shop)}));
+}
+
+// The contact sheet holds the pictures listed now, a search's too, under the customer's name and today's
+// date; printed through the print dialog on the paper set, or saved as PDF under the name chosen.
+TEST_F(PictureWindowTest, AContactSheetHoldsThePicturesListedNow) {
+    const QString printed = run.folder.path() + QStringLiteral("printed.pdf");
+    const QString saved = run.folder.path() + QStringLiteral("saved");
+    run.printDialogs.outputPath = printed;
+    const struct {
+        const char* command;
+        std::function<void(TFormImages&)> give;
+        QString file;
+    } cases[] = {
+        {"print", [](TFormImages& form) { QTest::mouseClick(form.printButton, Qt::LeftButton); }, printed},
+        {"pdf",
+         [&](TFormImages& form) {
+             run.fileDialogs.answerNext(saved);
+             form.pdfSheetAction->trigger();
+         },
+         saved + QStringLiteral(".pdf")},
+    };
+    openPictures(0, [&](TFormImages& form) {
+        typeText(form.Edit1, QStringLiteral("1400"));
+        ASSERT_EQ(listed(form), 3);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.command);
+            c.give(form);
+            const QString text = pdfText(c.file);
+            for (const QString& expected :
+                 {QStringLiteral("علي رضايي"), QStringLiteral("1400/08/06"), QStringLiteral("کارت ملی"),
+                  QStringLiteral("قبض"), QStringLiteral("رسید")})
+                EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in\n"
+                                                     << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("يادگاري"))) << "a picture not listed";
+            EXPECT_EQ(pdfPageCount(c.file), 1);
+        }
+    });
+    EXPECT_EQ(run.printDialogs.opened, 1);
+    EXPECT_EQ(run.printDialogs.paper, QPageSize::A4);
+    EXPECT_TRUE(run.dialogs.shown.isEmpty());
+}
+
+// A sheet longer than a page goes on over pages, the last picture on the last.
+TEST_F(PictureWindowTest, ALongContactSheetRunsOverPages) {
+    TDM& dm = *run.program->DM;
+    for (int i = 1; i <= 30; ++i)
+        filePicture(dm, empty, QStringLiteral("1400/04/01"), QStringLiteral("1400"),
+                    QStringLiteral("عکس %1").arg(i), plainPicture(i % 2 ? red : green));
+    const QString file = run.folder.path() + QStringLiteral("long.pdf");
+    run.printDialogs.outputPath = file;
+    openPictures(2, [&](TFormImages& form) {
+        ASSERT_EQ(listed(form), 30);
+        QTest::mouseClick(form.printButton, Qt::LeftButton);
+    });
+    const int pages = pdfPageCount(file);
+    EXPECT_GE(pages, 2);
+    EXPECT_TRUE(pdfText(file, pages).contains(QStringLiteral("عکس 30")));
+}
+
+// The picture of the current record on one page, under its own customer's name, its date and its
+// description, also when a search has listed another customer's record; the preview box shows it too.
+TEST_F(PictureWindowTest, TheCurrentPicturePrintsWithItsOwnCaption) {
+    const struct {
+        QString search;
+        QColor colour;
+        QStringList caption;
+    } cases[] = {
+        {QString(),
+         red,
+         {QStringLiteral("علي رضايي"), QStringLiteral("1399/12/29"), QStringLiteral("يادگاري")}},
+        {QStringLiteral("قب"),
+         blue,
+         {QStringLiteral("سارا محمدي"), QStringLiteral("1400/02/10"), QStringLiteral("قبض")}},
+    };
+    openPictures(0, [&](TFormImages& form) {
+        int round = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.caption.last().toStdString());
+            typeText(form.Edit1, c.search);
+            const QString file = run.folder.path() + QStringLiteral("picture-%1.pdf").arg(round++);
+            run.printDialogs.outputPath = file;
+            form.printPictureAction->trigger();
+            EXPECT_EQ(preview(form), c.colour);
+            const QString text = pdfText(file);
+            for (const QString& expected : c.caption)
+                EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in\n"
+                                                     << text.toStdString();
+            EXPECT_EQ(pdfPageCount(file), 1);
+            const QImage page = pdfPage(file, 1, 30);
+            EXPECT_TRUE(looksLike(page, c.colour, QPoint(page.width() / 2, page.height() / 3)));
+        }
+    });
 }

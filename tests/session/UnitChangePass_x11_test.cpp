@@ -12,6 +12,7 @@
 #include "session/UnitChangePass.h"
 #include "session/UnitLogin.h"
 #include "support/Modal.h"
+#include "support/PdfPrintDialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ServerKeyboard.h"
@@ -27,8 +28,9 @@ TEST(ChangePasswordWindowOnX11, LanguageStaysEnglishWhenTheMainWindowComesBack) 
     ScriptedFileDialogs fileDialogs;
     XkbInputLanguage language;
     TempVolumes volumes;
+    PdfPrintDialogs printDialogs;
     Program program(Environment{folderInstallation(folder.path()), QDate(2021, 10, 28), dialogs, fileDialogs,
-                                language, volumes});
+                                language, volumes, printDialogs});
     program.FormLogin->show();
     QTest::keyClick(program.FormLogin->Edit2, Qt::Key_Return);
     TFormMain& main = *program.FormMain;

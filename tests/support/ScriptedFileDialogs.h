@@ -11,25 +11,34 @@ public:
     QString openFile(const QString& filter, const QString& initialPath) override {
         filters << filter;
         initialPaths << initialPath;
+        return next().value(0);
+    }
+    QStringList openFiles(const QString& filter, const QString& initialPath) override {
+        filters << filter;
+        initialPaths << initialPath;
         return next();
     }
     QString saveFile(const QString& filter) override {
         filters << filter;
-        return next();
+        return next().value(0);
     }
 
-    void answerNext(const QString& path) { answers.push_back(path); }
+    void answerNext(const QString& path) {
+        answers.push_back(path.isEmpty() ? QStringList() : QStringList{path});
+    }
+    // Several files chosen at once in an open dialog.
+    void answerNextFiles(const QStringList& paths) { answers.push_back(paths); }
 
     QStringList filters;
     QStringList initialPaths;
-    std::deque<QString> answers;
+    std::deque<QStringList> answers;
 
 private:
-    QString next() {
+    QStringList next() {
         if (answers.empty())
             return {};
-        QString path = answers.front();
+        QStringList paths = answers.front();
         answers.pop_front();
-        return path;
+        return paths;
     }
 };

@@ -22,7 +22,7 @@ TestProgram::~TestProgram() {
 void TestProgram::start() {
     program = std::make_unique<Program>(Environment{
         findInstallation(folder.path(), systemSettings.path() + u'/'), today_, dialogs, fileDialogs,
-        inputLanguage, volumes, [this](const QUrl& address) { openedWebAddresses << address; },
+        inputLanguage, volumes, printDialogs, [this](const QUrl& address) { openedWebAddresses << address; },
         [this](const QString& scriptPath) {
             startedScripts << scriptPath;
             return true;

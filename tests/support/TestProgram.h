@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/Program.h"
+#include "support/PdfPrintDialogs.h"
 #include "support/RecordingInputLanguage.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedFileDialogs.h"
@@ -34,6 +35,7 @@ public:
     ScriptedFileDialogs fileDialogs;
     RecordingInputLanguage inputLanguage;
     TempVolumes volumes;  // none until the test adds some
+    PdfPrintDialogs printDialogs;
     QList<QUrl> openedWebAddresses;
     QStringList startedScripts;
     QStringList installedPackages;

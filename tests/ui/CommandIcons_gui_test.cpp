@@ -38,6 +38,7 @@ const NamedIcon kAllIcons[] = {
     {CommandIcon::Pictures, "Pictures"},
     {CommandIcon::Play, "Play"},
     {CommandIcon::Previous, "Previous"},
+    {CommandIcon::Print, "Print"},
     {CommandIcon::Save, "Save"},
     {CommandIcon::Slideshow, "Slideshow"},
     {CommandIcon::Stop, "Stop"},

@@ -1,0 +1,9 @@
+#include "ui/QtPrintDialogs.h"
+
+#include <QApplication>
+#include <QPrintDialog>
+
+bool QtPrintDialogs::choosePrinter(QPrinter& printer) {
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
+}
