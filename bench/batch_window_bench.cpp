@@ -81,6 +81,8 @@ WindowRun droppedOnTheList(TFormImages& list, const QString& photos) {
     QMimeData dragged;
     dragged.setUrls({QUrl::fromLocalFile(photos)});
     const QPoint at = list.DBGrid1->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&list, &enter);
     QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
     LongestGap gap;
     QElapsedTimer clock;
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
     program.session.ID_Customer = 1;
     program.session.DDate = QStringLiteral("1403/05/12");
     program.session.Sal = QStringLiteral("1403");
+    chk_db(dm.ADOConnection1, program.session.Sal);
     TFormImages& list = *program.FormImages;
     list.show();
 
