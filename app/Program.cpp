@@ -15,6 +15,7 @@
 #include "pictures/SideBySide.h"
 #include "pictures/UnitAddPicture.h"
 #include "pictures/UnitBatch.h"
+#include "pictures/UnitBin.h"
 #include "pictures/UnitCompare.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
@@ -55,6 +56,7 @@ Program::Program(const Environment& env)
     FormAddPicture = std::make_unique<TFormAddPicture>(*DM, session, environment.dialogs,
                                                        environment.fileDialogs, environment.inputLanguage);
     FormBatch = std::make_unique<TFormBatch>(environment.dialogs);
+    FormBin = std::make_unique<TFormBin>(*DM, environment.dialogs);
     FormChangePass = std::make_unique<TFormChangePass>(*DM, environment.dialogs, environment.inputLanguage);
     FormChooseCustomer =
         std::make_unique<TFormChooseCustomer>(*DM, environment.dialogs, environment.inputLanguage);
@@ -112,6 +114,8 @@ void Program::connectWindows() {
         if (const std::optional<NamedCustomer> into = FormChooseCustomer->choose(from.id))
             FormMain->mergeInto(from, *into);
     });
+    relay(FormMain.get(), &TFormMain::binWanted, [this] { FormBin->showBin(); });
+    relay(FormBin.get(), &TFormBin::restored, [this] { FormMain->View(); });
     relay(FormMain.get(), &TFormMain::passwordChangeWanted, [this] { FormChangePass->showModal(); });
     relay(FormMain.get(), &TFormMain::aboutWanted, [this] { FormAB->showModal(); });
     relay(FormMain.get(), &TFormMain::backupWanted, [this] { FormRestore->showModal(); });

@@ -26,6 +26,7 @@ class TFormAB;
 class TFormAddCustomer;
 class TFormAddPicture;
 class TFormBatch;
+class TFormBin;
 class TFormChangePass;
 class TFormChooseCustomer;
 class TFormCompare;
@@ -83,6 +84,7 @@ public:
     std::unique_ptr<TFormAddCustomer> FormAddCustomer;
     std::unique_ptr<TFormAddPicture> FormAddPicture;
     std::unique_ptr<TFormBatch> FormBatch;
+    std::unique_ptr<TFormBin> FormBin;
     std::unique_ptr<TFormChangePass> FormChangePass;
     std::unique_ptr<TFormChooseCustomer> FormChooseCustomer;
     std::unique_ptr<TFormCompare> FormCompare;

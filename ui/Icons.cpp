@@ -60,6 +60,10 @@ IconDrawing drawingOf(CommandIcon command) {
             return {"previous", true};
         case CommandIcon::Print:
             return {"print", false};
+        case CommandIcon::RecycleBin:
+            return {"recycle-bin", false};
+        case CommandIcon::Restore:
+            return {"restore", false};
         case CommandIcon::Save:
             return {"save", false};
         case CommandIcon::Slideshow:

@@ -27,6 +27,8 @@ enum class CommandIcon {
     Play,
     Previous,
     Print,
+    RecycleBin,
+    Restore,
     Save,
     Slideshow,
     Stop,
