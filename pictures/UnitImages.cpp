@@ -331,22 +331,24 @@ void TFormImages::fileDropped(const QStringList& filesAndFolders) {
 
 void TFormImages::printPictureClick() {
     if (const DrawPages pages = currentPicturePages())
-        printPages(printDialogs_, pageSize_, pages);
+        printPages(printDialogs_, {this, printPictureAction->text(), pageSize_}, pages);
 }
 
 void TFormImages::pdfPictureClick() {
     if (const DrawPages pages = currentPicturePages())
-        savePagesAsPdf(fileDialogs_, dialogs_, pageSize_, windowTitle(), pages);
+        savePagesAsPdf(fileDialogs_, dialogs_, {this, pdfPictureAction->text(), pageSize_}, windowTitle(),
+                       pages);
 }
 
 void TFormImages::printSheetClick() {
     if (!list_.IsEmpty())
-        printPages(printDialogs_, pageSize_, listedSheetPages());
+        printPages(printDialogs_, {this, printSheetAction->text(), pageSize_}, listedSheetPages());
 }
 
 void TFormImages::pdfSheetClick() {
     if (!list_.IsEmpty())
-        savePagesAsPdf(fileDialogs_, dialogs_, pageSize_, windowTitle(), listedSheetPages());
+        savePagesAsPdf(fileDialogs_, dialogs_, {this, pdfSheetAction->text(), pageSize_}, windowTitle(),
+                       listedSheetPages());
 }
 
 // The current record's full picture under its caption. The preview box is loaded with it first: after a
@@ -358,15 +360,14 @@ DrawPages TFormImages::currentPicturePages() {
     if (ImageEnDBVect1->isHidden())
         return {};
     waitForFullPicture(*ImageEnDBVect1);
-    return [picture = ImageEnDBVect1->picture(), caption = listedCaption(dm_)](QPagedPaintDevice& device) {
-        return printPicture(device, picture, caption, windowFont());
-    };
+    return [picture = ImageEnDBVect1->picture(), caption = listedCaption(dm_), font = windowFont()](
+               QPagedPaintDevice& device) { return printPicture(device, picture, caption, font); };
 }
 
 // Read when the command is given: the dialog that follows changes nothing in the list.
 DrawPages TFormImages::listedSheetPages() {
-    return [sheet = listedSheet(dm_, session_)](QPagedPaintDevice& device) {
-        return printContactSheet(device, sheet.header, sheet.pictures, windowFont()) > 0;
+    return [sheet = listedSheet(dm_, session_), font = windowFont()](QPagedPaintDevice& device) {
+        return printContactSheet(device, sheet.header, sheet.pictures, font) > 0;
     };
 }
 

@@ -1,14 +1,19 @@
 #include "ui/PrintOutput.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFuture>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include "pictures/PictureWorkers.h"
 #include "print/PrintedPage.h"
 #include "seams/Dialogs.h"
 #include "seams/FileDialogs.h"
 #include "seams/PrintDialogs.h"
+#include "ui/BusyLoop.h"
 
 namespace {
 
@@ -18,16 +23,26 @@ QString withPdfExtension(const QString& path) {
     return path + QStringLiteral(".pdf");
 }
 
-}  // namespace
-
-void printPages(PrintDialogs& printDialogs, QPageSize::PageSizeId size, const DrawPages& draw) {
-    QPrinter printer(QPrinter::HighResolution);
-    PrintedPage::setUp(printer, size);
-    if (printDialogs.choosePrinter(printer))
-        draw(printer);
+// A sheet of hundreds of previews takes a second or two.
+bool drawAside(const PrintCommand& command, const DrawPages& draw, QPagedPaintDevice& device) {
+    QFuture<bool> drawing = QtConcurrent::run(&pictureWorkers(), [&draw, &device] { return draw(device); });
+    QEventLoop loop;
+    drawing.then(&loop, [&loop](bool) { loop.quit(); });
+    if (!drawing.isFinished())
+        runBusy(loop, command.window, command.caption);
+    return drawing.result();
 }
 
-void savePagesAsPdf(FileDialogs& fileDialogs, Dialogs& dialogs, QPageSize::PageSizeId size,
+}  // namespace
+
+void printPages(PrintDialogs& printDialogs, const PrintCommand& command, const DrawPages& draw) {
+    QPrinter printer(QPrinter::HighResolution);
+    PrintedPage::setUp(printer, command.size);
+    if (printDialogs.choosePrinter(printer))
+        drawAside(command, draw, printer);
+}
+
+void savePagesAsPdf(FileDialogs& fileDialogs, Dialogs& dialogs, const PrintCommand& command,
                     const QString& title, const DrawPages& draw) {
     const QString chosen = fileDialogs.saveFile(QStringLiteral("PDF|*.pdf"));
     if (chosen.isEmpty())
@@ -37,8 +52,8 @@ void savePagesAsPdf(FileDialogs& fileDialogs, Dialogs& dialogs, QPageSize::PageS
     if (file.open(QIODevice::WriteOnly)) {
         QPdfWriter writer(&file);
         writer.setTitle(title);
-        PrintedPage::setUp(writer, size);
-        drawn = draw(writer);
+        PrintedPage::setUp(writer, command.size);
+        drawn = drawAside(command, draw, writer);
     }
     if (!drawn || !file.commit())
         dialogs.inform(QStringLiteral("خطا در ذخيره سازي"));

@@ -594,3 +594,15 @@ TEST_F(PictureWindowTest, TheCurrentPicturePrintsWithItsOwnCaption) {
         }
     });
 }
+
+// A PDF that cannot be written is reported, and a cancelled print dialog prints nothing.
+TEST_F(PictureWindowTest, APdfThatCannotBeWrittenIsReportedAndACancelledPrintWritesNothing) {
+    openPictures(0, [&](TFormImages& form) {
+        run.fileDialogs.answerNext(run.folder.path() + QStringLiteral("no such folder/sheet.pdf"));
+        form.pdfSheetAction->trigger();
+        form.printPictureAction->trigger();
+    });
+    EXPECT_EQ(run.dialogs.shown, QStringList{QStringLiteral("خطا در ذخيره سازي")});
+    EXPECT_EQ(run.printDialogs.opened, 1);
+    EXPECT_FALSE(QFileInfo::exists(run.folder.path() + QStringLiteral("no such folder")));
+}
