@@ -5,6 +5,7 @@
 #include "backup/UnitRestore.h"
 #include "customers/UnitAddCustomer.h"
 #include "customers/UnitMain.h"
+#include "database/ActivityLog.h"
 #include "database/UnitDM.h"
 #include "legacy/UnitConvert.h"
 #include "pictures/UnitAddPicture.h"
@@ -57,6 +58,7 @@ void Program::connectWindows() {
     FormLogin->setConversionWindow(*FormConvert);
     relay(FormLogin.get(), &TFormLogin::loggedIn, [this](const QString& typedPassword) {
         FormChangePass->setLoginPassword(typedPassword);
+        pruneActivity(DM->ADOConnection1, QDateTime::currentDateTimeUtc().addDays(-settings.logKeepDays));
         FormMain->show();
     });
     relay(FormLogin.get(), &TFormLogin::activated, [this] { FormMain->setWindowTitle(programCaption); });

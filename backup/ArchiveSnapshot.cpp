@@ -5,6 +5,7 @@
 #include <QTemporaryFile>
 
 #include "backup/SqliteCopy.h"
+#include "database/ActivityLog.h"
 #include "database/ArchiveCopy.h"
 #include "database/Engine.h"
 #include "database/PinnedArchive.h"
@@ -69,4 +70,5 @@ void backUpArchive(const QString& archive, const QString& target, const QString&
         compressServerArchive(archive, target, databasePassword, report);
     else
         compressSnapshot(archive, target, report);
+    logActivityIn(archive, databasePassword, Activity::Backup);
 }

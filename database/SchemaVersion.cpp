@@ -14,6 +14,13 @@ const std::vector<QStringList>& steps() {
     static const std::vector<QStringList> list = {
         {QStringLiteral("create table Picture_preview(ID integer primary key, preview {blob} not null,"
                         " width integer not null, height integer not null)")},
+        {QStringLiteral("create table activity_log(ID {key}, moment text not null, os_user text not null,"
+                        " computer text not null, action text not null, customer_id integer,"
+                        " picture_id integer, from_customer_id integer)"),
+         QStringLiteral("create index activity_log_moment on activity_log(moment)"),
+         QStringLiteral("create index activity_log_customer on activity_log(customer_id)"),
+         QStringLiteral("create index activity_log_from_customer on activity_log(from_customer_id)"),
+         QStringLiteral("{unchangeable activity_log}")},
     };
     return list;
 }

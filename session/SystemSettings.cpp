@@ -144,6 +144,11 @@ const SettingKey settingKeys[] = {
     {"about/web_address", [](SystemSettings& s, const QVariant& v) { s.makerWebAddress = v.toUrl(); }},
     {"about/credit", [](SystemSettings& s, const QVariant& v) { s.creditLine = v.toString(); }},
     {"about/support", [](SystemSettings& s, const QVariant& v) { s.supportLine = v.toString(); }},
+    // A log kept for no day at all would lose every line at the next start.
+    {"log/keep_days",
+     [](SystemSettings& s, const QVariant& v) {
+         s.logKeepDays = std::max(1, intOf(v).value_or(s.logKeepDays));
+     }},
 };
 
 }  // namespace

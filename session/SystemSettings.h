@@ -40,6 +40,8 @@ struct SystemSettings {
     QUrl makerWebAddress = QUrl(QStringLiteral("http://www.morvalen.invalid"));
     QString creditLine = QStringLiteral("طراحی و ساخت: گروه نرم افزاری مورالن");
     QString supportLine = QStringLiteral("پشتیبانی: support@morvalen.invalid");
+    // How many days the activity log keeps a line.
+    int logKeepDays = 730;
     // The server archives of the installation, in the order they were added.
     QList<NamedServer> servers;
 

@@ -1,0 +1,7 @@
+#include "database/Workstation.h"
+
+#include <QSysInfo>
+
+QString workstationName() {
+    return qEnvironmentVariable("USER", QStringLiteral("?")) + u'@' + QSysInfo::machineHostName();
+}
