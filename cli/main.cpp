@@ -9,6 +9,7 @@
 #include "cli/BackupCommands.h"
 #include "cli/Console.h"
 #include "cli/LegacyCommands.h"
+#include "cli/LogCommands.h"
 #include "cli/PasswordCommands.h"
 #include "cli/PictureCommands.h"
 #include "cli/PreviewCommands.h"
@@ -40,6 +41,8 @@ const std::map<QString, Command>& commands() {
          {"move-picture ARCHIVE RECORD_ID CUSTOMER_ID", runMovePictureCommand}},
         {QStringLiteral("merge-customers"),
          {"merge-customers ARCHIVE FROM_ID INTO_ID", runMergeCustomersCommand}},
+        {QStringLiteral("log"), {"log ARCHIVE [--since yyyy-MM-dd]", runLogCommand}},
+        {QStringLiteral("prune-log"), {"prune-log ARCHIVE", runPruneLogCommand}},
         {QStringLiteral("export-pictures"), {"export-pictures ARCHIVE DIR", runExportPicturesCommand}},
         {QStringLiteral("previews"), {"previews ARCHIVE", runPreviewsCommand}},
         {QStringLiteral("import"),

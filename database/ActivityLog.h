@@ -41,8 +41,8 @@ struct ActivityLine {
 // Which lines to read: those about the customer (also as the one pictures came from), those written
 // since the moment; all when neither is given.
 struct ActivityFilter {
-    std::optional<qint64> customerId;
-    std::optional<QDateTime> since;
+    std::optional<qint64> customerId = std::nullopt;
+    std::optional<QDateTime> since = std::nullopt;
 };
 
 // The lines, oldest first.

@@ -145,6 +145,7 @@ std::vector<CopiedTable> tablesToCopy(SqlConnection& source) {
             tables.push_back(tableOf(source, table, QStringLiteral("ID")));
     tables.push_back(tableOf(source, QStringLiteral("Picture_preview"), QStringLiteral("ID")));
     tables.push_back(tableOf(source, QStringLiteral("database_password"), QStringLiteral("rowid")));
+    tables.push_back(tableOf(source, QStringLiteral("activity_log"), QStringLiteral("ID")));
     return tables;
 }
 

@@ -18,7 +18,8 @@ FirstVersionArchive::FirstVersionArchive(Engine engine) : name_(copyFirstVersion
     name_ = server_->uri();
     ServerConnection server(name_);
     for (const QString& sql :
-         {u"drop table Picture_preview"_qs, u"update archive_schema set version = 0"_qs}) {
+         {u"drop table Picture_preview"_qs, u"drop table activity_log"_qs,
+          u"update archive_schema set version = 0"_qs}) {
         Statement statement(server, sql);
         statement.step();
     }
