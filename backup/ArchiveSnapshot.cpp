@@ -7,6 +7,7 @@
 #include "backup/SqliteCopy.h"
 #include "database/ActivityLog.h"
 #include "database/ArchiveCopy.h"
+#include "database/DatabaseError.h"
 #include "database/Engine.h"
 #include "database/PinnedArchive.h"
 #include "database/SqliteFile.h"
@@ -70,5 +71,9 @@ void backUpArchive(const QString& archive, const QString& target, const QString&
         compressServerArchive(archive, target, databasePassword, report);
     else
         compressSnapshot(archive, target, report);
-    logActivityIn(archive, databasePassword, Activity::Backup);
+    // A file made for another installation's database password is backed up all the same, without a line.
+    try {
+        logActivityIn(archive, databasePassword, Activity::Backup);
+    } catch (const ConnectionFailed&) {
+    }
 }

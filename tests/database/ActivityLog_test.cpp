@@ -34,8 +34,9 @@ protected:
 
     // A line written as if at the moment, as the program of that day would have.
     void writeLineAt(const QString& moment, Activity activity, qint64 customer) {
-        Statement insert(connection, u"insert into activity_log(moment, os_user, computer, action, "
-                                     u"customer_id) values(?, 'u', 'c', ?, ?)"_qs);
+        Statement insert(connection,
+                         u"insert into activity_log(moment, os_user, computer, action, "
+                         u"customer_id) values(?, 'u', 'c', ?, ?)"_qs);
         insert.bind(1, moment);
         insert.bind(2, activityWord(activity));
         insert.bind(3, customer);
@@ -72,7 +73,9 @@ TEST_P(ActivityLogTest, EveryChangeWritesOneLineNamingItsRecordWhoAndWhen) {
          Activity::Delete,
          {6}},
         {"a picture added",
-         [&] { addPicture(connection, {3, u"1401/01/01"_qs, u"1401"_qs, u"d"_qs, noiseBytes(100, 3), {}}); },
+         [&] {
+             addPicture(connection, {3, u"1401/01/01"_qs, u"1401"_qs, u"d"_qs, noiseBytes(100, 3), {}});
+         },
          Activity::Add,
          {3, 3}},
         {"a picture changed",
@@ -83,7 +86,10 @@ TEST_P(ActivityLogTest, EveryChangeWritesOneLineNamingItsRecordWhoAndWhen) {
          {3, 3}},
         {"a picture moved", [&] { movePicture(connection, 3, 5); }, Activity::Move, {5, 3, 3}},
         {"a picture deleted", [&] { DeletePicture(connection, 3, 5, u"1401"_qs); }, Activity::Delete, {5, 3}},
-        {"customers merged", [&] { mergeCustomers(connection, 2, 1); }, Activity::Merge, {1, std::nullopt, 2}},
+        {"customers merged",
+         [&] { mergeCustomers(connection, 2, 1); },
+         Activity::Merge,
+         {1, std::nullopt, 2}},
         {"a login", [&] { logActivityAlone(connection, Activity::Login); }, Activity::Login, {}},
     };
     const QString workstation = workstationName();
@@ -111,9 +117,13 @@ TEST_P(ActivityLogTest, AChangeThatFailsLeavesNoLine) {
         std::function<void()> change;
     } cases[] = {
         {"a picture for a missing customer",
-         [&] { addPicture(connection, {99, u"1401/01/01"_qs, u"1401"_qs, u"d"_qs, noiseBytes(10, 3), {}}); }},
+         [&] {
+             addPicture(connection, {99, u"1401/01/01"_qs, u"1401"_qs, u"d"_qs, noiseBytes(10, 3), {}});
+         }},
         {"a picture of another customer changed",
-         [&] { modifyPicture(connection, {1, 2, u"1400"_qs, u"1400/01/01"_qs, u"e"_qs, {}, {}}); }},
+         [&] {
+             modifyPicture(connection, {1, 2, u"1400"_qs, u"1400/01/01"_qs, u"e"_qs, {}, {}});
+         }},
         {"a missing picture deleted", [&] { DeletePicture(connection, 99, 1, u"1400"_qs); }},
         {"a picture moved to a missing customer", [&] { movePicture(connection, 1, 99); }},
         {"a missing customer merged", [&] { mergeCustomers(connection, 99, 1); }},
