@@ -12,6 +12,7 @@
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
 #include "pictures/UnitImages.h"
+#include "session/UnitActivityLog.h"
 #include "session/UnitChangePass.h"
 #include "session/UnitLogin.h"
 #include "ui/ErrorHandler.h"
@@ -35,6 +36,7 @@ Program::Program(const Environment& env)
                                              environment.today, environment.dialogs, environment.fileDialogs);
     FormAB = std::make_unique<TFormAB>(session, settings, environment.installation, environment.dialogs,
                                        environment.startScript, environment.installPackage);
+    FormActivityLog = std::make_unique<TFormActivityLog>(*DM, environment.dialogs);
     FormAddCustomer =
         std::make_unique<TFormAddCustomer>(*DM, session, environment.dialogs, environment.inputLanguage);
     FormAddPicture = std::make_unique<TFormAddPicture>(*DM, session, environment.dialogs,
@@ -73,6 +75,7 @@ void Program::connectWindows() {
     relay(FormMain.get(), &TFormMain::passwordChangeWanted, [this] { FormChangePass->showModal(); });
     relay(FormMain.get(), &TFormMain::aboutWanted, [this] { FormAB->showModal(); });
     relay(FormMain.get(), &TFormMain::backupWanted, [this] { FormRestore->showModal(); });
+    relay(FormMain.get(), &TFormMain::activityLogWanted, [this] { FormActivityLog->showModal(); });
     relay(FormMain.get(), &TFormMain::exitAsked, [this] { endProgram(); });
     relay(FormAddCustomer.get(), &TFormAddCustomer::customerSaved, [this] { FormMain->View(); });
 

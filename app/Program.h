@@ -19,6 +19,7 @@ class FileDialogs;
 class InputLanguage;
 class TDM;
 class TFormAB;
+class TFormActivityLog;
 class TFormAddCustomer;
 class TFormAddPicture;
 class TFormChangePass;
@@ -70,6 +71,7 @@ public:
     std::unique_ptr<TDM> DM;
     std::unique_ptr<TFormLogin> FormLogin;
     std::unique_ptr<TFormAB> FormAB;
+    std::unique_ptr<TFormActivityLog> FormActivityLog;
     std::unique_ptr<TFormAddCustomer> FormAddCustomer;
     std::unique_ptr<TFormAddPicture> FormAddPicture;
     std::unique_ptr<TFormChangePass> FormChangePass;

@@ -29,6 +29,7 @@ public:
     QToolButton* sSpeedButton5;
     QToolButton* sSpeedButton7;
     QToolButton* sSpeedButton6;
+    QToolButton* logButton;
     QToolButton* sSpeedButton1;
     QTableView* DBGrid1;
     DataSource* DataSource1;
@@ -49,6 +50,7 @@ public:
     void DBGrid1KeyPress(QKeyEvent* event);
     void sSpeedButton7Click();
     void sSpeedButton6Click();
+    void logButtonClick();
     void sSpeedButton1Click();
 
     // The run ends: the window hides, and from now on it may close.
@@ -62,6 +64,7 @@ signals:
     void passwordChangeWanted();
     void aboutWanted();
     void backupWanted();
+    void activityLogWanted();
     void exitAsked();
 
 protected:

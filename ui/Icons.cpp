@@ -40,6 +40,8 @@ IconDrawing drawingOf(CommandIcon command) {
             return {"first", true};
         case CommandIcon::Last:
             return {"last", true};
+        case CommandIcon::Log:
+            return {"log", false};
         case CommandIcon::NewCustomer:
             return {"customer-new", false};
         case CommandIcon::NewPicture:

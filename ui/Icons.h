@@ -17,6 +17,7 @@ enum class CommandIcon {
     Exit,
     First,
     Last,
+    Log,
     NewCustomer,
     NewPicture,
     Next,
