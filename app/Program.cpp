@@ -2,20 +2,29 @@
 
 #include <QCoreApplication>
 
+#include "backup/AutomaticBackup.h"
+#include "backup/AutomaticBackupRunner.h"
 #include "backup/UnitRestore.h"
 #include "customers/UnitAddCustomer.h"
+#include "customers/UnitChooseCustomer.h"
 #include "customers/UnitMain.h"
 #include "database/ActivityLog.h"
+#include "database/RecycleBin.h"
 #include "database/UnitDM.h"
+#include "database/Workstation.h"
 #include "legacy/UnitConvert.h"
+#include "pictures/SideBySide.h"
 #include "pictures/UnitAddPicture.h"
+#include "pictures/UnitCompare.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
 #include "pictures/UnitImages.h"
+#include "seams/Dialogs.h"
 #include "session/UnitActivityLog.h"
 #include "session/UnitChangePass.h"
 #include "session/UnitLogin.h"
 #include "ui/ErrorHandler.h"
+#include "ui/Look.h"
 #include "update/UnitAB.h"
 
 namespace {
@@ -25,6 +34,12 @@ template <typename Sender, typename Signal, typename Slot>
 void relay(Sender* sender, Signal signal, Slot slot) {
     QObject::connect(sender, signal, sender,
                      [slot](const auto&... arguments) { guarded([&] { slot(arguments...); }); });
+}
+
+// The saved pair's captions are written in the window font.
+QImage drawnPair(const ComparedPair& records, const QImage& first, const QImage& second) {
+    return sideBySide({first, records[0].DDate, records[0].description},
+                      {second, records[1].DDate, records[1].description}, windowFont());
 }
 
 }  // namespace
@@ -42,6 +57,9 @@ Program::Program(const Environment& env)
     FormAddPicture = std::make_unique<TFormAddPicture>(*DM, session, environment.dialogs,
                                                        environment.fileDialogs, environment.inputLanguage);
     FormChangePass = std::make_unique<TFormChangePass>(*DM, environment.dialogs, environment.inputLanguage);
+    FormChooseCustomer =
+        std::make_unique<TFormChooseCustomer>(*DM, environment.dialogs, environment.inputLanguage);
+    FormCompare = std::make_unique<TFormCompare>(environment.dialogs, environment.fileDialogs, drawnPair);
     FormConvert = std::make_unique<TFormConvert>();
     FormFullScreen = std::make_unique<TFormFullScreen>(environment.fileDialogs);
     FormGallery = std::make_unique<TFormGallery>(*DM, session);
@@ -56,12 +74,31 @@ Program::Program(const Environment& env)
 
 Program::~Program() = default;
 
+// The archive logged in to, backed up in the background; a failure is told once.
+void Program::startDailyBackups() {
+    if (!environment.backupClock || dailyBackupRunner_)
+        return;
+    const QString folder = settings.backupFolder(environment.installation.dataFolder);
+    dailyBackup_ = std::make_unique<AutomaticBackup>(
+        AutomaticBackupPlan{DM->ADOConnection1.archiveName(), settings.databasePassword, folder,
+                            settings.backupGenerations, workstationName()},
+        environment.volumes);
+    dailyBackupRunner_ = std::make_unique<AutomaticBackupRunner>(*dailyBackup_, environment.backupClock);
+    QObject::connect(dailyBackupRunner_.get(), &AutomaticBackupRunner::failed,
+                     [this, folder](const QString& why) {
+                         environment.dialogs.inform(automaticBackupFailed.arg(folder, why));
+                     });
+    dailyBackupRunner_->start();
+}
+
 void Program::connectWindows() {
     FormLogin->setConversionWindow(*FormConvert);
     relay(FormLogin.get(), &TFormLogin::loggedIn, [this](const QString& typedPassword) {
         FormChangePass->setLoginPassword(typedPassword);
         pruneActivity(DM->ADOConnection1, QDateTime::currentDateTimeUtc().addDays(-settings.logKeepDays));
+        purgeBin(DM->ADOConnection1, QDateTime::currentDateTime().addDays(-settings.binDays));
         FormMain->show();
+        startDailyBackups();
     });
     relay(FormLogin.get(), &TFormLogin::activated, [this] { FormMain->setWindowTitle(programCaption); });
     relay(FormLogin.get(), &TFormLogin::exitAsked, [this] { endProgram(); });
@@ -71,6 +108,10 @@ void Program::connectWindows() {
     relay(FormMain.get(), &TFormMain::picturesWanted, [this](const QString& caption) {
         FormImages->setWindowTitle(caption);
         FormImages->showModal();
+    });
+    relay(FormMain.get(), &TFormMain::mergeWanted, [this](const NamedCustomer& from) {
+        if (const std::optional<NamedCustomer> into = FormChooseCustomer->choose(from.id))
+            FormMain->mergeInto(from, *into);
     });
     relay(FormMain.get(), &TFormMain::passwordChangeWanted, [this] { FormChangePass->showModal(); });
     relay(FormMain.get(), &TFormMain::aboutWanted, [this] { FormAB->showModal(); });
@@ -88,6 +129,12 @@ void Program::connectWindows() {
               FormAddPicture->prepareModify(description, blob);
               FormAddPicture->showModal();
           });
+    relay(FormImages.get(), &TFormImages::moveWanted, [this](qint64 ownerId) {
+        if (const std::optional<NamedCustomer> to = FormChooseCustomer->choose(ownerId))
+            FormImages->moveTo(to->id);
+    });
+    relay(FormImages.get(), &TFormImages::compareWanted,
+          [this](const ComparedPair& pair) { FormCompare->showPair(pair); });
     relay(FormImages.get(), &TFormImages::galleryWanted, [this] { FormGallery->open(); });
     const auto showFullScreen = [this](const PictureView& source) { FormFullScreen->showPicture(source); };
     relay(FormImages.get(), &TFormImages::fullScreenWanted, showFullScreen);

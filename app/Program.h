@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QString>
 #include <QUrl>
@@ -14,6 +15,8 @@
 #include "update/PackageInstaller.h"
 #include "update/ScriptLauncher.h"
 
+class AutomaticBackup;
+class AutomaticBackupRunner;
 class Dialogs;
 class FileDialogs;
 class InputLanguage;
@@ -23,6 +26,8 @@ class TFormActivityLog;
 class TFormAddCustomer;
 class TFormAddPicture;
 class TFormChangePass;
+class TFormChooseCustomer;
+class TFormCompare;
 class TFormConvert;
 class TFormFullScreen;
 class TFormGallery;
@@ -52,6 +57,8 @@ struct Environment {
     // Hands a checked release package to the system's package installer, which outlives the program;
     // false when it did not start.
     std::function<bool(const QString& packagePath)> installPackage = startPackageInstaller;
+    // The clock of the daily backup, which starts at login; none, no backups by themselves.
+    std::function<QDateTime()> backupClock = [] { return QDateTime::currentDateTime(); };
 };
 
 // One run of the program: its session values and settings, its data module, and its windows, each
@@ -75,6 +82,8 @@ public:
     std::unique_ptr<TFormAddCustomer> FormAddCustomer;
     std::unique_ptr<TFormAddPicture> FormAddPicture;
     std::unique_ptr<TFormChangePass> FormChangePass;
+    std::unique_ptr<TFormChooseCustomer> FormChooseCustomer;
+    std::unique_ptr<TFormCompare> FormCompare;
     std::unique_ptr<TFormConvert> FormConvert;
     std::unique_ptr<TFormFullScreen> FormFullScreen;
     std::unique_ptr<TFormGallery> FormGallery;
@@ -88,6 +97,9 @@ public:
 
 private:
     void connectWindows();
+    void startDailyBackups();
 
     bool ended_ = false;
+    std::unique_ptr<AutomaticBackup> dailyBackup_;
+    std::unique_ptr<AutomaticBackupRunner> dailyBackupRunner_;
 };

@@ -65,12 +65,17 @@ void compressSnapshot(const QString& archive, const QString& target, const ByteP
     compressCopy(archive, target, report);
 }
 
-void backUpArchive(const QString& archive, const QString& target, const QString& databasePassword,
-                   const ByteProgress& report) {
+void compressArchive(const QString& archive, const QString& target, const QString& databasePassword,
+                     const ByteProgress& report) {
     if (isServerArchiveName(archive))
         compressServerArchive(archive, target, databasePassword, report);
     else
         compressSnapshot(archive, target, report);
+}
+
+void backUpArchive(const QString& archive, const QString& target, const QString& databasePassword,
+                   const ByteProgress& report) {
+    compressArchive(archive, target, databasePassword, report);
     // A file made for another installation's database password is backed up all the same, without a line.
     try {
         logActivityIn(archive, databasePassword, Activity::Backup);

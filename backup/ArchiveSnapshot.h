@@ -13,8 +13,12 @@ void compressSnapshot(const QString& archive, const QString& target, const ByteP
 // Compresses the archive that archive names, a file (as compressSnapshot does) or a server archive (see
 // Engine.h), as it stood at one moment, into the backup file target, so that the backup restores into
 // either engine. A server archive, which must carry the verifier of databasePassword, is copied into an
-// archive file beside the target first, which goes again, also on failure. Then the archive's activity log
-// gets the backup's line, unless the archive does not open with databasePassword. Throws BackupError or
+// archive file beside the target first, which goes again, also on failure. Throws BackupError or
 // DatabaseError.
+void compressArchive(const QString& archive, const QString& target, const QString& databasePassword,
+                     const ByteProgress& report);
+
+// compressArchive, then the archive's activity log gets the backup's line, unless the archive does not
+// open with databasePassword.
 void backUpArchive(const QString& archive, const QString& target, const QString& databasePassword,
                    const ByteProgress& report);

@@ -63,7 +63,7 @@ void file(TDM& dm, const StoredPicture& stored) {
 // Today's store: the whole picture decoded, its raw pixels compressed, its preview made.
 StoredPicture todaysStore(const QString& photo) {
     const QImage picture = PictureFile::load(photo).value();
-    return {PictureBlob::write(picture), PicturePreview::make(picture)};
+    return {PictureBlob::write(picture), PicturePreview::make(picture), {}};
 }
 
 qint64 checkpointedSize(TDM& dm, const QString& archive) {

@@ -157,6 +157,15 @@ bool hasPreviewTable(SqlConnection& db) {
     return tableExists(db, QStringLiteral("Picture_preview"));
 }
 
+// An archive older than the bin has none.
+qint64 rowsIn(SqlConnection& db, const QString& table) {
+    if (!tableExists(db, table))
+        return 0;
+    Statement count(db, QStringLiteral("select count(*) from ") + table);
+    count.step();
+    return count.int64(0);
+}
+
 QStringList previewsWithoutRecord(SqlConnection& db) {
     if (!hasPreviewTable(db))
         return {};
@@ -236,6 +245,8 @@ ArchiveSchemaState archiveSchemaState(const QString& path) {
     ArchiveSchemaState state{schemaVersionOf(*archive)};
     try {
         state.recordsWithoutPreview = recordsWithoutPreview(*archive);
+        state.binnedPictures = rowsIn(*archive, QStringLiteral("Image_info_bin"));
+        state.binnedCustomers = rowsIn(*archive, QStringLiteral("Customer_bin"));
         for (const QString& year : yearlyTables(*archive))
             countBlobKinds(*archive, year, state);
     } catch (const DatabaseError&) {

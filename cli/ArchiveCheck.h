@@ -12,12 +12,16 @@ QStringList archiveProblems(const QString& path);
 
 // What an archive of ours holds of the schema's later versions: the version it records, how many
 // picture records have no preview yet, and how many blobs keep raw pixels and how many their original
-// file. None is a fault: opening the archive for writing upgrades it, previews are built when missing,
-// and older pictures keep their raw pixels. Throws as archiveProblems does.
+// file, and how many pictures and customers wait in the bin. None is a fault: opening the archive for writing
+// upgrades it, previews are built when missing, and older pictures keep their raw pixels. Throws as
+// archiveProblems does.
 struct ArchiveSchemaState {
     int version = 0;
     qint64 recordsWithoutPreview = 0;
     qint64 rawPixelBlobs = 0;
     qint64 originalFileBlobs = 0;
+    // What waits in the bin (see RecycleBin.h).
+    qint64 binnedPictures = 0;
+    qint64 binnedCustomers = 0;
 };
 ArchiveSchemaState archiveSchemaState(const QString& path);

@@ -1,17 +1,24 @@
 #include "cli/BackupCommands.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
+#include <optional>
 
 #include "backup/ArchiveRestore.h"
 #include "backup/ArchiveSnapshot.h"
+#include "backup/BackupGenerations.h"
 #include "backup/Volumes.h"
 #include "cli/ArchiveArgument.h"
 #include "cli/Console.h"
+#include "cli/OpenArchive.h"
 #include "cli/ToolInstallation.h"
+#include "database/AutomaticBackupDays.h"
+#include "database/DatabaseError.h"
 #include "database/Engine.h"
 #include "database/KeptGeneration.h"
 #include "database/ServerConnection.h"
+#include "solar/SolarDate.h"
 
 namespace {
 
@@ -99,4 +106,30 @@ QString keptGenerationLine(const QString& archive) {
         .arg(kept->schema)
         .arg(kept->customers)
         .arg(kept->pictureRecords);
+}
+
+int runBackupsCommand(const QStringList& args) {
+    if (args.size() != 1)
+        return usage(QStringLiteral("backups ARCHIVE"));
+    const QString folder = toolSettings().backupFolder(toolInstallation().dataFolder);
+    std::optional<MadeBackupDay> last;
+    try {
+        OpenArchive archive(archiveNamed(args[0]));
+        last = lastBackupDay(archive.dm.ADOConnection1);
+    } catch (const DatabaseError& error) {
+        return failure(QStringLiteral("backups"), QString::fromUtf8(error.what()));
+    }
+    out() << "automatic backups in " << folder << ", newest first:" << Qt::endl;
+    for (const BackupGeneration& generation : generationsIn(folder)) {
+        Tsolardatetype solar;
+        shamsi_now(solar, generation.day);
+        out() << "  " << generation.day.toString(Qt::ISODate) << "  " << solar.str1 << "  "
+              << QFileInfo(generation.path).size() << " bytes  " << generation.path << Qt::endl;
+    }
+    if (last)
+        out() << "last verified automatic backup of " << shownArchiveName(args[0]) << ": "
+              << last->day.toString(Qt::ISODate) << ", made by " << last->madeBy << Qt::endl;
+    else
+        out() << "no automatic backup of " << shownArchiveName(args[0]) << " has been made yet" << Qt::endl;
+    return 0;
 }

@@ -22,3 +22,7 @@ int runUndoRestoreCommand(const QStringList& args);
 // The line that names the generation a restore of the server archive kept; empty when there is none or
 // the archive is a file.
 QString keptGenerationLine(const QString& archive);
+
+// morvalen-cli backups ARCHIVE: lists the automatic backups in the installation's backup folder, newest
+// first, and the last day the archive was backed up by itself and verified, and by whom.
+int runBackupsCommand(const QStringList& args);

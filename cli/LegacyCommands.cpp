@@ -133,6 +133,11 @@ int runCheckCommand(const QStringList& args) {
     if (schema.recordsWithoutPreview > 0)
         out() << QStringLiteral("%1 picture records have no preview").arg(schema.recordsWithoutPreview)
               << Qt::endl;
+    if (schema.binnedPictures > 0 || schema.binnedCustomers > 0)
+        out() << QStringLiteral("the bin holds %1 pictures and %2 customers")
+                     .arg(schema.binnedPictures)
+                     .arg(schema.binnedCustomers)
+              << Qt::endl;
     if (!kept.isEmpty())
         out() << kept << Qt::endl;
     for (const QString& problem : problems)

@@ -163,8 +163,8 @@ int runAddPictureCommand(const QStringList& args) {
         OpenArchive archive(named);
         const QString DDate = today();
         const QString Sal = DDate.left(4);
-        const qint32 ID = addPicture(archive.dm.ADOConnection1,
-                                     {customerId, DDate, Sal, description, stored.blob, stored.preview});
+        const qint32 ID = addPicture(archive.dm.ADOConnection1, {customerId, DDate, Sal, description,
+                                                                 stored.blob, stored.preview, stored.digest});
         out() << "filed picture " << ID << " of customer " << customerId << " on " << DDate << " in table "
               << Sal << Qt::endl;
     } catch (const DatabaseError& e) {

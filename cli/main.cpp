@@ -1,12 +1,16 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "cli/ArchiveArgument.h"
 #include "cli/ArchiveCommands.h"
 #include "cli/BackupCommands.h"
+#include "cli/BatchCommands.h"
+#include "cli/BinCommands.h"
 #include "cli/Console.h"
 #include "cli/LegacyCommands.h"
 #include "cli/LogCommands.h"
@@ -15,6 +19,7 @@
 #include "cli/PreviewCommands.h"
 #include "cli/RecordCommands.h"
 #include "cli/ServerCommands.h"
+#include "cli/SheetCommands.h"
 #include "cli/UpdateCommands.h"
 #include "session/SystemSettings.h"
 
@@ -34,13 +39,22 @@ const std::map<QString, Command>& commands() {
          {"server-password NAME --password-stdin", runServerPasswordCommand}},
         {QStringLiteral("backup"), {"backup ARCHIVE TARGET", runBackupCommand}},
         {QStringLiteral("restore"), {"restore BACKUP ARCHIVE", runRestoreCommand}},
+        {QStringLiteral("backups"), {"backups ARCHIVE", runBackupsCommand}},
+        {QStringLiteral("bin"), {"bin ARCHIVE", runBinCommand}},
+        {QStringLiteral("restore-from-bin"),
+         {"restore-from-bin ARCHIVE picture|customer ID", runRestoreFromBinCommand}},
+        {QStringLiteral("purge-bin"), {"purge-bin ARCHIVE", runPurgeBinCommand}},
         {QStringLiteral("undo-restore"), {"undo-restore ARCHIVE", runUndoRestoreCommand}},
         {QStringLiteral("add-picture"),
          {"add-picture ARCHIVE CUSTOMER_ID FILE DESCRIPTION", runAddPictureCommand}},
+        {QStringLiteral("add-pictures"),
+         {"add-pictures ARCHIVE CUSTOMER_ID FILE_OR_FOLDER... [--description TEXT]", runAddPicturesCommand}},
         {QStringLiteral("move-picture"),
          {"move-picture ARCHIVE RECORD_ID CUSTOMER_ID", runMovePictureCommand}},
         {QStringLiteral("merge-customers"),
          {"merge-customers ARCHIVE FROM_ID INTO_ID", runMergeCustomersCommand}},
+        {QStringLiteral("contact-sheet"),
+         {"contact-sheet ARCHIVE CUSTOMER_ID OUT.pdf", runContactSheetCommand}},
         {QStringLiteral("log"), {"log ARCHIVE [--since yyyy-MM-dd]", runLogCommand}},
         {QStringLiteral("prune-log"), {"prune-log ARCHIVE", runPruneLogCommand}},
         {QStringLiteral("export-pictures"), {"export-pictures ARCHIVE DIR", runExportPicturesCommand}},
@@ -72,11 +86,20 @@ int usage() {
     return 2;
 }
 
+// Drawing text needs the fonts of a GUI application; the tool shows no window, so it draws offscreen.
+std::unique_ptr<QCoreApplication> applicationFor(int& argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], "contact-sheet") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    QStringList args = application.arguments().mid(1);
+    const std::unique_ptr<QCoreApplication> application = applicationFor(argc, argv);
+    QStringList args = application->arguments().mid(1);
     if (args == QStringList{QStringLiteral("--help")}) {
         printUsage(out());
         return 0;

@@ -1,8 +1,11 @@
 #include "customers/CustomerList.h"
 
 #include "database/CustomerRecords.h"
+#include "database/DatabaseError.h"
 #include "database/LetterForms.h"
 #include "database/LikePattern.h"
+#include "database/PictureOwners.h"
+#include "database/RecycleBin.h"
 #include "database/SqlDialect.h"
 #include "database/TrimmedText.h"
 #include "database/UnitDM.h"
@@ -26,6 +29,30 @@ const SearchedColumn searchedColumns[] = {{"id_text", true},      {"name_fold", 
 
 }  // namespace
 
+void searchCustomers(Query& customers, const QString& typed) {
+    const QString pattern = likePrefix(foldedLetterForms(trimmedText(typed)));
+    for (const SearchedColumn& searched : searchedColumns) {
+        listCustomersLike(customers, QLatin1String(searched.column), pattern, searched.inIdOrder);
+        if (!customers.IsEmpty())
+            return;
+    }
+}
+
+std::optional<NamedCustomer> currentCustomer(const Query& customers) {
+    if (customers.IsEmpty())
+        return std::nullopt;
+    const auto field = [&](const char* name) {
+        return trimmedText(customers.FieldByName(QLatin1String(name)).toString());
+    };
+    return NamedCustomer{customers.FieldByName(QStringLiteral("id")).toLongLong(),
+                         field("name") + QLatin1Char(' ') + field("family")};
+}
+
+// Its row reads as empty values.
+bool currentCustomerGone(const Query& customers) {
+    return customers.FieldByName(QStringLiteral("id")).isNull();
+}
+
 CustomerList::CustomerList(TDM& dm, SessionValues& session, Dialogs& dialogs)
     : dm_(dm), session_(session), dialogs_(dialogs) {}
 
@@ -34,13 +61,7 @@ void CustomerList::View() {
 }
 
 void CustomerList::Search(const QString& typed) {
-    const QString pattern = likePrefix(foldedLetterForms(trimmedText(typed)));
-    Query& customers = dm_.Query_Customer;
-    for (const SearchedColumn& searched : searchedColumns) {
-        listCustomersLike(customers, QLatin1String(searched.column), pattern, searched.inIdOrder);
-        if (!customers.IsEmpty())
-            return;
-    }
+    searchCustomers(dm_.Query_Customer, typed);
 }
 
 void CustomerList::Delete() {
@@ -71,7 +92,7 @@ CustomerList::Deletion CustomerList::deleteUnlessItHasPictures(qint64 id) {
         dm_.ADOConnection1.Execute(hold);
     if (customerHasPictures(dm_.ADOConnection1, id))
         return Deletion::HasPictures;
-    const bool deleted = deleteCustomer(dm_.ADOConnection1, id);
+    const bool deleted = binCustomer(dm_.ADOConnection1, id);
     transaction.commit();
     return deleted ? Deletion::Deleted : Deletion::Gone;
 }
@@ -101,6 +122,32 @@ std::optional<CustomerFields> CustomerList::Loadedit() {
 CustomerFields CustomerList::New() {
     session_.Flag = 1;
     return {};
+}
+
+std::optional<NamedCustomer> CustomerList::mergeSource() {
+    const Query& customers = dm_.Query_Customer;
+    if (!customers.IsEmpty() && currentCustomerGone(customers)) {
+        dialogs_.inform(kCustomerGone);
+        View();
+        return std::nullopt;
+    }
+    return currentCustomer(customers);
+}
+
+void CustomerList::Merge(const NamedCustomer& from, const NamedCustomer& into) {
+    if (!dialogs_.ask(
+            QStringLiteral("آيا ميخواهيد عکسهاي %1 به %2 منتقل و %1 حذف شود؟").arg(from.name, into.name),
+            DialogIcon::Warning))
+        return;
+    const int position = dm_.Query_Customer.RecNo();
+    try {
+        mergeCustomers(dm_.ADOConnection1, from.id, into.id);
+    } catch (const RecordGone&) {
+        dialogs_.inform(kCustomerGone);
+    }
+    View();
+    // Where the merged customer was, as after a deletion.
+    dm_.Query_Customer.setRecNo(position - 1);
 }
 
 CustomerList::Exit CustomerList::AskExit() {

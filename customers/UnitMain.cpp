@@ -44,6 +44,8 @@ void TFormMain::buildControls() {
         pictureButton(this, "sSpeedButton4", commandIcon(CommandIcon::Delete), QStringLiteral("حذف مشتري"));
     sSpeedButton5 = pictureButton(this, "sSpeedButton5", commandIcon(CommandIcon::Pictures),
                                   QStringLiteral("مديريت تصاوير"));
+    mergeButton = pictureButton(this, "mergeButton", commandIcon(CommandIcon::MergeCustomers),
+                                QStringLiteral("ادغام با مشتري ديگر"));
     sSpeedButton7 = pictureButton(this, "sSpeedButton7", commandIcon(CommandIcon::Password),
                                   QStringLiteral("تغير کلمه عبور"));
     sSpeedButton6 = pictureButton(this, "sSpeedButton6", commandIcon(CommandIcon::About),
@@ -53,9 +55,10 @@ void TFormMain::buildControls() {
     sSpeedButton1 = pictureButton(this, "sSpeedButton1", commandIcon(CommandIcon::Exit),
                                   QStringLiteral("خروج از برنامه"));
 
-    QHBoxLayout* searchRow = commandRow(Label1, Edit1,
-                                        {sSpeedButton2, sSpeedButton3, sSpeedButton4, sSpeedButton5,
-                                         sSpeedButton7, logButton, sSpeedButton6, sSpeedButton1});
+    QHBoxLayout* searchRow =
+        commandRow(Label1, Edit1,
+                   {sSpeedButton2, sSpeedButton3, sSpeedButton4, mergeButton, sSpeedButton5, sSpeedButton7,
+                    logButton, sSpeedButton6, sSpeedButton1});
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -79,6 +82,7 @@ void TFormMain::buildControls() {
                          {sSpeedButton3, &TFormMain::sSpeedButton3Click},
                          {sSpeedButton4, &TFormMain::sSpeedButton4Click},
                          {sSpeedButton5, &TFormMain::sSpeedButton5Click},
+                         {mergeButton, &TFormMain::mergeButtonClick},
                          {sSpeedButton7, &TFormMain::sSpeedButton7Click},
                          {sSpeedButton6, &TFormMain::sSpeedButton6Click},
                          {logButton, &TFormMain::logButtonClick},
@@ -145,6 +149,15 @@ void TFormMain::Loadimg() {
 
 void TFormMain::sSpeedButton5Click() {
     Loadimg();
+}
+
+void TFormMain::mergeButtonClick() {
+    if (const std::optional<NamedCustomer> from = list_.mergeSource())
+        emit mergeWanted(*from);
+}
+
+void TFormMain::mergeInto(const NamedCustomer& from, const NamedCustomer& into) {
+    list_.Merge(from, into);
 }
 
 void TFormMain::DBGrid1DblClick() {

@@ -27,6 +27,7 @@ public:
     QToolButton* sSpeedButton3;
     QToolButton* sSpeedButton4;
     QToolButton* sSpeedButton5;
+    QToolButton* mergeButton;
     QToolButton* sSpeedButton7;
     QToolButton* sSpeedButton6;
     QToolButton* logButton;
@@ -46,12 +47,16 @@ public:
     void sSpeedButton3Click();
     void sSpeedButton4Click();
     void sSpeedButton5Click();
+    void mergeButtonClick();
     void DBGrid1DblClick();
     void DBGrid1KeyPress(QKeyEvent* event);
     void sSpeedButton7Click();
     void sSpeedButton6Click();
     void logButtonClick();
     void sSpeedButton1Click();
+
+    // Merges the customer `from` into `into`, which the operator chose for it, after asking.
+    void mergeInto(const NamedCustomer& from, const NamedCustomer& into);
 
     // The run ends: the window hides, and from now on it may close.
     void closeAtEnd();
@@ -61,6 +66,8 @@ signals:
     void customerFormWanted(const CustomerFields& fields);
     // The selected customer's pictures, under the caption that names the customer.
     void picturesWanted(const QString& caption);
+    // A customer to merge the selected customer into.
+    void mergeWanted(const NamedCustomer& from);
     void passwordChangeWanted();
     void aboutWanted();
     void backupWanted();

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr std::array kWords = {
-    "add", "change", "delete", "restore", "move", "merge", "login", "backup", "restore-from-backup"};
+constexpr std::array kWords = {"add",  "change", "delete", "restore", "purge",
+                               "move", "merge",  "login",  "backup",  "restore-from-backup"};
 
 // Texts that order as the moments they name.
 QString momentText(const QDateTime& moment) {
@@ -57,19 +57,11 @@ QString activityWord(Activity activity) {
 
 void logActivity(SqlConnection& connection, Activity activity, const TouchedRecord& record) {
     const auto [user, computer] = userAndComputer();
-    Statement insert(connection,
-                     QStringLiteral("insert into activity_log(moment, os_user, computer, action, customer_id,"
-                                    " picture_id, from_customer_id) values(?, ?, ?, ?, ?, ?, ?)"));
-    const QVariantList values = {momentText(QDateTime::currentDateTimeUtc()),
-                                 user,
-                                 computer,
-                                 activityWord(activity),
-                                 valueOf(record.customerId),
-                                 valueOf(record.pictureId),
-                                 valueOf(record.fromCustomerId)};
-    for (int index = 0; index < values.size(); ++index)
-        insert.bind(index + 1, values[index]);
-    insert.step();
+    runStatement(connection,
+                 QStringLiteral("insert into activity_log(moment, os_user, computer, action, customer_id,"
+                                " picture_id, from_customer_id) values(?, ?, ?, ?, ?, ?, ?)"),
+                 {momentText(QDateTime::currentDateTimeUtc()), user, computer, activityWord(activity),
+                  valueOf(record.customerId), valueOf(record.pictureId), valueOf(record.fromCustomerId)});
 }
 
 void logActivityAlone(DatabaseConnection& connection, Activity activity) {
@@ -108,8 +100,6 @@ std::vector<ActivityLine> readActivity(SqlConnection& connection, const Activity
 }
 
 int pruneActivity(SqlConnection& connection, const QDateTime& before) {
-    Statement deletion(connection, QStringLiteral("delete from activity_log where moment < ?"));
-    deletion.bind(1, momentText(before));
-    deletion.step();
-    return deletion.changedRows();
+    return runStatement(connection, QStringLiteral("delete from activity_log where moment < ?"),
+                        {momentText(before)});
 }

@@ -12,7 +12,9 @@ class SqlConnection;
 // of the change it tells of, so a change that fails leaves none; the archive refuses to change a line, and
 // lines go only when they are older than the installation keeps them.
 
-enum class Activity { Add, Change, Delete, Restore, Move, Merge, Login, Backup, RestoreFromBackup };
+// A delete moves the record to the bin, a restore brings it back from there, and a purge deletes it from the
+// bin for good.
+enum class Activity { Add, Change, Delete, Restore, Purge, Move, Merge, Login, Backup, RestoreFromBackup };
 
 // The record a line is about: a customer, a picture record of a customer, or none (a login, a backup). A
 // move or a merge also names the customer the pictures came from.

@@ -67,16 +67,6 @@ bool updateCustomer(DatabaseConnection& connection, qint64 id, const CustomerFie
     return true;
 }
 
-bool deleteCustomer(SqlConnection& connection, qint64 id) {
-    Statement deletion(connection, QStringLiteral("delete from Customer where id=:P1"));
-    deletion.bind({{QStringLiteral("P1"), id}});
-    deletion.step();
-    if (deletion.changedRows() == 0)
-        return false;
-    logActivity(connection, Activity::Delete, {id});
-    return true;
-}
-
 void listCustomers(Query& list) {
     list.reopen(QStringLiteral("select * from Customer Order By id"));
 }

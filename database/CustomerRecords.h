@@ -29,8 +29,6 @@ qint64 insertCustomer(DatabaseConnection& connection, const CustomerFields& fiel
 // Writes the fields over those of the customer with this id (by id: mobile numbers of older archives may
 // repeat, be empty or carry stray blanks); false when there is no such customer.
 bool updateCustomer(DatabaseConnection& connection, qint64 id, const CustomerFields& fields);
-// Inside the caller's write transaction; false when there was no such customer.
-bool deleteCustomer(SqlConnection& connection, qint64 id);
 
 // Opens the list on every customer, in id order.
 void listCustomers(Query& list);

@@ -6,20 +6,11 @@
 #include "database/CustomerRecords.h"
 #include "database/DatabaseConnection.h"
 #include "database/DatabaseError.h"
+#include "database/RecycleBin.h"
 #include "database/SqlDialect.h"
 #include "database/Statement.h"
 
 namespace {
-
-// Runs one statement with its parameters by position; returns the rows it changed or deleted.
-int execute(DatabaseConnection& connection, const QString& sql, const QVariantList& parameters) {
-    Statement statement(connection, sql);
-    for (int index = 0; index < parameters.size(); ++index)
-        statement.bind(index + 1, parameters[index]);
-    while (statement.step()) {
-    }
-    return statement.changedRows();
-}
 
 void requireCustomer(DatabaseConnection& connection, qint64 id) {
     if (!customerExists(connection, id))
@@ -45,8 +36,8 @@ void movePicture(DatabaseConnection& connection, qint32 recordId, qint64 custome
     Transaction transaction(connection);
     ownPictureRecords(connection);
     const std::optional<qint64> from = ownerOf(connection, recordId);
-    if (!from || execute(connection, QStringLiteral("update Image_info set Radif_Customer=? where ID=?"),
-                         {customerId, recordId}) == 0)
+    if (!from || runStatement(connection, QStringLiteral("update Image_info set Radif_Customer=? where ID=?"),
+                              {customerId, recordId}) == 0)
         throw RecordGone(QStringLiteral("no picture record has the ID %1").arg(recordId).toStdString());
     requireCustomer(connection, customerId);
     logActivity(connection, Activity::Move, {customerId, recordId, from});
@@ -61,11 +52,11 @@ int mergeCustomers(DatabaseConnection& connection, qint64 from, qint64 into) {
     ownPictureRecords(connection);
     requireCustomer(connection, from);
     requireCustomer(connection, into);
-    const int moved =
-        execute(connection, QStringLiteral("update Image_info set Radif_Customer=? where Radif_Customer=?"),
-                {into, from});
-    execute(connection, QStringLiteral("delete from Customer where id=?"), {from});
+    const int moved = runStatement(
+        connection, QStringLiteral("update Image_info set Radif_Customer=? where Radif_Customer=?"),
+        {into, from});
     logActivity(connection, Activity::Merge, {into, std::nullopt, from});
+    binCustomer(connection, from);
     transaction.commit();
     return moved;
 }

@@ -14,6 +14,19 @@ const std::vector<QStringList>& steps() {
     static const std::vector<QStringList> list = {
         {QStringLiteral("create table Picture_preview(ID integer primary key, preview {blob} not null,"
                         " width integer not null, height integer not null)")},
+        // Records filed before this step keep no digest: filling it in would read every blob of the
+        // archive inside the upgrade's transaction, at login.
+        {QStringLiteral("alter table Image_info add column Digest text"),
+         QStringLiteral("create index Image_info_digest on Image_info(Radif_Customer, Digest)")},
+        {QStringLiteral("create table automatic_backup(day text primary key, claimed_by text not null,"
+                        " claimed_until text not null, done integer not null default 0)"),
+         QStringLiteral("create table Customer_bin(id integer primary key, name text, family text, nf text,"
+                        " phone text, mobail text, melicode text, binned_at text not null,"
+                        " binned_by text not null)"),
+         QStringLiteral(
+             "create table Image_info_bin(ID integer primary key, Radif_Customer integer,"
+             " DDate text, TableName text, Description text, Digest text, fldfile {blob}, preview {blob},"
+             " width integer, height integer, binned_at text not null, binned_by text not null)")},
         {QStringLiteral("create table activity_log(ID {key}, moment text not null, os_user text not null,"
                         " computer text not null, action text not null, customer_id integer,"
                         " picture_id integer, from_customer_id integer)"),

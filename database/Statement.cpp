@@ -30,3 +30,12 @@ void Statement::bind(const QVariantMap& parameters) {
         prepared_->bind(index, found.value());
     }
 }
+
+int runStatement(SqlConnection& connection, const QString& sql, const QVariantList& parameters) {
+    Statement statement(connection, sql);
+    for (int index = 0; index < parameters.size(); ++index)
+        statement.bind(index + 1, parameters[index]);
+    while (statement.step()) {
+    }
+    return statement.changedRows();
+}

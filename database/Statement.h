@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 #include <memory>
 
@@ -38,6 +39,10 @@ public:
 private:
     std::unique_ptr<PreparedStatement> prepared_;
 };
+
+// Runs one statement with its parameters by position, reading no result; returns the rows it inserted,
+// changed or deleted.
+int runStatement(SqlConnection& connection, const QString& sql, const QVariantList& parameters);
 
 // Throws DatabaseError with SQLite's last message for this connection.
 [[noreturn]] void throwDatabaseError(sqlite3* db);

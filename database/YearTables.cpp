@@ -11,6 +11,7 @@
 #include "database/RowChecks.h"
 #include "database/SqlDialect.h"
 #include "database/Statement.h"
+#include "database/StoringPictures.h"
 #include "database/TrimmedText.h"
 #include "database/YearlyTable.h"
 
@@ -56,14 +57,21 @@ void deletePreview(DatabaseConnection& connection, qint32 ID) {
             {{QStringLiteral("p1"), ID}});
 }
 
+// No digest is stored as null, which matches none.
+QVariant digestValue(const QString& digest) {
+    return digest.isEmpty() ? QVariant() : QVariant(digest);
+}
+
 // The new record's ID comes from its own insert: another program may add a record at the same time.
 qint32 insertRecord(DatabaseConnection& connection, const NewPicture& picture, const QString& Sal) {
     Statement insert(connection, QStringLiteral("insert into Image_info(Radif_Customer, DDate, TableName,"
-                                                " Description) values(:p1, :p2, :p3, :p4) returning ID"));
+                                                " Description, Digest) values(:p1, :p2, :p3, :p4, :p5)"
+                                                " returning ID"));
     insert.bind({{QStringLiteral("p1"), picture.customerId},
                  {QStringLiteral("p2"), picture.DDate},
                  {QStringLiteral("p3"), Sal},
-                 {QStringLiteral("p4"), picture.description}});
+                 {QStringLiteral("p4"), picture.description},
+                 {QStringLiteral("p5"), digestValue(picture.digest)}});
     insert.step();
     const auto ID = static_cast<qint32>(insert.int64(0));
     while (insert.step()) {
@@ -137,21 +145,17 @@ void StorePreview(DatabaseConnection& connection, qint32 ID, const StoredPreview
              {QStringLiteral("p4"), ID}});
 }
 
-void DeletePicture(DatabaseConnection& connection, qint32 ID, qint32 customerId, const QString& tableName) {
-    const QString table = quotedIdentifier(yearTable(tableName));
-    Transaction transaction(connection);
-    if (execute(connection, QStringLiteral("delete from Image_Info where ID=:p1 and Radif_Customer=:p2"),
-                {{QStringLiteral("p1"), ID}, {QStringLiteral("p2"), customerId}}) == 0)
-        throw RecordGone(recordGone(ID, customerId));
-    execute(connection, QStringLiteral("delete from ") + table + QStringLiteral(" where radif_info=:p1"),
+void DeletePictureRows(DatabaseConnection& connection, qint32 ID, const QString& tableName) {
+    execute(connection,
+            QStringLiteral("delete from ") + quotedIdentifier(yearTable(tableName)) +
+                QStringLiteral(" where radif_info=:p1"),
             {{QStringLiteral("p1"), ID}});
     deletePreview(connection, ID);
-    logActivity(connection, Activity::Delete, {customerId, ID});
-    transaction.commit();
 }
 
 qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture) {
     const QString Sal = yearTable(picture.Sal);
+    const StoringPictures::Hold storing;
     Transaction transaction(connection);
     // The record first, as every writer takes the picture records before anything else: a restore of the
     // server archive, which holds them, ends before the year's table is looked for.
@@ -170,14 +174,17 @@ qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture) {
 
 void modifyPicture(DatabaseConnection& connection, const PictureChange& change) {
     const QString table = yearTable(change.tableName);
+    const StoringPictures::Hold storing;
     Transaction transaction(connection);
-    const int changed = execute(
-        connection,
-        QStringLiteral("update Image_info set description=:p1,DDate=:p2 where ID=:p3 and Radif_Customer=:p4"),
-        {{QStringLiteral("p1"), change.description},
-         {QStringLiteral("p2"), change.DDate},
-         {QStringLiteral("p3"), change.ID},
-         {QStringLiteral("p4"), change.customerId}});
+    const int changed =
+        execute(connection,
+                QStringLiteral("update Image_info set description=:p1,DDate=:p2,Digest=:p5 where ID=:p3 and"
+                               " Radif_Customer=:p4"),
+                {{QStringLiteral("p1"), change.description},
+                 {QStringLiteral("p2"), change.DDate},
+                 {QStringLiteral("p3"), change.ID},
+                 {QStringLiteral("p4"), change.customerId},
+                 {QStringLiteral("p5"), digestValue(change.digest)}});
     if (changed == 0)
         throw RecordGone(recordGone(change.ID, change.customerId));
     chk_db(connection, table);

@@ -25,9 +25,8 @@ int ReplacePictureBlob(DatabaseConnection& connection, const QString& tableName,
                        const QByteArray& blob);
 // The blob of the record's row with the lowest row ID; empty when the record has no row.
 QByteArray ReadPictureBlob(DatabaseConnection& connection, const QString& tableName, qint32 ID);
-// Deletes the record ID of the customer, every blob row of it and its preview, all or nothing. Throws
-// RecordGone, deleting nothing, when the customer has no record ID.
-void DeletePicture(DatabaseConnection& connection, qint32 ID, qint32 customerId, const QString& tableName);
+// Deletes every blob row of record ID from the table, and its preview; the record stays.
+void DeletePictureRows(DatabaseConnection& connection, qint32 ID, const QString& tableName);
 
 // A record's preview, kept in a table of its own so that reading it never walks a blob's pages: a small
 // encoded picture and the size of the full picture in the blob. Empty bytes: no preview.
@@ -48,6 +47,7 @@ struct NewPicture {
     QString description;
     QByteArray blob;
     StoredPreview preview = {};
+    QString digest = {};  // of the picture file the blob keeps; empty when there is none
 };
 
 // Files a new record dated DDate with its blob in the table of Sal (created when missing) and its
@@ -63,6 +63,7 @@ struct PictureChange {
     QString description;
     QByteArray blob;
     StoredPreview preview = {};  // of this blob; empty bytes leave the record without one
+    QString digest = {};         // as for a new picture
 };
 
 // Re-dates and re-describes the customer's record and replaces its blob in its own table and its preview,

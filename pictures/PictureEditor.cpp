@@ -31,10 +31,10 @@ PictureEditor::Filed file(DatabaseConnection& connection, const PictureFiling& f
     try {
         if (filing.Flag2 == 1)
             return {addPicture(connection, {filing.ID_Customer, filing.DDate, filing.Sal, filing.description,
-                                            stored.blob, stored.preview})};
+                                            stored.blob, stored.preview, stored.digest})};
         modifyPicture(connection, {filing.ID_info, filing.infoCustomerId,
                                    pictureTableName(connection, filing.ID_info, filing.infoCustomerId),
-                                   filing.DDate, filing.description, stored.blob, stored.preview});
+                                   filing.DDate, filing.description, stored.blob, stored.preview, stored.digest});
         return {filing.ID_info};
     } catch (const RecordGone&) {
         return {std::nullopt, true};

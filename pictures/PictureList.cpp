@@ -2,11 +2,15 @@
 
 #include <utility>
 
+#include "customers/CustomerList.h"
+#include "database/CustomerRecords.h"
 #include "database/DatabaseError.h"
 #include "database/LetterForms.h"
 #include "database/LikePattern.h"
+#include "database/PictureOwners.h"
 #include "database/PictureRecords.h"
 #include "database/TrimmedText.h"
+#include "database/RecycleBin.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "database/YearlyTable.h"
@@ -141,4 +145,68 @@ bool PictureList::Delete() {
 // When that row no longer exists, as after deleting the last one, the list stays on its first row.
 void PictureList::returnToRememberedRow() {
     dm_.Query_imageinfo.setRecNo(rememberedRow_);
+}
+
+std::optional<qint64> PictureList::prepareMove() {
+    if (IsEmpty())
+        return std::nullopt;
+    const Query& list = dm_.Query_imageinfo;
+    rememberedRow_ = list.RecNo();
+    if (currentRecordGone()) {
+        reportGone();
+        return std::nullopt;
+    }
+    movedID_ = list.FieldByName(QStringLiteral("ID")).toInt();
+    return list.FieldByName(QStringLiteral("Radif_Customer")).toLongLong();
+}
+
+void PictureList::Move(qint64 customerId) {
+    try {
+        movePicture(dm_.ADOConnection1, movedID_, customerId);
+    } catch (const RecordGone&) {
+        dialogs_.inform(customerExists(dm_.ADOConnection1, customerId) ? kPictureGone : kCustomerGone);
+    }
+    View();
+    returnToRememberedRow();
+}
+
+std::optional<ComparedPair> PictureList::comparedPair(const std::vector<int>& rows) {
+    if (rows.size() != 2) {
+        dialogs_.inform(QStringLiteral("لطفا دو عکس را براي مقايسه انتخاب کنيد"));
+        return std::nullopt;
+    }
+    const Query& list = dm_.Query_imageinfo;
+    const int idField = list.FieldIndex(QStringLiteral("ID"));
+    for (const int row : rows) {
+        if (list.valueAt(row, idField).isNull()) {
+            rememberedRow_ = list.RecNo();
+            reportGone();
+            return std::nullopt;
+        }
+        if (!isYearlyTableName(tableAt(row))) {
+            dialogs_.inform(QStringLiteral("خطا در خواندن عکس"));
+            return std::nullopt;
+        }
+    }
+    ComparedPair pair{comparedAt(rows[0]), comparedAt(rows[1])};
+    // Dates are written yyyy/mm/dd, so their text sorts as they do; a picture changed is dated anew.
+    const auto earlier = [](const ComparedRecord& a, const ComparedRecord& b) {
+        return std::pair(a.DDate, a.listed.ID) < std::pair(b.DDate, b.listed.ID);
+    };
+    if (earlier(pair[1], pair[0]))
+        std::swap(pair[0], pair[1]);
+    return pair;
+}
+
+QString PictureList::tableAt(int row) const {
+    const Query& list = dm_.Query_imageinfo;
+    return trimmedText(list.valueAt(row, list.FieldIndex(QStringLiteral("TableName"))).toString());
+}
+
+ComparedRecord PictureList::comparedAt(int row) {
+    const Query& list = dm_.Query_imageinfo;
+    const auto text = [&](const char* field) {
+        return trimmedText(list.valueAt(row, list.FieldIndex(QLatin1String(field))).toString());
+    };
+    return {listedPictureAt(dm_, row, previews_), text("DDate"), text("Description")};
 }

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
+#include "pictures/ComparedRecord.h"
 #include "pictures/ListedPicture.h"
 
 class Dialogs;
@@ -54,8 +56,21 @@ public:
     // delete that fails is reported and leaves the record and its blob as they were.
     bool Delete();
 
+    // The current record is to move to another customer: it is remembered, and its customer returned;
+    // nothing when the list is empty or the record was deleted by another program (reported).
+    std::optional<qint64> prepareMove();
+    // Gives the remembered record to the customer, then reads the list anew at the same row. A record or a
+    // customer deleted by another program meanwhile is reported, and nothing moves.
+    void Move(qint64 customerId);
+
+    // The records at two rows of the list (0 for the first), the earlier first; nothing, with the
+    // operator told, unless exactly two rows are given and both records can be read.
+    std::optional<ComparedPair> comparedPair(const std::vector<int>& rows);
+
 private:
     QString currentTable() const;
+    QString tableAt(int row) const;
+    ComparedRecord comparedAt(int row);
     bool currentRecordReadable();
     bool currentRecordGone();
     void reportGone();
@@ -66,5 +81,6 @@ private:
     SessionValues& session_;
     Dialogs& dialogs_;
     int rememberedRow_ = 0;
+    qint32 movedID_ = 0;
     DecodedPreviews previews_;
 };

@@ -1,11 +1,17 @@
 #include "pictures/PictureStore.h"
 
+#include <QCryptographicHash>
+
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureDecoder.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PicturePreview.h"
 
 namespace PictureStore {
+
+QString digestOf(QByteArrayView file) {
+    return QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex());
+}
 
 std::optional<LoadedPicture> load(const QString& path) {
     std::optional<QByteArray> file = PictureFile::readBytes(path);
@@ -19,19 +25,22 @@ std::optional<LoadedPicture> load(const QString& path) {
 }
 
 StoredPicture make(const QImage& picture, const QByteArray& blob) {
-    return {blob, PicturePreview::make(picture)};
+    const std::optional<QByteArrayView> original = PictureBlob::originalFileOf(blob);
+    return {blob, PicturePreview::make(picture), original ? digestOf(*original) : QString()};
 }
 
 StoredPicture fromFile(const QString& path) {
     const std::optional<QByteArray> file = PictureFile::readBytes(path);
-    if (!file)
-        return {};
+    return file ? fromFileBytes(*file, digestOf(*file)) : StoredPicture();
+}
+
+StoredPicture fromFileBytes(const QByteArray& file, const QString& digest) {
     const std::optional<PictureDecoder::Reduced> reduced =
-        PictureDecoder::decodeReduced(*file, PicturePreview::kLongSide);
+        PictureDecoder::decodeReduced(file, PicturePreview::kLongSide);
     if (!reduced)
         return {};
-    return {PictureBlob::writeOriginal(*file, reduced->displayedSize),
-            PicturePreview::make(reduced->picture, reduced->displayedSize)};
+    return {PictureBlob::writeOriginal(file, reduced->displayedSize),
+            PicturePreview::make(reduced->picture, reduced->displayedSize), digest};
 }
 
 }  // namespace PictureStore

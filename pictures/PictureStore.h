@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
 #include <QString>
 #include <optional>
@@ -11,6 +12,7 @@
 struct StoredPicture {
     QByteArray blob;  // empty when the picture cannot be filed
     StoredPreview preview;
+    QString digest;  // of the picture file the blob keeps; empty for a blob of raw pixels
 };
 
 // A picture file as the editor shows and files it: its whole picture and the blob that keeps the file.
@@ -23,6 +25,9 @@ struct LoadedPicture {
 // filed from. Only pixels and bytes are handled here: the caller files the result.
 namespace PictureStore {
 
+// The content digest of a picture file, by which a file filed twice is known without reading blobs.
+QString digestOf(QByteArrayView file);
+
 // The file read and decoded whole, to be shown before it is filed; nothing when it cannot be read, does
 // not decode, or holds a picture larger than the archive takes.
 std::optional<LoadedPicture> load(const QString& path);
@@ -34,5 +39,7 @@ StoredPicture make(const QImage& picture, const QByteArray& blob);
 // What the archive keeps of a picture file that nobody needs to see first: the file is decoded only at
 // the preview's size, where its format allows. An empty blob when it does not decode.
 StoredPicture fromFile(const QString& path);
+// The same for a file already read, whose digest is known.
+StoredPicture fromFileBytes(const QByteArray& file, const QString& digest);
 
 }  // namespace PictureStore

@@ -67,6 +67,10 @@ public:
     double zoom() const { return zoom_; }  // percent
     // Shows the picture, and the pictures after it, at this zoom.
     void setZoom(double percent);
+    // Where the middle of the view lies on the picture, as fractions of its width and height; showing a
+    // middle scrolls there, as far as the scroll bars go.
+    QSizeF viewMiddle() const;
+    void showMiddle(QSizeF middle);
     int jpegQuality() const { return jpegQuality_; }
     void setJpegQuality(int quality) { jpegQuality_ = quality; }
     // The menu shown on a right click (the windows' PopupMenu1); none by default.
@@ -98,8 +102,6 @@ private:
     void checkDetailLater();
     void fetchDetailIfNeeded();
     void takeDecoded(const FullPicture& picture, const std::optional<QImage>& pixels);
-    QSizeF viewMiddle() const;
-    void showMiddle(QSizeF middle);
     void applyZoom(std::optional<double> zoom);
     int scrollBarExtent() const;
     QSize shownSize() const;

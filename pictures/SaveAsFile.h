@@ -8,3 +8,7 @@ class PictureView;
 // bar and the windows painted. Cancelling writes nothing; a failed save is ignored and leaves any file
 // that was at the path whole.
 void saveAsFile(PictureView& view, FileDialogs& dialogs);
+
+// Waits until the view shows its full picture, or its decode has failed, with a busy bar and the windows
+// painted.
+void waitForFullPicture(PictureView& view);

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,8 +81,11 @@ void TFormImages::buildControls() {
         pictureButton(this, "sSpeedButton5", commandIcon(CommandIcon::Slideshow), QStringLiteral("گالري"));
     sSpeedButton1 =
         pictureButton(this, "sSpeedButton1", commandIcon(CommandIcon::Back), QStringLiteral("بازگشت"));
+    compareButton = pictureButton(this, "compareButton", commandIcon(CommandIcon::Compare),
+                                  QStringLiteral("مقايسه دو عکس"));
     QHBoxLayout* searchRow = commandRow(
-        Label1, Edit1, {sSpeedButton2, sSpeedButton3, sSpeedButton4, sSpeedButton5, sSpeedButton1});
+        Label1, Edit1,
+        {sSpeedButton2, sSpeedButton3, sSpeedButton4, sSpeedButton5, compareButton, sSpeedButton1});
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -90,6 +94,8 @@ void TFormImages::buildControls() {
                                   {QStringLiteral("Description"), QStringLiteral("توضيحات"), 400}},
                                  this);
     DataSource1->bind(DBGrid1);
+    // Two pictures are chosen for a comparison with Ctrl and a click, or Shift and the arrows.
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     GroupBox2 = new QGroupBox(this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
@@ -101,7 +107,16 @@ void TFormImages::buildControls() {
     N1 = PopupMenu1->addAction(QStringLiteral("ذخيره بصورت فايل"));
     PopupMenu1->addSeparator();
     N2 = PopupMenu1->addAction(QStringLiteral("نمايش تصوير بصورت تمام صفحه"));
+    PopupMenu1->addSeparator();
+    moveAction = PopupMenu1->addAction(QStringLiteral("انتقال به مشتري ديگر"));
+    compareAction = PopupMenu1->addAction(QStringLiteral("مقايسه دو عکس"));
     ImageEnDBVect1->setPopupMenu(PopupMenu1);
+    // The list offers the same menu, on the rows it has selected.
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (!list_.IsEmpty())
+            PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at));
+    });
     connect(ImageEnDBVect1, &PictureView::decodedWithoutPreview, this,
             [this](const QImage& picture) { guarded([&] { pictureDecoded(picture); }); });
     auto* preview = new QVBoxLayout(GroupBox2);
@@ -122,10 +137,13 @@ void TFormImages::buildControls() {
                          {sSpeedButton2, &TFormImages::sSpeedButton2Click},
                          {sSpeedButton3, &TFormImages::sSpeedButton3Click},
                          {sSpeedButton4, &TFormImages::sSpeedButton4Click},
-                         {sSpeedButton5, &TFormImages::sSpeedButton5Click}});
+                         {sSpeedButton5, &TFormImages::sSpeedButton5Click},
+                         {compareButton, &TFormImages::compareClick}});
     setBackButton(sSpeedButton1);
     connect(N1, &QAction::triggered, this, [this] { guarded([this] { N1Click(); }); });
     connect(N2, &QAction::triggered, this, [this] { guarded([this] { N2Click(); }); });
+    connect(moveAction, &QAction::triggered, this, [this] { guarded([this] { moveClick(); }); });
+    connect(compareAction, &QAction::triggered, this, [this] { guarded([this] { compareClick(); }); });
 }
 
 // Every opening lists the customer that the main window chose.
@@ -240,4 +258,28 @@ void TFormImages::N1Click() {
 
 void TFormImages::N2Click() {
     emit fullScreenWanted(*ImageEnDBVect1);
+}
+
+void TFormImages::moveClick() {
+    if (const std::optional<qint64> owner = list_.prepareMove())
+        emit moveWanted(*owner);
+}
+
+void TFormImages::moveTo(qint64 customerId) {
+    list_.Move(customerId);
+    LoadImage();
+}
+
+void TFormImages::compareClick() {
+    if (list_.IsEmpty())
+        return;
+    if (const std::optional<ComparedPair> pair = list_.comparedPair(selectedRows()))
+        emit compareWanted(*pair);
+}
+
+std::vector<int> TFormImages::selectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& selected : DBGrid1->selectionModel()->selectedRows())
+        rows.push_back(selected.row());
+    return rows;
 }

@@ -42,11 +42,14 @@ public:
     QMenu* PopupMenu1;
     QAction* N1;  // save as file
     QAction* N2;  // full screen
+    QAction* moveAction;
+    QAction* compareAction;
     QToolButton* sSpeedButton1;
     QToolButton* sSpeedButton2;
     QToolButton* sSpeedButton3;
     QToolButton* sSpeedButton4;
     QToolButton* sSpeedButton5;
+    QToolButton* compareButton;
 
     void View();
     void LoadImage();
@@ -62,6 +65,11 @@ public:
     void sSpeedButton5Click();
     void N1Click();
     void N2Click();
+    void moveClick();
+    void compareClick();
+
+    // Gives the picture chosen for a move to the customer, and lists what is left.
+    void moveTo(qint64 customerId);
 
 signals:
     // The picture editor, empty for a new picture of the listed customer.
@@ -70,6 +78,10 @@ signals:
     void pictureChangeWanted(const QString& description, const QByteArray& blob);
     void galleryWanted();
     void fullScreenWanted(const PictureView& source);
+    // A customer to move the selected picture to, other than its own.
+    void moveWanted(qint64 ownerId);
+    // The two selected pictures side by side.
+    void compareWanted(const ComparedPair& pair);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,6 +91,7 @@ private:
     void buildControls();
     void pictureDecoded(const QImage& picture);
     void fitPreview();
+    std::vector<int> selectedRows() const;
 
     TDM& dm_;
     FileDialogs& fileDialogs_;

@@ -20,6 +20,7 @@ pictures logic 2
 backup logic 2
 update logic 2
 legacy logic 2
+print logic 2
 ui widgets 3
 cli tool 4
 update/helper tool 4

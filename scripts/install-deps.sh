@@ -11,7 +11,7 @@ packages=(
     libxcb1-dev openbox
     postgresql-15 libpq-dev libqt6sql6-psql
     fonts-noto-core libgtest-dev libgmock-dev libbenchmark-dev python3 pigz bindfs librsvg2-bin
-    libheif-examples libvips-tools
+    libheif-examples libvips-tools poppler-utils
     "$@"
 )
 

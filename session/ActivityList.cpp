@@ -35,6 +35,8 @@ QString activityCaption(Activity activity) {
             return QStringLiteral("حذف");
         case Activity::Restore:
             return QStringLiteral("بازگرداني");
+        case Activity::Purge:
+            return QStringLiteral("حذف قطعي");
         case Activity::Move:
             return QStringLiteral("انتقال");
         case Activity::Merge:

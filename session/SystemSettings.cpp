@@ -1,5 +1,6 @@
 #include "session/SystemSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <algorithm>
@@ -13,6 +14,16 @@ std::optional<int> intOf(const QVariant& value) {
     bool ok = false;
     const int number = value.toInt(&ok);
     return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+// A paper the setting does not name keeps the default.
+QPageSize::PageSizeId pageSizeNamed(const QString& name, QPageSize::PageSizeId fallback) {
+    static const std::pair<const char*, QPageSize::PageSizeId> kPapers[] = {
+        {"A4", QPageSize::A4}, {"A5", QPageSize::A5}, {"Letter", QPageSize::Letter}};
+    for (const auto& [paper, size] : kPapers)
+        if (name.trimmed().compare(QLatin1String(paper), Qt::CaseInsensitive) == 0)
+            return size;
+    return fallback;
 }
 
 // A malformed key trusts no package, like a missing one.
@@ -144,6 +155,22 @@ const SettingKey settingKeys[] = {
     {"about/web_address", [](SystemSettings& s, const QVariant& v) { s.makerWebAddress = v.toUrl(); }},
     {"about/credit", [](SystemSettings& s, const QVariant& v) { s.creditLine = v.toString(); }},
     {"about/support", [](SystemSettings& s, const QVariant& v) { s.supportLine = v.toString(); }},
+    {"print/page_size",
+     [](SystemSettings& s, const QVariant& v) { s.pageSize = pageSizeNamed(v.toString(), s.pageSize); }},
+    {"bin/keep_days", [](SystemSettings& s, const QVariant& v) { s.binDays = intOf(v).value_or(s.binDays); }},
+    {"backup/folder", [](SystemSettings& s, const QVariant& v) { s.namedBackupFolder = v.toString(); }},
+    {"backup/keep_daily",
+     [](SystemSettings& s, const QVariant& v) {
+         s.backupGenerations.daily = intOf(v).value_or(s.backupGenerations.daily);
+     }},
+    {"backup/keep_weekly",
+     [](SystemSettings& s, const QVariant& v) {
+         s.backupGenerations.weekly = intOf(v).value_or(s.backupGenerations.weekly);
+     }},
+    {"backup/keep_monthly",
+     [](SystemSettings& s, const QVariant& v) {
+         s.backupGenerations.monthly = intOf(v).value_or(s.backupGenerations.monthly);
+     }},
     // A log kept for no day at all would lose every line at the next start.
     {"log/keep_days",
      [](SystemSettings& s, const QVariant& v) {
@@ -162,6 +189,11 @@ SystemSettings SystemSettings::load(const QString& settingsFolder) {
             key.read(settings, file.value(key.name));
     settings.servers = readServers(file);
     return settings;
+}
+
+QString SystemSettings::backupFolder(const QString& dataFolder) const {
+    return namedBackupFolder.isEmpty() ? QDir(dataFolder).filePath(QStringLiteral("BackUp"))
+                                       : namedBackupFolder;
 }
 
 QStringList SystemSettings::keys() {

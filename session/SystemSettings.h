@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QList>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <optional>
 #include <stdexcept>
 
+#include "backup/BackupGenerations.h"
 #include "legacy/PasswordScrambler.h"
 #include "update/UpdateSettings.h"
 
@@ -40,8 +42,18 @@ struct SystemSettings {
     QUrl makerWebAddress = QUrl(QStringLiteral("http://www.morvalen.invalid"));
     QString creditLine = QStringLiteral("طراحی و ساخت: گروه نرم افزاری مورالن");
     QString supportLine = QStringLiteral("پشتیبانی: support@morvalen.invalid");
+    // The paper that pictures and contact sheets are printed on, and saved as PDF: A4, A5 or Letter.
+    QPageSize::PageSizeId pageSize = QPageSize::A4;
+    // The folder of the automatic backups (empty: the data folder's "BackUp/"), and how many of them are
+    // kept.
+    QString namedBackupFolder;
+    GenerationCounts backupGenerations;
+    QString backupFolder(const QString& dataFolder) const;
+    // Days that deleted pictures and customers wait in the bin before they go for good.
+    int binDays = 30;
     // How many days the activity log keeps a line.
     int logKeepDays = 730;
+
     // The server archives of the installation, in the order they were added.
     QList<NamedServer> servers;
 

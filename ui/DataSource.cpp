@@ -79,8 +79,8 @@ void DataSource::showCurrentRow() {
     if (!grid_ || query_.RecNo() < 1)
         return;
     const QModelIndex current = index(query_.RecNo() - 1, 0);
-    if (grid_->currentIndex().row() != current.row() ||
-        !grid_->selectionModel()->isRowSelected(current.row()))
+    // A grid that allows several rows keeps its selection while its current row is the result's.
+    if (grid_->currentIndex().row() != current.row() || !grid_->selectionModel()->hasSelection())
         grid_->setCurrentIndex(current);
     grid_->scrollTo(current);
 }

@@ -24,6 +24,8 @@ IconDrawing drawingOf(CommandIcon command) {
             return {"cancel", false};
         case CommandIcon::Clear:
             return {"clear", false};
+        case CommandIcon::Compare:
+            return {"compare", false};
         case CommandIcon::Confirm:
             return {"confirm", false};
         case CommandIcon::Delete:
@@ -42,6 +44,8 @@ IconDrawing drawingOf(CommandIcon command) {
             return {"last", true};
         case CommandIcon::Log:
             return {"log", false};
+        case CommandIcon::MergeCustomers:
+            return {"merge-customers", false};
         case CommandIcon::NewCustomer:
             return {"customer-new", false};
         case CommandIcon::NewPicture:
@@ -62,6 +66,14 @@ IconDrawing drawingOf(CommandIcon command) {
             return {"slideshow", false};
         case CommandIcon::Stop:
             return {"stop", false};
+        case CommandIcon::Swap:
+            return {"swap", false};
+        case CommandIcon::WholePicture:
+            return {"whole-picture", false};
+        case CommandIcon::ZoomIn:
+            return {"zoom-in", false};
+        case CommandIcon::ZoomOut:
+            return {"zoom-out", false};
     }
     Q_UNREACHABLE();
 }

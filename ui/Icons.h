@@ -9,6 +9,7 @@ enum class CommandIcon {
     Browse,
     Cancel,
     Clear,
+    Compare,
     Confirm,
     Delete,
     EditCustomer,
@@ -18,6 +19,7 @@ enum class CommandIcon {
     First,
     Last,
     Log,
+    MergeCustomers,
     NewCustomer,
     NewPicture,
     Next,
@@ -28,6 +30,10 @@ enum class CommandIcon {
     Save,
     Slideshow,
     Stop,
+    Swap,
+    WholePicture,
+    ZoomIn,
+    ZoomOut,
 };
 
 // The command's icon for a row of buttons laid out in the given direction: right to left, the icons that

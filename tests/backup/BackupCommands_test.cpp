@@ -71,3 +71,19 @@ TEST_F(BackupCommandsTest, FailuresExitWithAnErrorAndLeaveTheArchiveAlone) {
 }
 
 }  // namespace
+
+// The day's record is read from the archive itself, so every workstation's tool names the same one.
+TEST_F(BackupCommandsTest, BackupsNamesTheLastVerifiedDayAndWhoMadeIt) {
+    const QString none = cli({QStringLiteral("backups"), archive}).output;
+    EXPECT_TRUE(none.contains(QStringLiteral("no automatic backup of "))) << none.toStdString();
+
+    SqliteConnection workstation(archive);
+    workstation.exec(
+        "INSERT INTO automatic_backup VALUES ('2026-12-16', 'desk-2', '2026-12-16T15:00:00Z', 1)");
+    workstation.exec(
+        "INSERT INTO automatic_backup VALUES ('2026-12-17', 'desk-1', '2026-12-17T15:00:00Z', 0)");
+    const CliRun listed = cli({QStringLiteral("backups"), archive});
+    EXPECT_EQ(listed.status, 0) << listed.errors.toStdString();
+    EXPECT_TRUE(listed.output.contains(QStringLiteral(": 2026-12-16, made by desk-2\n")))
+        << listed.output.toStdString();
+}

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "database/SchemaVersion.h"
 #include "database/SqliteFile.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PicturePreview.h"
@@ -66,10 +67,11 @@ TEST(PreviewCommandsTest, CheckNamesTheVersionAndMissingPreviewsWhichPreviewsBui
 
     CliRun check = cli({u"check"_qs, archive});
     EXPECT_EQ(check.status, 0) << check.errors.toStdString();
-    EXPECT_EQ(
-        lines(check.output),
-        (QStringList{toolDataFolder, u"schema version 1, upgraded to version 2 when opened for writing"_qs,
-                     kThreeRawBlobs, u"3 picture records have no preview"_qs, u"all is well"_qs}));
+    EXPECT_EQ(lines(check.output),
+              (QStringList{toolDataFolder,
+                           u"schema version 1, upgraded to version %1 when opened for writing"_qs.arg(
+                               latestSchemaVersion()),
+                           kThreeRawBlobs, u"3 picture records have no preview"_qs, u"all is well"_qs}));
     EXPECT_EQ(fileBytes(archive), bytes);
 
     const CliRun previews = cli({u"previews"_qs, archive});
@@ -79,7 +81,8 @@ TEST(PreviewCommandsTest, CheckNamesTheVersionAndMissingPreviewsWhichPreviewsBui
     expectPreviewsOfTheBlobs(archive);
     check = cli({u"check"_qs, archive});
     EXPECT_EQ(lines(check.output),
-              (QStringList{toolDataFolder, u"schema version 2"_qs, kThreeRawBlobs, u"all is well"_qs}));
+              (QStringList{toolDataFolder, u"schema version %1"_qs.arg(latestSchemaVersion()), kThreeRawBlobs,
+                           u"all is well"_qs}));
 
     // A run stopped midway left some records without a preview: the next run builds only theirs.
     SqliteFile(archive, SqliteFile::Access::ReadWrite)
@@ -153,8 +156,8 @@ TEST_P(FirstVersionPreviewsTest, PreviewsUpgradesTheArchiveAndPreviewsEveryRecor
     EXPECT_EQ(previews.status, 0) << previews.errors.toStdString();
     EXPECT_EQ(lastLine(previews.output), u"previewing 3 of 3 records"_qs);
     const CliRun check = cli({u"check"_qs, archive.name()});
-    EXPECT_EQ(lines(check.output).mid(1),
-              (QStringList{u"schema version 2"_qs, kThreeRawBlobs, u"all is well"_qs}))
+    EXPECT_EQ(lines(check.output).mid(1), (QStringList{u"schema version %1"_qs.arg(latestSchemaVersion()),
+                                                       kThreeRawBlobs, u"all is well"_qs}))
         << check.output.toStdString() << check.errors.toStdString();
 }
 

@@ -165,6 +165,31 @@ TEST_P(CustomerListTest, DeleteAsksRefusesCustomersWithPicturesAndSelectsTheRowB
     EXPECT_EQ(dm.Query_Customer.RecordCount(), 10);
 }
 
+// Another program deletes a customer of the merge: before the merge is asked for, or after the choice
+// and before the answer. Either is reported, and nothing changes.
+TEST_P(CustomerListTest, AMergeOfOrIntoACustomerDeletedMeanwhileIsReportedAndChangesNothing) {
+    addPictureRecord(dm, 12);
+    selectCustomer(12);
+    const std::optional<NamedCustomer> from = list.mergeSource();
+    ASSERT_TRUE(from);
+    EXPECT_EQ(from->name, QStringLiteral("علي رضايي"));
+    dm.ADOConnection1.Execute(QStringLiteral("delete from Customer where id=13"));
+    dialogs.answerNext(true);
+    list.Merge(*from, {13, QStringLiteral("سارا کریمی")});
+    EXPECT_EQ(
+        dialogs.shown,
+        (QStringList{QStringLiteral("آيا ميخواهيد عکسهاي علي رضايي به سارا کریمی منتقل و علي رضايي حذف شود؟"),
+                     kCustomerGone}));
+    EXPECT_EQ(nameOf(12), QStringLiteral("علي"));
+
+    dialogs.shown.clear();
+    list.View();
+    dm.ADOConnection1.Execute(QStringLiteral("delete from Customer where id=1"));
+    EXPECT_FALSE(list.mergeSource());
+    EXPECT_EQ(dialogs.shown, QStringList{kCustomerGone});
+    EXPECT_EQ(dm.Query_Customer.RecordCount(), 11) << "the list reloaded";
+}
+
 TEST_P(CustomerListTest, CommandsHandOverTheSelectedCustomer) {
     list.Search(QStringLiteral("0913"));
     EXPECT_EQ(list.Loadimg(), QStringLiteral("تصاوير مربوط به سارا کریمی"));

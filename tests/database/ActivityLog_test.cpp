@@ -7,6 +7,7 @@
 #include "database/CustomerRecords.h"
 #include "database/DatabaseError.h"
 #include "database/PictureOwners.h"
+#include "database/RecycleBin.h"
 #include "database/Workstation.h"
 #include "support/ArchiveContent.h"
 #include "support/EngineArchive.h"
@@ -26,6 +27,12 @@ protected:
     }
 
     std::vector<ActivityLine> lines() { return readActivity(connection, {}); }
+
+    void binCustomerNow(qint64 id) {
+        Transaction transaction(connection);
+        binCustomer(connection, id);
+        transaction.commit();
+    }
 
     void execute(const QString& sql) {
         Statement statement(connection, sql);
@@ -55,42 +62,49 @@ bool sameRecord(const TouchedRecord& a, const TouchedRecord& b) {
 
 }  // namespace
 
-TEST_P(ActivityLogTest, EveryChangeWritesOneLineNamingItsRecordWhoAndWhen) {
+// Cases run in turn, each on what the ones before left: a change of several records writes a line for each.
+TEST_P(ActivityLogTest, EveryChangeWritesItsLinesNamingTheRecordsWhoAndWhen) {
+    using Line = std::pair<Activity, TouchedRecord>;
     const struct {
         const char* what;
         std::function<void()> change;
-        Activity activity;
-        TouchedRecord record;
+        std::vector<Line> written;
     } cases[] = {
-        {"a customer added", [&] { insertCustomer(connection, kFields); }, Activity::Add, {7}},
-        {"a customer changed", [&] { updateCustomer(connection, 3, kFields); }, Activity::Change, {3}},
-        {"a customer deleted",
-         [&] {
-             Transaction transaction(connection);
-             deleteCustomer(connection, 6);
-             transaction.commit();
-         },
-         Activity::Delete,
-         {6}},
+        {"a customer added", [&] { insertCustomer(connection, kFields); }, {{Activity::Add, {7}}}},
+        {"a customer changed", [&] { updateCustomer(connection, 3, kFields); }, {{Activity::Change, {3}}}},
         {"a picture added",
          [&] {
              addPicture(connection, {3, u"1401/01/01"_qs, u"1401"_qs, u"d"_qs, noiseBytes(100, 3), {}});
          },
-         Activity::Add,
-         {3, 3}},
+         {{Activity::Add, {3, 3}}}},
         {"a picture changed",
          [&] {
              modifyPicture(connection, {3, 3, u"1401"_qs, u"1401/01/02"_qs, u"e"_qs, noiseBytes(100, 4), {}});
          },
-         Activity::Change,
-         {3, 3}},
-        {"a picture moved", [&] { movePicture(connection, 3, 5); }, Activity::Move, {5, 3, 3}},
-        {"a picture deleted", [&] { DeletePicture(connection, 3, 5, u"1401"_qs); }, Activity::Delete, {5, 3}},
-        {"customers merged",
+         {{Activity::Change, {3, 3}}}},
+        {"a picture moved", [&] { movePicture(connection, 3, 5); }, {{Activity::Move, {5, 3, 3}}}},
+        {"a customer deleted", [&] { binCustomerNow(6); }, {{Activity::Delete, {6}}}},
+        {"a customer restored", [&] { restoreCustomerFromBin(connection, 6); }, {{Activity::Restore, {6}}}},
+        {"a picture deleted",
+         [&] { DeletePicture(connection, 3, 5, u"1401"_qs); },
+         {{Activity::Delete, {5, 3}}}},
+        {"its customer deleted", [&] { binCustomerNow(5); }, {{Activity::Delete, {5}}}},
+        {"the picture restored, and its customer with it",
+         [&] { restorePictureFromBin(connection, 3); },
+         {{Activity::Restore, {5}}, {Activity::Restore, {5, 3}}}},
+        {"a picture deleted and then deleted for good",
+         [&] {
+             DeletePicture(connection, 3, 5, u"1401"_qs);
+             deleteFromBin(connection, BinnedItem::Kind::Picture, 3);
+         },
+         {{Activity::Delete, {5, 3}}, {Activity::Purge, {5, 3}}}},
+        {"customers merged, the emptied one binned",
          [&] { mergeCustomers(connection, 2, 1); },
-         Activity::Merge,
-         {1, std::nullopt, 2}},
-        {"a login", [&] { logActivityAlone(connection, Activity::Login); }, Activity::Login, {}},
+         {{Activity::Merge, {1, std::nullopt, 2}}, {Activity::Delete, {2}}}},
+        {"the bin purged",
+         [&] { purgeBin(connection, QDateTime::currentDateTime().addSecs(60)); },
+         {{Activity::Purge, {2}}}},
+        {"a login", [&] { logActivityAlone(connection, Activity::Login); }, {{Activity::Login, {}}}},
     };
     const QString workstation = workstationName();
     for (const auto& test : cases) {
@@ -101,17 +115,24 @@ TEST_P(ActivityLogTest, EveryChangeWritesOneLineNamingItsRecordWhoAndWhen) {
         test.change();
 
         const std::vector<ActivityLine> after = lines();
-        ASSERT_EQ(after.size(), before + 1);
-        const ActivityLine& line = after.back();
-        EXPECT_EQ(line.activity, test.activity);
-        EXPECT_TRUE(sameRecord(line.record, test.record));
-        EXPECT_EQ(line.user + u'@' + line.computer, workstation);
-        EXPECT_GE(line.moment, start);
-        EXPECT_LE(line.moment, QDateTime::currentDateTimeUtc().addSecs(1));
+        ASSERT_EQ(after.size(), before + test.written.size());
+        for (size_t index = 0; index < test.written.size(); ++index) {
+            const ActivityLine& line = after[before + index];
+            EXPECT_EQ(line.activity, test.written[index].first);
+            EXPECT_TRUE(sameRecord(line.record, test.written[index].second));
+            EXPECT_EQ(line.user + u'@' + line.computer, workstation);
+            EXPECT_GE(line.moment, start);
+            EXPECT_LE(line.moment, QDateTime::currentDateTimeUtc().addSecs(1));
+        }
     }
 }
 
 TEST_P(ActivityLogTest, AChangeThatFailsLeavesNoLine) {
+    // A binned picture whose blob cannot go back, binned with its customer: the customer comes back first.
+    DeletePicture(connection, 1, 1, u"1400"_qs);
+    binCustomerNow(1);
+    execute(u"update Image_info_bin set TableName = 'none'"_qs);
+    const size_t written = lines().size();
     const struct {
         const char* what;
         std::function<void()> change;
@@ -125,19 +146,22 @@ TEST_P(ActivityLogTest, AChangeThatFailsLeavesNoLine) {
              modifyPicture(connection, {1, 2, u"1400"_qs, u"1400/01/01"_qs, u"e"_qs, {}, {}});
          }},
         {"a missing picture deleted", [&] { DeletePicture(connection, 99, 1, u"1400"_qs); }},
-        {"a picture moved to a missing customer", [&] { movePicture(connection, 1, 99); }},
-        {"a missing customer merged", [&] { mergeCustomers(connection, 99, 1); }},
+        {"a picture moved to a missing customer", [&] { movePicture(connection, 2, 99); }},
+        {"a missing customer merged", [&] { mergeCustomers(connection, 99, 2); }},
+        {"a picture restored that the bin does not hold", [&] { restorePictureFromBin(connection, 2); }},
+        {"a customer restored that the bin does not hold", [&] { restoreCustomerFromBin(connection, 3); }},
+        {"a picture restored with its customer, failing after the customer",
+         [&] { restorePictureFromBin(connection, 1); }},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
-        const size_t before = lines().size();
 
         EXPECT_THROW(test.change(), DatabaseError);
 
-        EXPECT_EQ(lines().size(), before);
+        EXPECT_EQ(lines().size(), written);
     }
     EXPECT_FALSE(updateCustomer(connection, 99, kFields));
-    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(lines().size(), written);
 }
 
 // The line and the change stand or fall together: with the log unwritable, the picture is not filed.
@@ -184,11 +208,12 @@ TEST_P(ActivityLogTest, LinesAreReadByCustomerAndSinceAMoment) {
         return customers;
     };
 
-    EXPECT_EQ(customersOf({}), (QList<qint64>{1, 2, 3}));
+    // The merge's line, then the emptied customer's, binned.
+    EXPECT_EQ(customersOf({}), (QList<qint64>{1, 2, 3, 2}));
     // The merge names customer 2 as the one it emptied.
-    EXPECT_EQ(customersOf({2}), (QList<qint64>{2, 3}));
+    EXPECT_EQ(customersOf({2}), (QList<qint64>{2, 3, 2}));
     EXPECT_EQ(customersOf({std::nullopt, QDateTime(QDate(2024, 1, 15), QTime(0, 0), Qt::UTC)}),
-              (QList<qint64>{2, 3}));
+              (QList<qint64>{2, 3, 2}));
     EXPECT_EQ(customersOf({1, QDateTime(QDate(2024, 1, 15), QTime(0, 0), Qt::UTC)}), QList<qint64>{});
 }
 

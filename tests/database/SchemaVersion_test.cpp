@@ -54,7 +54,7 @@ QString shownValue(const QVariant& value) {
 }
 
 // Every table's columns and rows, in key order, read as they are, blobs by their digest; apart from the
-// previews and the server's record of the version, which an upgrade writes.
+// previews, the server's record of the version and the records' file digests, which an upgrade adds.
 QStringList rowsAsTheyAre(const QString& archive) {
     const std::unique_ptr<SqlConnection> connection = connectionAsItIs(archive);
     Statement tables(*connection, SqlDialect::tables(connection->engine()));
@@ -70,7 +70,8 @@ QStringList rowsAsTheyAre(const QString& archive) {
         while (values.step()) {
             QStringList row;
             for (int column = 0; column < values.columnCount(); ++column)
-                row << values.columnName(column) + u'=' + shownValue(values.value(column));
+                if (values.columnName(column).compare(u"Digest"_qs, Qt::CaseInsensitive) != 0)
+                    row << values.columnName(column) + u'=' + shownValue(values.value(column));
             rows << table + u": "_qs + row.join(u", "_qs);
         }
     }
@@ -105,6 +106,11 @@ TEST_P(SchemaUpgradeTest, AnArchiveOfTheFirstVersionIsUpgradedWhenOpenedKeepingE
     connection.Close();
     EXPECT_EQ(recordedVersion(name), latestSchemaVersion());
     EXPECT_EQ(rowsAsTheyAre(name), rows);
+    // Records filed before digests were kept get none: the upgrade reads no blob.
+    const std::unique_ptr<SqlConnection> upgraded = connectionAsItIs(name);
+    Statement digests(*upgraded, u"select count(*) from Image_info where Digest is not null"_qs);
+    ASSERT_TRUE(digests.step());
+    EXPECT_EQ(digests.int64(0), 0);
 }
 
 // A new archive file has the same schema as an upgraded one and records its version.

@@ -10,6 +10,7 @@
 #include "customers/CustomerList.h"
 #include "database/DatabaseError.h"
 #include "database/UnitDM.h"
+#include "database/RecycleBin.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureList.h"

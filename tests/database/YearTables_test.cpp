@@ -6,6 +6,7 @@
 #include "database/SqlDialect.h"
 #include "database/Statement.h"
 #include "database/UnitDM.h"
+#include "database/RecycleBin.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "support/EngineArchive.h"

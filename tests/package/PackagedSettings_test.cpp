@@ -46,6 +46,7 @@ TEST(PackagedSettings, EveryCommentedValueIsTheBuiltInDefault) {
     EXPECT_EQ(named.makerWebAddress, defaults.makerWebAddress);
     EXPECT_EQ(named.creditLine, defaults.creditLine);
     EXPECT_EQ(named.supportLine, defaults.supportLine);
+    EXPECT_EQ(named.pageSize, defaults.pageSize);
 
     const SystemSettings shipped = loadText(text);
     EXPECT_FALSE(shipped.namedScrambleOffset.has_value());

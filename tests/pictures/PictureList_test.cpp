@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 
+#include "customers/CustomerList.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
@@ -279,6 +280,44 @@ TEST_P(PictureListTest, DecodesTheNeighboursPreviewsAheadSoThatAStepOnlyPaints) 
         EXPECT_EQ(decodedAhead, step.ahead) << step.move << " to row " << rows.RecNo();
         decodedHere.clear();
         decodedAhead.clear();
+    }
+}
+
+// Another program deletes the picture or the customer between the choice of a move and the move: it is
+// reported, and nothing moves.
+TEST_P(PictureListTest, AMoveOfOrToSomethingGoneIsReportedAndMovesNothing) {
+    const auto owners = [&] {
+        QStringList owned;
+        Query& records = dm.Query_temp1;
+        records.Close();
+        records.SQL.clear();
+        records.SQL << QStringLiteral("select * from Image_info order by ID");
+        records.Open();
+        for (int row = 0; row < records.RecordCount(); ++row)
+            owned << records.valueAt(row, records.FieldIndex(QStringLiteral("Radif_Customer"))).toString();
+        return owned;
+    };
+    const struct {
+        const char* what;
+        QString deletion;
+        QString shown;
+    } cases[] = {
+        {"the picture", QStringLiteral("delete from Image_info where ID=2"), kPictureGone},
+        {"the customer", QStringLiteral("delete from Customer where id=%1").arg(other), kCustomerGone},
+    };
+    PictureList list(dm, session, dialogs);
+    for (const auto& gone : cases) {
+        SCOPED_TRACE(gone.what);
+        dialogs.shown.clear();
+        list.View();
+        dm.Query_imageinfo.setRecNo(2);
+        EXPECT_EQ(list.prepareMove(), shop);
+        dm.ADOConnection1.Execute(gone.deletion);
+        const QStringList before = owners();
+        list.Move(other);
+        EXPECT_EQ(dialogs.shown, QStringList{gone.shown});
+        EXPECT_EQ(owners(), before);
+        EXPECT_EQ(dm.Query_imageinfo.RecNo(), 2);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QEnterEvent>
 #include <QImageReader>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -12,12 +13,14 @@
 #include <QToolButton>
 
 #include "HandBuiltBlob.h"
+#include "customers/UnitChooseCustomer.h"
 #include "customers/UnitMain.h"
 #include "pictures/PictureView.h"
 #include "pictures/PictureWorkers.h"
 #include "pictures/UnitAddPicture.h"
 #include "pictures/UnitGallery.h"
 #include "pictures/UnitImages.h"
+#include "support/ArchiveContent.h"
 #include "support/Customers.h"
 #include "support/Modal.h"
 #include "support/Pictures.h"
@@ -430,4 +433,71 @@ TEST_F(PictureWindowTest, AStaleDecodeNeverReplacesTheNewlySelectedPicture) {
         EXPECT_EQ(view.picture().size(), QSize(1280, 960));
         EXPECT_TRUE(looksLike(view.picture(), sea));
     });
+}
+
+// Shift with an arrow extends the selection, Ctrl with a click adds a row to it; the preview shows the row
+// the cursor is on, and a plain click selects one row again.
+TEST_F(PictureWindowTest, SeveralRowsCanBeSelectedAndThePreviewFollowsTheCursor) {
+    const auto selected = [](TFormImages& form) {
+        return form.DBGrid1->selectionModel()->selectedRows().size();
+    };
+    const auto click = [](TFormImages& form, int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(form.DBGrid1->viewport(), Qt::LeftButton, modifiers,
+                          form.DBGrid1->visualRect(form.DBGrid1->model()->index(row, 0)).center());
+    };
+    openPictures(0, [&](TFormImages& form) {
+        form.DBGrid1->setFocus();
+        QTest::keyClick(form.DBGrid1, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(selected(form), 2);
+        EXPECT_EQ(preview(form), green);
+        click(form, 2, Qt::ControlModifier);
+        EXPECT_EQ(selected(form), 3);
+        EXPECT_EQ(preview(form), blue);
+        click(form, 0, Qt::NoModifier);
+        EXPECT_EQ(selected(form), 1);
+        EXPECT_EQ(preview(form), red);
+        EXPECT_EQ(run.program->DM->Query_imageinfo.RecNo(), 1);
+    });
+}
+
+TEST_F(PictureWindowTest, MoveGivesThePictureToTheChosenCustomerAndListsWhatIsLeft) {
+    TDM& dm = *run.program->DM;
+    openPictures(0, [&](TFormImages& form) {
+        form.DBGrid1->setCurrentIndex(form.DBGrid1->model()->index(1, 0));
+        TFormChooseCustomer& chooser = *run.program->FormChooseCustomer;
+        whenShown(&chooser, [&] {
+            typeText(chooser.Edit1, QStringLiteral("محمد"));
+            ASSERT_EQ(chooser.DBGrid1->model()->rowCount(), 1);
+            QTest::mouseClick(chooser.chooseButton, Qt::LeftButton);
+        });
+        form.moveAction->trigger();
+        EXPECT_EQ(listed(form), 2);
+        EXPECT_EQ(form.DBGrid1->currentIndex().row(), 1) << "the row the moved picture was on";
+        EXPECT_EQ(preview(form), blue);
+    });
+    EXPECT_TRUE(run.dialogs.shown.isEmpty());
+    EXPECT_EQ(column(dm, QStringLiteral("select Radif_Customer from Image_info order by ID")),
+              (QStringList{QString::number(shop), QString::number(other), QString::number(other),
+                           QString::number(shop)}));
+}
+
+// A picture that another program deleted while the chooser was open is reported, and nothing moves.
+TEST_F(PictureWindowTest, AMoveOfAPictureDeletedMeanwhileIsReported) {
+    TDM& dm = *run.program->DM;
+    openPictures(0, [&](TFormImages& form) {
+        form.DBGrid1->setCurrentIndex(form.DBGrid1->model()->index(1, 0));
+        TFormChooseCustomer& chooser = *run.program->FormChooseCustomer;
+        whenShown(&chooser, [&] {
+            typeText(chooser.Edit1, QStringLiteral("سارا"));
+            DatabaseConnection another;
+            openArchive(another, run.folder.localArchive());
+            another.Execute(QStringLiteral("delete from Image_info where ID=2"));
+            QTest::mouseClick(chooser.chooseButton, Qt::LeftButton);
+        });
+        form.moveAction->trigger();
+        EXPECT_EQ(listed(form), 2);
+    });
+    EXPECT_EQ(run.dialogs.shown, QStringList{QStringLiteral("اين عکس ديگر وجود ندارد")});
+    EXPECT_EQ(column(dm, QStringLiteral("select Radif_Customer from Image_info order by ID")),
+              (QStringList{QString::number(shop), QString::number(other), QString::number(shop)}));
 }

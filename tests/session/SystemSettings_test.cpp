@@ -16,6 +16,7 @@ TEST(SystemSettings, MissingFileMeansTheDefaults) {
     EXPECT_EQ(settings.scrambleOffset(), 21);
     EXPECT_TRUE(settings.update.publicKey.isEmpty());
     EXPECT_GT(settings.update.connectTimeoutMs, 0);
+    EXPECT_EQ(settings.pageSize, QPageSize::A4);
 }
 
 TEST(SystemSettings, FileOverridesWhatItNames) {
@@ -30,6 +31,7 @@ TEST(SystemSettings, FileOverridesWhatItNames) {
         file.setValue("update/server", "http://127.0.0.1:8080");
         file.setValue("update/public_key", publicKeyText(publicKeyOf(key)));
         file.setValue("update/connect_timeout_ms", 1500);
+        file.setValue("print/page_size", "letter");
     }
     const SystemSettings settings = SystemSettings::load(programFolder);
     EXPECT_EQ(settings.databasePassword, QStringLiteral("a;b#c=d\"e f"));
@@ -37,10 +39,15 @@ TEST(SystemSettings, FileOverridesWhatItNames) {
     EXPECT_EQ(settings.update.server, QUrl(QStringLiteral("http://127.0.0.1:8080")));
     EXPECT_EQ(settings.update.publicKey, publicKeyOf(key));
     EXPECT_EQ(settings.update.connectTimeoutMs, 1500);
+    EXPECT_EQ(settings.pageSize, QPageSize::Letter);
 
     QSettings(programFolder + SystemSettings::fileName(), QSettings::IniFormat)
         .setValue("update/public_key", "not a key");
-    EXPECT_TRUE(SystemSettings::load(programFolder).update.publicKey.isEmpty());
+    QSettings(programFolder + SystemSettings::fileName(), QSettings::IniFormat)
+        .setValue("print/page_size", "B5");
+    const SystemSettings unknown = SystemSettings::load(programFolder);
+    EXPECT_TRUE(unknown.update.publicKey.isEmpty());
+    EXPECT_EQ(unknown.pageSize, QPageSize::A4);
 }
 
 TEST(SystemSettings, LinesThatWouldBeMisreadAreRefusedAndQuotedValuesReadWhole) {

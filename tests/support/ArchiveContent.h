@@ -44,7 +44,8 @@ inline void fillArchive(const QString& name, const QString& tag, int customers =
                             QStringLiteral("1400"),
                             tag + QStringLiteral(" اول"),
                             noiseBytes(300000, 1),
-                            {noiseBytes(2000, 2), QSize(40, 30)}});
+                            {noiseBytes(2000, 2), QSize(40, 30)},
+                            QStringLiteral("digest of the first")});
     addPicture(connection, {2,
                             QStringLiteral("1401/05/06"),
                             QStringLiteral("1401"),
@@ -60,7 +61,7 @@ inline std::map<QString, Rows> contentOf(const QString& name) {
     std::map<QString, QString> queries = {
         {u"Customer"_qs, u"id, name, family, nf, phone, mobail, melicode from Customer order by id"_qs},
         {u"Image_info"_qs,
-         u"ID, Radif_Customer, DDate, TableName, Description from Image_info order by ID"_qs},
+         u"ID, Radif_Customer, DDate, TableName, Description, Digest from Image_info order by ID"_qs},
         {u"account"_qs, u"password from account"_qs},
         {u"Picture_preview"_qs, u"ID, preview, width, height from Picture_preview order by ID"_qs},
         {u"database_password"_qs, u"verifier from database_password"_qs},

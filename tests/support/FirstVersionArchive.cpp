@@ -18,8 +18,9 @@ FirstVersionArchive::FirstVersionArchive(Engine engine) : name_(copyFirstVersion
     name_ = server_->uri();
     ServerConnection server(name_);
     for (const QString& sql :
-         {u"drop table Picture_preview"_qs, u"drop table activity_log"_qs,
-          u"update archive_schema set version = 0"_qs}) {
+         {u"drop table Picture_preview"_qs, u"alter table Image_info drop column Digest"_qs,
+          u"drop table automatic_backup"_qs, u"drop table Customer_bin"_qs, u"drop table Image_info_bin"_qs,
+          u"drop table activity_log"_qs, u"update archive_schema set version = 0"_qs}) {
         Statement statement(server, sql);
         statement.step();
     }

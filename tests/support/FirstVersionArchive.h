@@ -35,7 +35,8 @@ inline QString firstVersionDatabasePassword() {
 }
 
 // Every row of every table but the previews, each value quoted as SQL quotes it (blobs in hex), table by
-// table in name order and rows in row order.
+// table in name order and rows in row order. The picture records' digest, which a later version adds
+// empty to older records, is left out, so an upgraded archive reads as it did.
 inline QStringList rowsOutsidePreviews(const QString& archive) {
     const SqliteFile file(archive, SqliteFile::Access::ReadOnly);
     Statement tables(file.handle(),
@@ -46,7 +47,7 @@ inline QStringList rowsOutsidePreviews(const QString& archive) {
         const QString table = tables.value(0).toString();
         Statement columns(file.handle(),
                           u"select group_concat('quote(\"' || name || '\")', ' || '','' || ') "
-                          "from pragma_table_info(:P1)"_qs);
+                          "from pragma_table_info(:P1) where name <> 'Digest'"_qs);
         columns.bind({{u"P1"_qs, table}});
         columns.step();
         Statement values(file.handle(),
@@ -69,7 +70,7 @@ inline QStringList archiveColumn(const QString& archive, const QString& sql) {
 
 // The fixture as an archive of the first version on either engine: a copy of the file, or a database on
 // the test cluster. No server archive of the first version was ever made, so the server's is the fixture
-// upgraded, copied there and its step to the second version undone, as that version would have left it.
+// upgraded, copied there and its later steps undone, as the first version would have left it.
 class FirstVersionArchive {
 public:
     explicit FirstVersionArchive(Engine engine);

@@ -30,7 +30,8 @@ void TestProgram::start() {
         [this](const QString& packagePath) {
             installedPackages << packagePath;
             return true;
-        }});
+        },
+        backupClock});
     program->FormLogin->show();
 }
 

@@ -37,6 +37,8 @@ public:
     QList<QUrl> openedWebAddresses;
     QStringList startedScripts;
     QStringList installedPackages;
+    // No backups by themselves unless a test sets their clock before start().
+    std::function<QDateTime()> backupClock;
     // Where an installed run reads its settings, in place of the system's folder.
     QTemporaryDir systemSettings;
     std::unique_ptr<Program> program;

@@ -21,6 +21,7 @@ const NamedIcon kAllIcons[] = {
     {CommandIcon::Browse, "Browse"},
     {CommandIcon::Cancel, "Cancel"},
     {CommandIcon::Clear, "Clear"},
+    {CommandIcon::Compare, "Compare"},
     {CommandIcon::Confirm, "Confirm"},
     {CommandIcon::Delete, "Delete"},
     {CommandIcon::EditCustomer, "EditCustomer"},
@@ -29,6 +30,7 @@ const NamedIcon kAllIcons[] = {
     {CommandIcon::Exit, "Exit"},
     {CommandIcon::First, "First"},
     {CommandIcon::Last, "Last"},
+    {CommandIcon::MergeCustomers, "MergeCustomers"},
     {CommandIcon::NewCustomer, "NewCustomer"},
     {CommandIcon::NewPicture, "NewPicture"},
     {CommandIcon::Next, "Next"},
@@ -39,6 +41,10 @@ const NamedIcon kAllIcons[] = {
     {CommandIcon::Save, "Save"},
     {CommandIcon::Slideshow, "Slideshow"},
     {CommandIcon::Stop, "Stop"},
+    {CommandIcon::Swap, "Swap"},
+    {CommandIcon::WholePicture, "WholePicture"},
+    {CommandIcon::ZoomIn, "ZoomIn"},
+    {CommandIcon::ZoomOut, "ZoomOut"},
 };
 
 bool pointsSomewhere(CommandIcon icon) {

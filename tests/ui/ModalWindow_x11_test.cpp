@@ -15,13 +15,16 @@
 
 #include "backup/UnitRestore.h"
 #include "customers/UnitAddCustomer.h"
+#include "customers/UnitChooseCustomer.h"
 #include "customers/UnitMain.h"
 #include "database/UnitDM.h"
 #include "pictures/PictureView.h"
 #include "pictures/UnitAddPicture.h"
+#include "pictures/UnitCompare.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
 #include "pictures/UnitImages.h"
+#include "session/UnitActivityLog.h"
 #include "session/UnitChangePass.h"
 #include "support/Customers.h"
 #include "support/Pictures.h"
@@ -288,12 +291,19 @@ TEST_F(ModalWindowsWithWindowManager, EveryModalWindowClosesAndTheOneBehindAnswe
                {"customer editor", program.FormAddCustomer.get(), [&] { main().sSpeedButton2->click(); }},
                {"change password", program.FormChangePass.get(), [&] { main().sSpeedButton7->click(); }},
                {"about", program.FormAB.get(), [&] { main().sSpeedButton6->click(); }},
-               {"backup and restore", program.FormRestore.get(), [&] { program.FormRestore->showModal(); }}},
+               {"backup and restore", program.FormRestore.get(), [&] { program.FormRestore->showModal(); }},
+               {"customer chooser", program.FormChooseCustomer.get(), [&] { main().mergeButton->click(); }},
+               {"activity log", program.FormActivityLog.get(), [&] { main().logButton->click(); }}},
               main().Edit1);
 
     const WhenActive driver(list(), [&] {
         closeEach({{"picture editor", program.FormAddPicture.get(), [&] { list().sSpeedButton2->click(); }},
-                   {"gallery", program.FormGallery.get(), [&] { list().sSpeedButton5->click(); }}},
+                   {"gallery", program.FormGallery.get(), [&] { list().sSpeedButton5->click(); }},
+                   {"compare", program.FormCompare.get(),
+                    [&] {
+                        list().DBGrid1->selectAll();
+                        list().compareButton->click();
+                    }}},
                   list().Edit1);
         list().sSpeedButton1->click();
     });

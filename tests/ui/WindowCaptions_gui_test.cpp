@@ -8,12 +8,15 @@
 
 #include "backup/UnitRestore.h"
 #include "customers/UnitAddCustomer.h"
+#include "customers/UnitChooseCustomer.h"
 #include "customers/UnitMain.h"
 #include "database/UnitDM.h"
 #include "pictures/UnitAddPicture.h"
+#include "pictures/UnitCompare.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
 #include "pictures/UnitImages.h"
+#include "session/UnitActivityLog.h"
 #include "session/UnitChangePass.h"
 #include "support/Customers.h"
 #include "support/Modal.h"
@@ -60,8 +63,9 @@ TEST(WindowCaptions, EveryWindowOpensWithACaptionOfItsOwn) {
     dm.OpenDataBase({0, QString()}, run.folder.Path_DB());
     const auto customer = static_cast<qint32>(addCustomer(dm, QStringLiteral("نام"), QStringLiteral("فاميل"),
                                                           QString(), QStringLiteral("09120000001")));
-    filePicture(dm, customer, QStringLiteral("1400/01/01"), QStringLiteral("1400"), QStringLiteral("x"),
-                plainPicture(Qt::red));
+    for (const QColor colour : {QColor(Qt::red), QColor(Qt::blue)})
+        filePicture(dm, customer, QStringLiteral("1400/01/01"), QStringLiteral("1400"), QStringLiteral("x"),
+                    plainPicture(colour));
     dm.CloseDataBase();
     run.logIn();
     Program& program = *run.program;
@@ -77,6 +81,9 @@ TEST(WindowCaptions, EveryWindowOpensWithACaptionOfItsOwn) {
         {program.FormAB.get(), [&] { main.sSpeedButton6->click(); }, UpdateTexts::aboutTitle},
         {program.FormRestore.get(), [&] { program.FormRestore->showModal(); },
          QStringLiteral("بازيابي و پشتيبانگيري اطلاعات")},
+        {program.FormChooseCustomer.get(), [&] { main.mergeButton->click(); },
+         QStringLiteral("انتخاب مشتري")},
+        {program.FormActivityLog.get(), [&] { main.logButton->click(); }, QStringLiteral("گزارش کارها")},
     };
     EXPECT_EQ(captionsShown(fromMain), captionsOf(fromMain));
 
@@ -90,6 +97,12 @@ TEST(WindowCaptions, EveryWindowOpensWithACaptionOfItsOwn) {
              list.N2->trigger();
          },
          QStringLiteral("نمايش تصوير بصورت تمام صفحه")},
+        {program.FormCompare.get(),
+         [&] {
+             list.DBGrid1->selectAll();
+             list.compareButton->click();
+         },
+         QStringLiteral("مقايسه دو عکس")},
     };
     QStringList shownFromList;
     whenShown(&list, [&] {
