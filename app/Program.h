@@ -25,6 +25,7 @@ class TFormAB;
 class TFormActivityLog;
 class TFormAddCustomer;
 class TFormAddPicture;
+class TFormBin;
 class TFormChangePass;
 class TFormChooseCustomer;
 class TFormCompare;
@@ -81,6 +82,7 @@ public:
     std::unique_ptr<TFormActivityLog> FormActivityLog;
     std::unique_ptr<TFormAddCustomer> FormAddCustomer;
     std::unique_ptr<TFormAddPicture> FormAddPicture;
+    std::unique_ptr<TFormBin> FormBin;
     std::unique_ptr<TFormChangePass> FormChangePass;
     std::unique_ptr<TFormChooseCustomer> FormChooseCustomer;
     std::unique_ptr<TFormCompare> FormCompare;

@@ -27,6 +27,8 @@ enum class CommandIcon {
     Pictures,
     Play,
     Previous,
+    RecycleBin,
+    Restore,
     Save,
     Slideshow,
     Stop,

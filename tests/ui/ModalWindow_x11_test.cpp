@@ -20,6 +20,7 @@
 #include "database/UnitDM.h"
 #include "pictures/PictureView.h"
 #include "pictures/UnitAddPicture.h"
+#include "pictures/UnitBin.h"
 #include "pictures/UnitCompare.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
@@ -293,6 +294,7 @@ TEST_F(ModalWindowsWithWindowManager, EveryModalWindowClosesAndTheOneBehindAnswe
                {"about", program.FormAB.get(), [&] { main().sSpeedButton6->click(); }},
                {"backup and restore", program.FormRestore.get(), [&] { program.FormRestore->showModal(); }},
                {"customer chooser", program.FormChooseCustomer.get(), [&] { main().mergeButton->click(); }},
+               {"bin", program.FormBin.get(), [&] { main().binButton->click(); }},
                {"activity log", program.FormActivityLog.get(), [&] { main().logButton->click(); }}},
               main().Edit1);
 
