@@ -8,6 +8,7 @@
 #include "customers/UnitAddCustomer.h"
 #include "customers/UnitChooseCustomer.h"
 #include "customers/UnitMain.h"
+#include "database/ActivityLog.h"
 #include "database/RecycleBin.h"
 #include "database/UnitDM.h"
 #include "database/Workstation.h"
@@ -21,6 +22,7 @@
 #include "pictures/UnitGallery.h"
 #include "pictures/UnitImages.h"
 #include "seams/Dialogs.h"
+#include "session/UnitActivityLog.h"
 #include "session/UnitChangePass.h"
 #include "session/UnitLogin.h"
 #include "ui/ErrorHandler.h"
@@ -51,6 +53,7 @@ Program::Program(const Environment& env)
                                              environment.today, environment.dialogs, environment.fileDialogs);
     FormAB = std::make_unique<TFormAB>(session, settings, environment.installation, environment.dialogs,
                                        environment.startScript, environment.installPackage);
+    FormActivityLog = std::make_unique<TFormActivityLog>(*DM, environment.dialogs);
     FormAddCustomer =
         std::make_unique<TFormAddCustomer>(*DM, session, environment.dialogs, environment.inputLanguage);
     FormAddPicture = std::make_unique<TFormAddPicture>(*DM, session, environment.dialogs,
@@ -97,6 +100,7 @@ void Program::connectWindows() {
     FormLogin->setConversionWindow(*FormConvert);
     relay(FormLogin.get(), &TFormLogin::loggedIn, [this](const QString& typedPassword) {
         FormChangePass->setLoginPassword(typedPassword);
+        pruneActivity(DM->ADOConnection1, QDateTime::currentDateTimeUtc().addDays(-settings.logKeepDays));
         purgeBin(DM->ADOConnection1, QDateTime::currentDateTime().addDays(-settings.binDays));
         FormMain->show();
         startDailyBackups();
@@ -119,6 +123,7 @@ void Program::connectWindows() {
     relay(FormMain.get(), &TFormMain::passwordChangeWanted, [this] { FormChangePass->showModal(); });
     relay(FormMain.get(), &TFormMain::aboutWanted, [this] { FormAB->showModal(); });
     relay(FormMain.get(), &TFormMain::backupWanted, [this] { FormRestore->showModal(); });
+    relay(FormMain.get(), &TFormMain::activityLogWanted, [this] { FormActivityLog->showModal(); });
     relay(FormMain.get(), &TFormMain::exitAsked, [this] { endProgram(); });
     relay(FormAddCustomer.get(), &TFormAddCustomer::customerSaved, [this] { FormMain->View(); });
 

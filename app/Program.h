@@ -23,6 +23,7 @@ class InputLanguage;
 class PrintDialogs;
 class TDM;
 class TFormAB;
+class TFormActivityLog;
 class TFormAddCustomer;
 class TFormAddPicture;
 class TFormBatch;
@@ -81,6 +82,7 @@ public:
     std::unique_ptr<TDM> DM;
     std::unique_ptr<TFormLogin> FormLogin;
     std::unique_ptr<TFormAB> FormAB;
+    std::unique_ptr<TFormActivityLog> FormActivityLog;
     std::unique_ptr<TFormAddCustomer> FormAddCustomer;
     std::unique_ptr<TFormAddPicture> FormAddPicture;
     std::unique_ptr<TFormBatch> FormBatch;

@@ -8,6 +8,7 @@
 
 #include "backup/SqliteCopy.h"
 #include "backup/Volumes.h"
+#include "database/ActivityLog.h"
 #include "database/ArchiveCopy.h"
 #include "database/ArchiveFile.h"
 #include "database/DatabaseError.h"
@@ -127,9 +128,7 @@ void restoreServerArchive(const QString& backup, const QString& uri, const QStri
     replaceServerArchive(restored, uri, databasePassword, stepOf(report, kChecked, kScale));
 }
 
-}  // namespace
-
-void restoreArchive(const QString& backup, const QString& archive, const QString& databasePassword,
+void replaceArchive(const QString& backup, const QString& archive, const QString& databasePassword,
                     const Volumes& volumes, const ByteProgress& report) {
     if (isServerArchiveName(archive)) {
         restoreServerArchive(backup, archive, databasePassword, volumes, report);
@@ -152,6 +151,15 @@ void restoreArchive(const QString& backup, const QString& archive, const QString
     keepGeneration(live, keptFileOf(archive), stepOf(report, kChecked, kKept));
     continueCounters(live, restored.fileName());
     writeInto(live, restored.fileName(), stepOf(report, kKept, kScale));
+}
+
+}  // namespace
+
+// The line goes into the restored archive, which the backup's lines came back with.
+void restoreArchive(const QString& backup, const QString& archive, const QString& databasePassword,
+                    const Volumes& volumes, const ByteProgress& report) {
+    replaceArchive(backup, archive, databasePassword, volumes, report);
+    logActivityIn(archive, databasePassword, Activity::RestoreFromBackup);
 }
 
 QString keptFileOf(const QString& archive) {

@@ -20,7 +20,8 @@ class Volumes;
 // system's temporary folder, and an older schema brought up to date there first; other workstations
 // wait for the end meanwhile, and the replaced archive is kept on the server (see KeptGeneration.h). On
 // failure the archive is as it was. Throws
-// BackupError (NotEnoughRoom when the volume is too full) or DatabaseError.
+// BackupError (NotEnoughRoom when the volume is too full) or DatabaseError. The restored archive's activity
+// log gets the restore's line.
 void restoreArchive(const QString& backup, const QString& archive, const QString& databasePassword,
                     const Volumes& volumes, const ByteProgress& report);
 

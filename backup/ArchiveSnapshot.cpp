@@ -5,7 +5,9 @@
 #include <QTemporaryFile>
 
 #include "backup/SqliteCopy.h"
+#include "database/ActivityLog.h"
 #include "database/ArchiveCopy.h"
+#include "database/DatabaseError.h"
 #include "database/Engine.h"
 #include "database/PinnedArchive.h"
 #include "database/SqliteFile.h"
@@ -63,10 +65,20 @@ void compressSnapshot(const QString& archive, const QString& target, const ByteP
     compressCopy(archive, target, report);
 }
 
-void backUpArchive(const QString& archive, const QString& target, const QString& databasePassword,
-                   const ByteProgress& report) {
+void compressArchive(const QString& archive, const QString& target, const QString& databasePassword,
+                     const ByteProgress& report) {
     if (isServerArchiveName(archive))
         compressServerArchive(archive, target, databasePassword, report);
     else
         compressSnapshot(archive, target, report);
+}
+
+void backUpArchive(const QString& archive, const QString& target, const QString& databasePassword,
+                   const ByteProgress& report) {
+    compressArchive(archive, target, databasePassword, report);
+    // A file made for another installation's database password is backed up all the same, without a line.
+    try {
+        logActivityIn(archive, databasePassword, Activity::Backup);
+    } catch (const ConnectionFailed&) {
+    }
 }

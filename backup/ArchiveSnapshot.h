@@ -15,5 +15,10 @@ void compressSnapshot(const QString& archive, const QString& target, const ByteP
 // either engine. A server archive, which must carry the verifier of databasePassword, is copied into an
 // archive file beside the target first, which goes again, also on failure. Throws BackupError or
 // DatabaseError.
+void compressArchive(const QString& archive, const QString& target, const QString& databasePassword,
+                     const ByteProgress& report);
+
+// compressArchive, then the archive's activity log gets the backup's line, unless the archive does not
+// open with databasePassword.
 void backUpArchive(const QString& archive, const QString& target, const QString& databasePassword,
                    const ByteProgress& report);

@@ -7,6 +7,7 @@
 
 #include "backup/ArchiveSnapshot.h"
 #include "backup/BackupFile.h"
+#include "database/ActivityLog.h"
 #include "database/ArchiveFile.h"
 #include "database/AutomaticBackupDays.h"
 #include "database/ConnectionText.h"
@@ -47,7 +48,10 @@ DailyBackup AutomaticBackup::runIfDue(const QDateTime& now) {
         releaseBackupDay(connection, day, plan_.claimant);
         throw;
     }
+    Transaction transaction(connection);
     finishBackupDay(connection, day, plan_.claimant);
+    logActivity(connection, Activity::Backup);
+    transaction.commit();
     removeOldGenerations();
     return DailyBackup::Made;
 }
@@ -61,8 +65,8 @@ void AutomaticBackup::makeGeneration(const QDate& day) {
         throw BackupError(
             QStringLiteral("cannot create %1: %2").arg(unverified.fileTemplate(), unverified.errorString()));
     unverified.close();
-    backUpArchive(plan_.archive, unverified.fileName(), plan_.databasePassword,
-                  [this](qint64, qint64) { giveWay(); });
+    compressArchive(plan_.archive, unverified.fileName(), plan_.databasePassword,
+                    [this](qint64, qint64) { giveWay(); });
     verify(unverified.fileName());
     renameOver(unverified.fileName(), QDir(plan_.folder).filePath(generationFileName(day)));
     unverified.setAutoRemove(false);

@@ -29,7 +29,8 @@ enum class DailyBackup {
 // The archive's daily backup into the backup folder: once a day among every workstation that shares the
 // archive (see AutomaticBackupDays.h), as a snapshot (see ArchiveSnapshot.h) that is checked to restore
 // (see checkArchiveOfOurs) before it gets its generation's name. Only then are the generations that the
-// counts no longer keep removed, so a failed backup leaves every older one. It gives way at every block
+// counts no longer keep removed, so a failed backup leaves every older one. A verified backup writes the
+// backup's line in the activity log, with the day's mark of a backup made. It gives way at every block
 // while a picture is stored (see StoringPictures.h).
 class AutomaticBackup {
 public:

@@ -13,6 +13,7 @@
 #include "cli/BinCommands.h"
 #include "cli/Console.h"
 #include "cli/LegacyCommands.h"
+#include "cli/LogCommands.h"
 #include "cli/PasswordCommands.h"
 #include "cli/PictureCommands.h"
 #include "cli/PreviewCommands.h"
@@ -54,6 +55,8 @@ const std::map<QString, Command>& commands() {
          {"merge-customers ARCHIVE FROM_ID INTO_ID", runMergeCustomersCommand}},
         {QStringLiteral("contact-sheet"),
          {"contact-sheet ARCHIVE CUSTOMER_ID OUT.pdf", runContactSheetCommand}},
+        {QStringLiteral("log"), {"log ARCHIVE [--since yyyy-MM-dd]", runLogCommand}},
+        {QStringLiteral("prune-log"), {"prune-log ARCHIVE", runPruneLogCommand}},
         {QStringLiteral("export-pictures"), {"export-pictures ARCHIVE DIR", runExportPicturesCommand}},
         {QStringLiteral("previews"), {"previews ARCHIVE", runPreviewsCommand}},
         {QStringLiteral("import"),

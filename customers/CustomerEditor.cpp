@@ -37,7 +37,7 @@ CustomerEditor::Refusal CustomerEditor::Save(const CustomerFields& typed) {
         return Refusal::NameFieldSelected;
     }
     if (session_.Flag == 1)
-        insertCustomer(dm_.Table_Customer, fields);
+        insertCustomer(dm_.ADOConnection1, fields);
     else if (session_.Flag == 2 && !updateCustomer(dm_.ADOConnection1, session_.editedCustomerId, fields))
         dialogs_.inform(kCustomerGone);
     return Refusal::None;

@@ -52,12 +52,15 @@ void TFormMain::buildControls() {
                                   QStringLiteral("تغير کلمه عبور"));
     sSpeedButton6 = pictureButton(this, "sSpeedButton6", commandIcon(CommandIcon::About),
                                   QStringLiteral("درباره نرم افزار"));
+    logButton =
+        pictureButton(this, "logButton", commandIcon(CommandIcon::Log), QStringLiteral("گزارش کارها"));
     sSpeedButton1 = pictureButton(this, "sSpeedButton1", commandIcon(CommandIcon::Exit),
                                   QStringLiteral("خروج از برنامه"));
 
-    QHBoxLayout* searchRow = commandRow(Label1, Edit1,
-                                        {sSpeedButton2, sSpeedButton3, sSpeedButton4, mergeButton, binButton,
-                                         sSpeedButton5, sSpeedButton7, sSpeedButton6, sSpeedButton1});
+    QHBoxLayout* searchRow =
+        commandRow(Label1, Edit1,
+                   {sSpeedButton2, sSpeedButton3, sSpeedButton4, mergeButton, binButton, sSpeedButton5,
+                    sSpeedButton7, logButton, sSpeedButton6, sSpeedButton1});
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -85,6 +88,7 @@ void TFormMain::buildControls() {
                          {binButton, &TFormMain::binButtonClick},
                          {sSpeedButton7, &TFormMain::sSpeedButton7Click},
                          {sSpeedButton6, &TFormMain::sSpeedButton6Click},
+                         {logButton, &TFormMain::logButtonClick},
                          {sSpeedButton1, &TFormMain::sSpeedButton1Click}});
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
 }
@@ -178,6 +182,10 @@ void TFormMain::sSpeedButton7Click() {
 
 void TFormMain::sSpeedButton6Click() {
     emit aboutWanted();
+}
+
+void TFormMain::logButtonClick() {
+    emit activityLogWanted();
 }
 
 void TFormMain::sSpeedButton1Click() {

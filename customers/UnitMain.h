@@ -31,6 +31,7 @@ public:
     QToolButton* binButton;
     QToolButton* sSpeedButton7;
     QToolButton* sSpeedButton6;
+    QToolButton* logButton;
     QToolButton* sSpeedButton1;
     QTableView* DBGrid1;
     DataSource* DataSource1;
@@ -53,6 +54,7 @@ public:
     void DBGrid1KeyPress(QKeyEvent* event);
     void sSpeedButton7Click();
     void sSpeedButton6Click();
+    void logButtonClick();
     void sSpeedButton1Click();
 
     // Merges the customer `from` into `into`, which the operator chose for it, after asking.
@@ -73,6 +75,7 @@ signals:
     void passwordChangeWanted();
     void aboutWanted();
     void backupWanted();
+    void activityLogWanted();
     void exitAsked();
 
 protected:

@@ -147,6 +147,7 @@ std::vector<CopiedTable> tablesToCopy(SqlConnection& source) {
     tables.push_back(tableOf(source, QStringLiteral("database_password"), QStringLiteral("rowid")));
     tables.push_back(tableOf(source, QStringLiteral("Customer_bin"), QStringLiteral("id")));
     tables.push_back(tableOf(source, QStringLiteral("Image_info_bin"), QStringLiteral("ID")));
+    tables.push_back(tableOf(source, QStringLiteral("activity_log"), QStringLiteral("ID")));
     return tables;
 }
 

@@ -1,10 +1,11 @@
 #include "database/CustomerRecords.h"
 
+#include "database/ActivityLog.h"
+#include "database/DatabaseConnection.h"
 #include "database/LikePattern.h"
 #include "database/Query.h"
 #include "database/RowChecks.h"
 #include "database/Statement.h"
-#include "database/Table.h"
 
 namespace {
 
@@ -29,19 +30,26 @@ bool customerHasPictures(SqlConnection& connection, qint64 id) {
                   {{QStringLiteral("P1"), id}});
 }
 
-void insertCustomer(Table& customers, const CustomerFields& fields) {
-    customers.Open();
-    customers.Append();
-    customers.setField(QStringLiteral("name"), fields.name);
-    customers.setField(QStringLiteral("family"), fields.family);
-    customers.setField(QStringLiteral("nf"), nameAndFamily(fields));
-    customers.setField(QStringLiteral("phone"), fields.phone);
-    customers.setField(QStringLiteral("mobail"), fields.mobail);
-    customers.Post();
-    customers.Close();
+qint64 insertCustomer(DatabaseConnection& connection, const CustomerFields& fields) {
+    Transaction transaction(connection);
+    Statement insert(connection, QStringLiteral("insert into Customer(name, family, nf, phone, mobail)"
+                                                " values(:P1, :P2, :P3, :P4, :P5) returning id"));
+    insert.bind({{QStringLiteral("P1"), fields.name},
+                 {QStringLiteral("P2"), fields.family},
+                 {QStringLiteral("P3"), nameAndFamily(fields)},
+                 {QStringLiteral("P4"), fields.phone},
+                 {QStringLiteral("P5"), fields.mobail}});
+    insert.step();
+    const qint64 id = insert.int64(0);
+    while (insert.step()) {
+    }
+    logActivity(connection, Activity::Add, {id});
+    transaction.commit();
+    return id;
 }
 
-bool updateCustomer(SqlConnection& connection, qint64 id, const CustomerFields& fields) {
+bool updateCustomer(DatabaseConnection& connection, qint64 id, const CustomerFields& fields) {
+    Transaction transaction(connection);
     Statement update(connection,
                      QStringLiteral("update Customer set nf=:P1, name=:P2, family=:P3, phone=:P4, "
                                     "mobail=:P5 where id=:P6"));
@@ -52,7 +60,11 @@ bool updateCustomer(SqlConnection& connection, qint64 id, const CustomerFields& 
                  {QStringLiteral("P5"), fields.mobail},
                  {QStringLiteral("P6"), id}});
     update.step();
-    return update.changedRows() > 0;
+    if (update.changedRows() == 0)
+        return false;
+    logActivity(connection, Activity::Change, {id});
+    transaction.commit();
+    return true;
 }
 
 void listCustomers(Query& list) {

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
+class DatabaseConnection;
 class Query;
 class SqlConnection;
-class Table;
 
 // A customer's four fields, as the customer editor shows them and the archive keeps them.
 struct CustomerFields {
@@ -22,11 +22,13 @@ bool mobileTaken(SqlConnection& connection, const QString& mobail);
 // Whether any picture record belongs to the customer.
 bool customerHasPictures(SqlConnection& connection, qint64 id);
 
-// Files a new customer through the customer table.
-void insertCustomer(Table& customers, const CustomerFields& fields);
+// Each change writes its line in the activity log (see ActivityLog.h) in the same transaction.
+
+// Files a new customer; returns its id.
+qint64 insertCustomer(DatabaseConnection& connection, const CustomerFields& fields);
 // Writes the fields over those of the customer with this id (by id: mobile numbers of older archives may
 // repeat, be empty or carry stray blanks); false when there is no such customer.
-bool updateCustomer(SqlConnection& connection, qint64 id, const CustomerFields& fields);
+bool updateCustomer(DatabaseConnection& connection, qint64 id, const CustomerFields& fields);
 
 // Opens the list on every customer, in id order.
 void listCustomers(Query& list);

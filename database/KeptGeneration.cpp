@@ -62,7 +62,7 @@ QStringList archiveTablesIn(SqlConnection& server, const QString& schema) {
         QStringLiteral("account"),           QStringLiteral("picture_preview"),
         QStringLiteral("database_password"), QStringLiteral("archive_schema"),
         QStringLiteral("automatic_backup"),  QStringLiteral("customer_bin"),
-        QStringLiteral("image_info_bin")};
+        QStringLiteral("image_info_bin"),    QStringLiteral("activity_log")};
     Statement statement(server, QStringLiteral("select table_name::text from information_schema.tables "
                                                "where table_schema = :P1 order by 1"));
     statement.bind({{QStringLiteral("P1"), schema}});

@@ -2,7 +2,9 @@
 
 #include <QVariantList>
 #include <optional>
+#include <vector>
 
+#include "database/ActivityLog.h"
 #include "database/CustomerRecords.h"
 #include "database/DatabaseConnection.h"
 #include "database/DatabaseError.h"
@@ -74,6 +76,7 @@ RestoredItem restoreCustomer(DatabaseConnection& connection, qint64 id) {
                  QStringLiteral("update Image_info_bin set Radif_Customer=? where Radif_Customer=?"),
                  {restored.id, id});
     runStatement(connection, QStringLiteral("delete from Customer_bin where id=?"), {id});
+    logActivity(connection, Activity::Restore, {restored.id});
     return restored;
 }
 
@@ -97,6 +100,20 @@ std::optional<BinnedPicture> binnedPicture(DatabaseConnection& connection, qint6
                          {row.value(3).toByteArray(), QSize(row.value(4).toInt(), row.value(5).toInt())}};
 }
 
+// Runs a delete from the bin that returns each row's customer (and, from the pictures' bin, the picture's
+// ID), and writes each row's line; returns how many rows went.
+int purgeReturned(DatabaseConnection& connection, const QString& sql, const QVariant& parameter) {
+    Statement deletion(connection, sql);
+    deletion.bind(1, parameter);
+    std::vector<TouchedRecord> purged;
+    while (deletion.step())
+        purged.push_back({deletion.int64(0),
+                          deletion.columnCount() > 1 ? std::optional(deletion.int64(1)) : std::nullopt});
+    for (const TouchedRecord& record : purged)
+        logActivity(connection, Activity::Purge, record);
+    return static_cast<int>(purged.size());
+}
+
 }  // namespace
 
 void DeletePicture(DatabaseConnection& connection, qint32 ID, qint32 customerId, const QString& tableName) {
@@ -118,6 +135,7 @@ void DeletePicture(DatabaseConnection& connection, qint32 ID, qint32 customerId,
          workstationName(), ID});
     DeletePictureRows(connection, ID, tableName);
     runStatement(connection, QStringLiteral("delete from Image_info where ID=?"), {ID});
+    logActivity(connection, Activity::Delete, {customerId, ID});
     transaction.commit();
 }
 
@@ -129,7 +147,10 @@ bool binCustomer(DatabaseConnection& connection, qint64 id) {
                 .arg(kCustomerColumns),
             {now(), workstationName(), id}) == 0)
         return false;
-    return runStatement(connection, QStringLiteral("delete from Customer where id=?"), {id}) == 1;
+    if (runStatement(connection, QStringLiteral("delete from Customer where id=?"), {id}) != 1)
+        return false;
+    logActivity(connection, Activity::Delete, {id});
+    return true;
 }
 
 QList<BinnedItem> binContents(DatabaseConnection& connection) {
@@ -184,24 +205,32 @@ RestoredItem restorePictureFromBin(DatabaseConnection& connection, qint64 ID) {
     if (!picture->preview.bytes.isEmpty())
         StorePreview(connection, static_cast<qint32>(record), picture->preview);
     runStatement(connection, QStringLiteral("delete from Image_info_bin where ID=?"), {ID});
+    logActivity(connection, Activity::Restore, {picture->customerId, record});
     transaction.commit();
     restored.id = record;
     return restored;
 }
 
 void deleteFromBin(DatabaseConnection& connection, BinnedItem::Kind kind, qint64 id) {
-    runStatement(connection,
-                 kind == BinnedItem::Kind::Picture ? QStringLiteral("delete from Image_info_bin where ID=?")
-                                                   : QStringLiteral("delete from Customer_bin where id=?"),
-                 {id});
+    Transaction transaction(connection);
+    purgeReturned(connection,
+                  kind == BinnedItem::Kind::Picture
+                      ? QStringLiteral("delete from Image_info_bin where ID=? returning Radif_Customer, ID")
+                      : QStringLiteral("delete from Customer_bin where id=? returning id"),
+                  id);
+    transaction.commit();
 }
 
 int purgeBin(DatabaseConnection& connection, const QDateTime& cutoff) {
     const QString before = cutoff.toUTC().toString(Qt::ISODateWithMs);
     Transaction transaction(connection);
     const int purged =
-        runStatement(connection, QStringLiteral("delete from Image_info_bin where binned_at<?"), {before}) +
-        runStatement(connection, QStringLiteral("delete from Customer_bin where binned_at<?"), {before});
+        purgeReturned(
+            connection,
+            QStringLiteral("delete from Image_info_bin where binned_at<? returning Radif_Customer, ID"),
+            before) +
+        purgeReturned(connection, QStringLiteral("delete from Customer_bin where binned_at<? returning id"),
+                      before);
     transaction.commit();
     return purged;
 }

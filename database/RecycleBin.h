@@ -11,7 +11,9 @@ class DatabaseConnection;
 // Deleted pictures and customers wait in the bin before they go for good. A binned picture takes its
 // record, its blob and its preview into one row of the bin, so no list, search, slideshow, export or
 // check of the archive's pictures meets it; a binned customer takes its row. Each row says when it was
-// binned and by whom (see Workstation.h).
+// binned and by whom (see Workstation.h). Each change writes its lines in the activity log (see
+// ActivityLog.h) in the change's transaction: a delete, a restore of each item that comes back, a purge of
+// each item that goes for good.
 
 // Moves the customer's picture record ID with its blob, from the yearly table the list names, and its
 // preview to the bin, all or nothing. Throws RecordGone, moving nothing, when the customer has no record

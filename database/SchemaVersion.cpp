@@ -27,6 +27,13 @@ const std::vector<QStringList>& steps() {
              "create table Image_info_bin(ID integer primary key, Radif_Customer integer,"
              " DDate text, TableName text, Description text, Digest text, fldfile {blob}, preview {blob},"
              " width integer, height integer, binned_at text not null, binned_by text not null)")},
+        {QStringLiteral("create table activity_log(ID {key}, moment text not null, os_user text not null,"
+                        " computer text not null, action text not null, customer_id integer,"
+                        " picture_id integer, from_customer_id integer)"),
+         QStringLiteral("create index activity_log_moment on activity_log(moment)"),
+         QStringLiteral("create index activity_log_customer on activity_log(customer_id)"),
+         QStringLiteral("create index activity_log_from_customer on activity_log(from_customer_id)"),
+         QStringLiteral("{unchangeable activity_log}")},
     };
     return list;
 }

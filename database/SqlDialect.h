@@ -17,6 +17,7 @@ namespace SqlDialect {
 //             byte by byte on the server, whose index then serves a prefix LIKE whatever the database's
 //             own collation
 //   {rowid}   the row key of a table that declares none (SQLite gives every table its own)
+// A statement that is only "{unchangeable TABLE}" makes the engine refuse every update of the table's rows.
 QString schemaStatement(Engine engine, const QString& sql);
 
 // The definition of the folded twin of a searched text column (see LetterForms.h): a stored generated

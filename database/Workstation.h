@@ -2,6 +2,7 @@
 
 #include <QString>
 
-// This workstation as the archive's records name it (who binned a record, who backed the archive up):
-// the operating system's user and the computer.
+// This workstation as the archive's records name it (who binned a record, who backed the archive up, who
+// wrote a line of the activity log), as "user@computer": the operating system's user ($USER, else the
+// user the process runs as, else "?") and the computer.
 QString workstationName();

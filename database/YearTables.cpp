@@ -3,6 +3,7 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "database/ActivityLog.h"
 #include "database/CustomerRecords.h"
 #include "database/DatabaseConnection.h"
 #include "database/DatabaseError.h"
@@ -166,6 +167,7 @@ qint32 addPicture(DatabaseConnection& connection, const NewPicture& picture) {
     InsertPictureBlob(connection, Sal, ID, picture.blob);
     if (!picture.preview.bytes.isEmpty())
         StorePreview(connection, ID, picture.preview);
+    logActivity(connection, Activity::Add, {picture.customerId, ID});
     transaction.commit();
     return ID;
 }
@@ -191,5 +193,6 @@ void modifyPicture(DatabaseConnection& connection, const PictureChange& change) 
     deletePreview(connection, change.ID);
     if (!change.preview.bytes.isEmpty())
         StorePreview(connection, change.ID, change.preview);
+    logActivity(connection, Activity::Change, {change.customerId, change.ID});
     transaction.commit();
 }

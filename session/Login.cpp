@@ -1,5 +1,6 @@
 #include "session/Login.h"
 
+#include "database/ActivityLog.h"
 #include "database/DatabaseError.h"
 #include "database/Engine.h"
 #include "database/PasswordHash.h"
@@ -144,6 +145,7 @@ Login::Result Login::comparePasswords(const QString& typedPassword) {
         return wrongPassword();
     if (!stored.isEmpty() && !isPasswordHash(stored))
         replaceScrambledPassword(typedPassword);
+    logActivityAlone(dm_.ADOConnection1, Activity::Login);
     return Result::LoggedIn;
 }
 

@@ -171,6 +171,11 @@ const SettingKey settingKeys[] = {
      [](SystemSettings& s, const QVariant& v) {
          s.backupGenerations.monthly = intOf(v).value_or(s.backupGenerations.monthly);
      }},
+    // A log kept for no day at all would lose every line at the next start.
+    {"log/keep_days",
+     [](SystemSettings& s, const QVariant& v) {
+         s.logKeepDays = std::max(1, intOf(v).value_or(s.logKeepDays));
+     }},
 };
 
 }  // namespace

@@ -51,6 +51,8 @@ struct SystemSettings {
     QString backupFolder(const QString& dataFolder) const;
     // Days that deleted pictures and customers wait in the bin before they go for good.
     int binDays = 30;
+    // How many days the activity log keeps a line.
+    int logKeepDays = 730;
 
     // The server archives of the installation, in the order they were added.
     QList<NamedServer> servers;

@@ -42,6 +42,8 @@ IconDrawing drawingOf(CommandIcon command) {
             return {"first", true};
         case CommandIcon::Last:
             return {"last", true};
+        case CommandIcon::Log:
+            return {"log", false};
         case CommandIcon::MergeCustomers:
             return {"merge-customers", false};
         case CommandIcon::NewCustomer:

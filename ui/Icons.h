@@ -18,6 +18,7 @@ enum class CommandIcon {
     Exit,
     First,
     Last,
+    Log,
     MergeCustomers,
     NewCustomer,
     NewPicture,

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "backup/BackupTestSupport.h"
+#include "database/ActivityLog.h"
 #include "database/ConnectionText.h"
 #include "database/DatabaseConnection.h"
 #include "database/SchemaVersion.h"
@@ -134,15 +135,20 @@ TEST_F(ArchiveRestoreTest, IdsAfterARestoreNeverRepeatOneHandedOutBefore) {
     QMap<QString, qint64> next = handedOut;
     for (qint64& seq : next)
         ++seq;
+    // The restore's own line in the activity log.
+    next[u"activity_log"_qs] = 1;
     EXPECT_EQ(counters(), next);
 }
 
-// A backup made before schema versions were recorded restores as it is; the next open upgrades it.
+// A backup made before schema versions were recorded restores as it is, upgraded to take the restore's line
+// in the activity log.
 TEST_F(ArchiveRestoreTest, ABackupOfTheFirstSchemaVersionRestoresAndIsUpgradedWhenOpened) {
     // Key counters go on past the replaced archive's.
     const auto rowsOutsidePreviews = [](const QString& file) {
         QStringList rows = ::rowsOutsidePreviews(file);
-        rows.removeIf([](const QString& row) { return row.startsWith(u"sqlite_sequence: "_qs); });
+        rows.removeIf([](const QString& row) {
+            return row.startsWith(u"sqlite_sequence: "_qs) || row.startsWith(u"activity_log: "_qs);
+        });
         return rows;
     };
     const QString older = copyFirstVersionArchive(folder, u"older.mdb"_qs);
@@ -155,6 +161,9 @@ TEST_F(ArchiveRestoreTest, ABackupOfTheFirstSchemaVersionRestoresAndIsUpgradedWh
     connection.ConnectionString = buildConnectionText(archive, SystemSettings().databasePassword);
     connection.Open();
     EXPECT_EQ(schemaVersionOf(connection), latestSchemaVersion());
+    const std::vector<ActivityLine> lines = readActivity(connection, {});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().activity, Activity::RestoreFromBackup);
     connection.Close();
     EXPECT_EQ(rowsOutsidePreviews(archive), rows);
 }

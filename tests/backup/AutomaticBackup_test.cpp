@@ -6,11 +6,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <future>
 #include <set>
 
 #include "backup/AutomaticBackupRunner.h"
 #include "backup/BackupFile.h"
+#include "database/ActivityLog.h"
 #include "database/ArchiveFile.h"
 #include "database/AutomaticBackupDays.h"
 #include "database/StoringPictures.h"
@@ -93,6 +95,14 @@ protected:
         return {archive->name(), TempProgramFolder::databasePassword(), folder.path(), keep, claimant};
     }
 
+    long backupLines() const {
+        DatabaseConnection connection;
+        openArchive(connection, archive->name());
+        const std::vector<ActivityLine> lines = readActivity(connection, {});
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const ActivityLine& line) { return line.activity == Activity::Backup; });
+    }
+
     std::unique_ptr<EngineArchive> archive;
     QTemporaryDir folder;
     TempVolumes volumes;
@@ -133,6 +143,8 @@ TEST_P(AutomaticBackupTest, OlderGenerationsGoOnlyOnceANewerOneIsVerified) {
     DatabaseConnection connection;
     openArchive(connection, archive->name());
     EXPECT_EQ(lastBackupDay(connection)->day, kFirstMorning.date().addDays(3));
+    // A line for each backup made, none for the one stopped.
+    EXPECT_EQ(backupLines(), 4);
 }
 
 TEST_P(AutomaticBackupTest, TwoWorkstationsBackUpOnceADayBetweenThem) {
@@ -149,6 +161,7 @@ TEST_P(AutomaticBackupTest, TwoWorkstationsBackUpOnceADayBetweenThem) {
         EXPECT_EQ(made, 1) << "day " << day;
     }
     EXPECT_EQ(daysIn(folder.path()).size() + daysIn(otherFolder.path()).size(), 4);
+    EXPECT_EQ(backupLines(), 4);
 }
 
 TEST_P(AutomaticBackupTest, AClaimThatRanOutIsTakenOver) {

@@ -193,13 +193,16 @@ TEST_F(RestoreWindow, LooksAsTheOperatorExpects) {
 }
 
 TEST_F(RestoreWindow, BackupNeedsRoomForTheWholeFileAndLeavesTwoIdenticalCopies) {
-    const QString sized = run.folder.path() + QStringLiteral("sized.Zip");
-    compressSnapshot(run.folder.localArchive(), sized, [](qint64, qint64) {});
-    const qint64 size = fileBytes(sized).size();
+    // Measured before each backup: a backup adds its line to the archive's activity log.
+    const auto backupSize = [&] {
+        const QString sized = run.folder.path() + QStringLiteral("sized.Zip");
+        compressSnapshot(run.folder.localArchive(), sized, [](qint64, qint64) {});
+        return fileBytes(sized).size();
+    };
     TFormRestore& form = open();
     form.DriveComboBox1->setCurrentIndex(1);
 
-    run.volumes.setFreeBytes(stick, size - 1);
+    run.volumes.setFreeBytes(stick, backupSize() - 1);
     run.dialogs.answerNext(true);
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(run.dialogs.shown, (QStringList{kAskBackup, kNoRoom}));
@@ -208,7 +211,7 @@ TEST_F(RestoreWindow, BackupNeedsRoomForTheWholeFileAndLeavesTwoIdenticalCopies)
     EXPECT_TRUE(connected());
 
     run.dialogs.shown.clear();
-    run.volumes.setFreeBytes(stick, size);
+    run.volumes.setFreeBytes(stick, backupSize());
     run.dialogs.answerNext(true);
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(run.dialogs.shown, (QStringList{kAskBackup, kBackedUp}));

@@ -102,11 +102,11 @@ protected:
 
 TEST_F(ArchiveCopyTest, FileToFileKeepsEveryRowAndOpensWithTheSamePassword) {
     const CopiedArchive copied = copy(original, path("copy.mdb"));
-    // With the two bin tables, empty here.
-    EXPECT_EQ(copied.tables, 9);
-    // 2 customers, 3 records, 1 account row, 1 + 2 blob rows, 2 previews, 1 verifier.
-    EXPECT_EQ(copied.rows, 12);
-    EXPECT_EQ(lastProgress, std::make_pair(qint64(24), qint64(24)));
+    // With the two bin tables, empty here, and the log.
+    EXPECT_EQ(copied.tables, 10);
+    // 2 customers, 3 records, 1 account row, 1 + 2 blob rows, 2 previews, 1 verifier, 3 log lines.
+    EXPECT_EQ(copied.rows, 15);
+    EXPECT_EQ(lastProgress, std::make_pair(qint64(30), qint64(30)));
     EXPECT_EQ(contentOf(path("copy.mdb")), contentOf(original));
     EXPECT_EQ(filesInFolder(), QStringList({u"copy.mdb"_qs, u"original.mdb"_qs}));
 }
@@ -211,8 +211,8 @@ TEST_F(ArchiveCopyTest, AValueTheServerChangesFailsTheVerification) {
 TEST_F(ArchiveCopyTest, CommandPrintsProgressAndWhatItCopied) {
     const CliRun run = cli({u"copy"_qs, original, path("copy.mdb")});
     EXPECT_EQ(run.status, 0) << run.errors.toStdString();
-    EXPECT_TRUE(run.output.contains(u"copying 24 of 24 rows\n"_qs)) << run.output.toStdString();
-    EXPECT_TRUE(run.output.endsWith(u"copied 12 rows in 9 tables to "_qs + path("copy.mdb") + u'\n'))
+    EXPECT_TRUE(run.output.contains(u"copying 30 of 30 rows\n"_qs)) << run.output.toStdString();
+    EXPECT_TRUE(run.output.endsWith(u"copied 15 rows in 10 tables to "_qs + path("copy.mdb") + u'\n'))
         << run.output.toStdString();
     EXPECT_EQ(contentOf(path("copy.mdb")), contentOf(original));
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "database/ActivityLog.h"
 #include "database/Statement.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureStore.h"
@@ -69,6 +70,15 @@ protected:
         while (query.step())
             records << query.value(0).toString() + u' ' + query.value(1).toString();
         return records;
+    }
+
+    // The pictures that the activity log says were added for the customer, in order.
+    QList<qint32> addedInLog(qint32 id) {
+        QList<qint32> added;
+        for (const ActivityLine& line : readActivity(connection, {id}))
+            if (line.activity == Activity::Add && line.record.pictureId)
+                added << static_cast<qint32>(*line.record.pictureId);
+        return added;
     }
 
     std::unique_ptr<EngineArchive> archive;
@@ -166,6 +176,8 @@ TEST_P(PictureBatchTest, AStopKeepsWhatWasFiledAndTriesNothingAfterIt) {
                                                 skipped("1.png", SkipReason::Duplicate)}));
     EXPECT_FALSE(rest.anyFault());
     EXPECT_EQ(recordsOf(customer).size(), 4);
+    // Each picture filed has its line; a duplicate skipped has none.
+    EXPECT_EQ(addedInLog(customer), stopped.filed + rest.filed);
 }
 
 // A customer deleted by another program: the file under way and every later one are listed, none filed.

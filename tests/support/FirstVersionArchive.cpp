@@ -20,7 +20,7 @@ FirstVersionArchive::FirstVersionArchive(Engine engine) : name_(copyFirstVersion
     for (const QString& sql :
          {u"drop table Picture_preview"_qs, u"alter table Image_info drop column Digest"_qs,
           u"drop table automatic_backup"_qs, u"drop table Customer_bin"_qs, u"drop table Image_info_bin"_qs,
-          u"update archive_schema set version = 0"_qs}) {
+          u"drop table activity_log"_qs, u"update archive_schema set version = 0"_qs}) {
         Statement statement(server, sql);
         statement.step();
     }

@@ -25,6 +25,7 @@
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
 #include "pictures/UnitImages.h"
+#include "session/UnitActivityLog.h"
 #include "session/UnitChangePass.h"
 #include "support/Customers.h"
 #include "support/Pictures.h"
@@ -293,7 +294,8 @@ TEST_F(ModalWindowsWithWindowManager, EveryModalWindowClosesAndTheOneBehindAnswe
                {"about", program.FormAB.get(), [&] { main().sSpeedButton6->click(); }},
                {"backup and restore", program.FormRestore.get(), [&] { program.FormRestore->showModal(); }},
                {"customer chooser", program.FormChooseCustomer.get(), [&] { main().mergeButton->click(); }},
-               {"bin", program.FormBin.get(), [&] { main().binButton->click(); }}},
+               {"bin", program.FormBin.get(), [&] { main().binButton->click(); }},
+               {"activity log", program.FormActivityLog.get(), [&] { main().logButton->click(); }}},
               main().Edit1);
 
     const WhenActive driver(list(), [&] {

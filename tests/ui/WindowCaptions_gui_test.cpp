@@ -17,6 +17,7 @@
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
 #include "pictures/UnitImages.h"
+#include "session/UnitActivityLog.h"
 #include "session/UnitChangePass.h"
 #include "support/Customers.h"
 #include "support/Modal.h"
@@ -84,6 +85,7 @@ TEST(WindowCaptions, EveryWindowOpensWithACaptionOfItsOwn) {
         {program.FormChooseCustomer.get(), [&] { main.mergeButton->click(); },
          QStringLiteral("انتخاب مشتري")},
         {program.FormBin.get(), [&] { main.binButton->click(); }, QStringLiteral("سطل بازيافت")},
+        {program.FormActivityLog.get(), [&] { main.logButton->click(); }, QStringLiteral("گزارش کارها")},
     };
     EXPECT_EQ(captionsShown(fromMain), captionsOf(fromMain));
 
