@@ -295,8 +295,10 @@ bool isSafeCanvas(const Items& items, quint32 id, quint32 type) {
     if (!canvas || canvas->size.width > quint64(PictureLimits::kMaxSide) ||
         canvas->size.height > quint64(PictureLimits::kMaxSide))
         return false;
+    // libheif's own writer gives a grid under a quarter turn its turned size; the canvas is as large.
+    const Size turned{canvas->size.height, canvas->size.width};
     for (const Size& size : sizes->second)
-        if (size != canvas->size)
+        if (size != canvas->size && size != turned)
             return false;
     return PictureLimits::canShow(QSize(int(canvas->size.width), int(canvas->size.height))) &&
            canvas->rows <= canvas->size.height && canvas->columns <= canvas->size.width &&

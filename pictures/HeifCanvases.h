@@ -8,10 +8,9 @@
 // file's boxes so that such a file is refused before libheif decodes it.
 namespace HeifCanvases {
 
-// Whether every grid and overlay in the file declares the size its 'ispe' gives, within the
-// picture limits, with no more tiles than pixels, and is built of coded pictures rather than of
-// other grids, overlays or identities.
-// False too when the boxes that describe the items do not parse.
+// Whether every grid and overlay in the file declares the size its 'ispe' gives (or that size
+// turned), within the picture limits, with no more tiles than pixels, and is built of coded pictures
+// rather than of other grids, overlays or identities. False too when the item boxes do not parse.
 bool areSafe(QByteArrayView file);
 
 }  // namespace HeifCanvases
