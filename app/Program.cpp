@@ -14,6 +14,7 @@
 #include "legacy/UnitConvert.h"
 #include "pictures/SideBySide.h"
 #include "pictures/UnitAddPicture.h"
+#include "pictures/UnitBin.h"
 #include "pictures/UnitCompare.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
@@ -53,6 +54,7 @@ Program::Program(const Environment& env)
         std::make_unique<TFormAddCustomer>(*DM, session, environment.dialogs, environment.inputLanguage);
     FormAddPicture = std::make_unique<TFormAddPicture>(*DM, session, environment.dialogs,
                                                        environment.fileDialogs, environment.inputLanguage);
+    FormBin = std::make_unique<TFormBin>(*DM, environment.dialogs);
     FormChangePass = std::make_unique<TFormChangePass>(*DM, environment.dialogs, environment.inputLanguage);
     FormChooseCustomer =
         std::make_unique<TFormChooseCustomer>(*DM, environment.dialogs, environment.inputLanguage);
@@ -109,6 +111,8 @@ void Program::connectWindows() {
         if (const std::optional<NamedCustomer> into = FormChooseCustomer->choose(from.id))
             FormMain->mergeInto(from, *into);
     });
+    relay(FormMain.get(), &TFormMain::binWanted, [this] { FormBin->showBin(); });
+    relay(FormBin.get(), &TFormBin::restored, [this] { FormMain->View(); });
     relay(FormMain.get(), &TFormMain::passwordChangeWanted, [this] { FormChangePass->showModal(); });
     relay(FormMain.get(), &TFormMain::aboutWanted, [this] { FormAB->showModal(); });
     relay(FormMain.get(), &TFormMain::backupWanted, [this] { FormRestore->showModal(); });

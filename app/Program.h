@@ -24,6 +24,7 @@ class TDM;
 class TFormAB;
 class TFormAddCustomer;
 class TFormAddPicture;
+class TFormBin;
 class TFormChangePass;
 class TFormChooseCustomer;
 class TFormCompare;
@@ -79,6 +80,7 @@ public:
     std::unique_ptr<TFormAB> FormAB;
     std::unique_ptr<TFormAddCustomer> FormAddCustomer;
     std::unique_ptr<TFormAddPicture> FormAddPicture;
+    std::unique_ptr<TFormBin> FormBin;
     std::unique_ptr<TFormChangePass> FormChangePass;
     std::unique_ptr<TFormChooseCustomer> FormChooseCustomer;
     std::unique_ptr<TFormCompare> FormCompare;

@@ -46,6 +46,8 @@ void TFormMain::buildControls() {
                                   QStringLiteral("مديريت تصاوير"));
     mergeButton = pictureButton(this, "mergeButton", commandIcon(CommandIcon::MergeCustomers),
                                 QStringLiteral("ادغام با مشتري ديگر"));
+    binButton =
+        pictureButton(this, "binButton", commandIcon(CommandIcon::RecycleBin), QStringLiteral("سطل بازيافت"));
     sSpeedButton7 = pictureButton(this, "sSpeedButton7", commandIcon(CommandIcon::Password),
                                   QStringLiteral("تغير کلمه عبور"));
     sSpeedButton6 = pictureButton(this, "sSpeedButton6", commandIcon(CommandIcon::About),
@@ -54,7 +56,7 @@ void TFormMain::buildControls() {
                                   QStringLiteral("خروج از برنامه"));
 
     QHBoxLayout* searchRow = commandRow(Label1, Edit1,
-                                        {sSpeedButton2, sSpeedButton3, sSpeedButton4, mergeButton,
+                                        {sSpeedButton2, sSpeedButton3, sSpeedButton4, mergeButton, binButton,
                                          sSpeedButton5, sSpeedButton7, sSpeedButton6, sSpeedButton1});
 
     DBGrid1 = new QTableView(this);
@@ -80,6 +82,7 @@ void TFormMain::buildControls() {
                          {sSpeedButton4, &TFormMain::sSpeedButton4Click},
                          {sSpeedButton5, &TFormMain::sSpeedButton5Click},
                          {mergeButton, &TFormMain::mergeButtonClick},
+                         {binButton, &TFormMain::binButtonClick},
                          {sSpeedButton7, &TFormMain::sSpeedButton7Click},
                          {sSpeedButton6, &TFormMain::sSpeedButton6Click},
                          {sSpeedButton1, &TFormMain::sSpeedButton1Click}});
@@ -150,6 +153,10 @@ void TFormMain::sSpeedButton5Click() {
 void TFormMain::mergeButtonClick() {
     if (const std::optional<NamedCustomer> from = list_.mergeSource())
         emit mergeWanted(*from);
+}
+
+void TFormMain::binButtonClick() {
+    emit binWanted();
 }
 
 void TFormMain::mergeInto(const NamedCustomer& from, const NamedCustomer& into) {

@@ -28,6 +28,7 @@ public:
     QToolButton* sSpeedButton4;
     QToolButton* sSpeedButton5;
     QToolButton* mergeButton;
+    QToolButton* binButton;
     QToolButton* sSpeedButton7;
     QToolButton* sSpeedButton6;
     QToolButton* sSpeedButton1;
@@ -47,6 +48,7 @@ public:
     void sSpeedButton4Click();
     void sSpeedButton5Click();
     void mergeButtonClick();
+    void binButtonClick();
     void DBGrid1DblClick();
     void DBGrid1KeyPress(QKeyEvent* event);
     void sSpeedButton7Click();
@@ -66,6 +68,8 @@ signals:
     void picturesWanted(const QString& caption);
     // A customer to merge the selected customer into.
     void mergeWanted(const NamedCustomer& from);
+    // What was deleted, to be put back or deleted for good.
+    void binWanted();
     void passwordChangeWanted();
     void aboutWanted();
     void backupWanted();

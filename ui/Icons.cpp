@@ -58,6 +58,10 @@ IconDrawing drawingOf(CommandIcon command) {
             return {"play", false};
         case CommandIcon::Previous:
             return {"previous", true};
+        case CommandIcon::RecycleBin:
+            return {"recycle-bin", false};
+        case CommandIcon::Restore:
+            return {"restore", false};
         case CommandIcon::Save:
             return {"save", false};
         case CommandIcon::Slideshow:

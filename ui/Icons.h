@@ -26,6 +26,8 @@ enum class CommandIcon {
     Pictures,
     Play,
     Previous,
+    RecycleBin,
+    Restore,
     Save,
     Slideshow,
     Stop,

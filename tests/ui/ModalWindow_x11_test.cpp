@@ -20,6 +20,7 @@
 #include "database/UnitDM.h"
 #include "pictures/PictureView.h"
 #include "pictures/UnitAddPicture.h"
+#include "pictures/UnitBin.h"
 #include "pictures/UnitCompare.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
@@ -291,7 +292,8 @@ TEST_F(ModalWindowsWithWindowManager, EveryModalWindowClosesAndTheOneBehindAnswe
                {"change password", program.FormChangePass.get(), [&] { main().sSpeedButton7->click(); }},
                {"about", program.FormAB.get(), [&] { main().sSpeedButton6->click(); }},
                {"backup and restore", program.FormRestore.get(), [&] { program.FormRestore->showModal(); }},
-               {"customer chooser", program.FormChooseCustomer.get(), [&] { main().mergeButton->click(); }}},
+               {"customer chooser", program.FormChooseCustomer.get(), [&] { main().mergeButton->click(); }},
+               {"bin", program.FormBin.get(), [&] { main().binButton->click(); }}},
               main().Edit1);
 
     const WhenActive driver(list(), [&] {

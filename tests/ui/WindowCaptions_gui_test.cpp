@@ -12,6 +12,7 @@
 #include "customers/UnitMain.h"
 #include "database/UnitDM.h"
 #include "pictures/UnitAddPicture.h"
+#include "pictures/UnitBin.h"
 #include "pictures/UnitCompare.h"
 #include "pictures/UnitFullScreen.h"
 #include "pictures/UnitGallery.h"
@@ -82,6 +83,7 @@ TEST(WindowCaptions, EveryWindowOpensWithACaptionOfItsOwn) {
          QStringLiteral("بازيابي و پشتيبانگيري اطلاعات")},
         {program.FormChooseCustomer.get(), [&] { main.mergeButton->click(); },
          QStringLiteral("انتخاب مشتري")},
+        {program.FormBin.get(), [&] { main.binButton->click(); }, QStringLiteral("سطل بازيافت")},
     };
     EXPECT_EQ(captionsShown(fromMain), captionsOf(fromMain));
 

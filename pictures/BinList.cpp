@@ -1,0 +1,65 @@
+#include "pictures/BinList.h"
+
+#include "database/DatabaseError.h"
+#include "database/UnitDM.h"
+#include "pictures/PicturePreview.h"
+#include "seams/Dialogs.h"
+#include "solar/SolarDate.h"
+
+namespace {
+
+const QString kItemGone = QStringLiteral("اين مورد ديگر قابل بازگرداني نيست");
+
+}  // namespace
+
+BinList::BinList(TDM& dm, Dialogs& dialogs) : dm_(dm), dialogs_(dialogs) {}
+
+void BinList::View() {
+    items_ = binContents(dm_.ADOConnection1);
+}
+
+QString BinList::kindText(const BinnedItem& item) {
+    return item.kind == BinnedItem::Kind::Picture ? QStringLiteral("عکس") : QStringLiteral("مشتري");
+}
+
+QString BinList::binnedText(const BinnedItem& item) {
+    const QDateTime local = item.binnedAt.toLocalTime();
+    if (!local.isValid())
+        return {};
+    Tsolardatetype date;
+    shamsi_now(date, local.date());
+    return date.str1 + u' ' + local.toString(QStringLiteral("HH:mm"));
+}
+
+QImage BinList::preview(const BinnedItem& item) {
+    if (item.kind != BinnedItem::Kind::Picture)
+        return {};
+    return PicturePreview::read(binnedPreview(dm_.ADOConnection1, item.id)).value_or(QImage());
+}
+
+bool BinList::Restore(int row) {
+    const BinnedItem item = items_.at(row);
+    try {
+        const RestoredItem restored = item.kind == BinnedItem::Kind::Picture
+                                          ? restorePictureFromBin(dm_.ADOConnection1, item.id)
+                                          : restoreCustomerFromBin(dm_.ADOConnection1, item.id);
+        if (!restored.mobileTakenAway.isEmpty())
+            dialogs_.inform(QStringLiteral("مشتري بدون شماره موبايل %1 بازگردانده شد، زيرا اين شماره اکنون از"
+                                           " آن مشتري شماره %2 است.")
+                                .arg(restored.mobileTakenAway)
+                                .arg(restored.mobileTakenBy));
+        View();
+        return true;
+    } catch (const RecordGone&) {
+        dialogs_.inform(kItemGone);
+        View();
+        return false;
+    }
+}
+
+void BinList::DeleteForGood(int row) {
+    const BinnedItem item = items_.at(row);
+    if (dialogs_.ask(QStringLiteral("آيا ميخواهيد اين مورد براي هميشه حذف شود؟"), DialogIcon::Warning))
+        deleteFromBin(dm_.ADOConnection1, item.kind, item.id);
+    View();
+}
