@@ -98,7 +98,8 @@ struct Items {
     std::map<quint32, std::vector<quint32>> inputs;  // the items it is derived from
 };
 
-// 'infe' entries of version 2 and 3 name an item's type; a first entry wins, as it does in libheif.
+// 'infe' entries of version 2 and 3 name an item's type. An item named twice makes the file invalid,
+// and which of the two a decoder takes is its own choice.
 bool readTypes(QByteArrayView iinf, Items& items) {
     BigEndianReader header(iinf);
     const quint64 version = header.read(4) >> 24;
@@ -114,9 +115,8 @@ bool readTypes(QByteArrayView iinf, Items& items) {
         const auto id = quint32(infe.read(entryVersion == 2 ? 2 : 4));
         infe.read(2);
         const auto type = quint32(infe.read(4));
-        if (!infe.ok())
+        if (!infe.ok() || !items.types.try_emplace(id, type).second)
             return false;
-        items.types.try_emplace(id, type);
     }
     return true;
 }
@@ -158,14 +158,14 @@ bool readDescriptors(QByteArrayView ilocBox, QByteArrayView file, QByteArrayView
     const int fieldSizes[4] = {int(sizes >> 12), int(sizes >> 8 & 0xF), int(sizes >> 4 & 0xF),
                                version >= 1 ? int(sizes & 0xF) : 0};
     const quint64 count = iloc.read(version < 2 ? 2 : 4);
-    for (quint64 i = 0; i < count && iloc.ok(); ++i) {
+    for (quint64 i = 0; i < count; ++i) {
         const auto id = quint32(iloc.read(version < 2 ? 2 : 4));
         const quint64 method = version >= 1 ? iloc.read(2) & 0xF : 0;
         iloc.read(2);
         const quint64 baseOffset = iloc.read(quint64(fieldSizes[2]));
         const QByteArray descriptor = descriptorOf(iloc, method, baseOffset, fieldSizes, file, idat);
-        if (iloc.ok())
-            items.descriptors.try_emplace(id, descriptor);
+        if (!iloc.ok() || !items.descriptors.try_emplace(id, descriptor).second)
+            return false;
     }
     return iloc.ok();
 }
