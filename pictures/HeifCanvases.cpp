@@ -1,6 +1,7 @@
 #include "pictures/HeifCanvases.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
