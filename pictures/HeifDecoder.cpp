@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+#include "pictures/HeifCanvases.h"
 #include "pictures/PictureLimits.h"
 
 namespace {
@@ -112,6 +113,8 @@ bool isHeif(QByteArrayView file) {
 }
 
 std::optional<QImage> decode(QByteArrayView file) {
+    if (!HeifCanvases::areSafe(file))
+        return std::nullopt;
     const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
     heif_context_set_maximum_image_size_limit(context.get(), PictureLimits::kMaxSide);
     if (heif_context_read_from_memory_without_copy(context.get(), file.data(), size_t(file.size()), nullptr)

@@ -14,18 +14,35 @@
 namespace {
 
 // Red on the left half, blue on the right.
-QImage halves() {
-    QImage picture(64, 48, QImage::Format_RGB32);
+QImage halves(QSize size = {64, 48}) {
+    QImage picture(size, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    for (int y = 0; y < 48; ++y)
-        for (int x = 32; x < 64; ++x)
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = size.width() / 2; x < size.width(); ++x)
             picture.setPixel(x, y, qRgb(0, 0, 255));
     return picture;
 }
 
-bool showsHalves(const QImage& picture) {
-    return picture.size() == QSize(64, 48) && looksLike(picture, Qt::red, {10, 24}) &&
+bool showsHalves(const QImage& picture, QSize size = {64, 48}) {
+    return picture.size() == size && looksLike(picture, Qt::red, {10, 24}) &&
            looksLike(picture, Qt::blue, {54, 24});
+}
+
+// heif-enc stores a picture whose sides are not multiples of 8 as one coded tile in a grid that crops
+// it: the grid's descriptor lies in 'idat', the tile's coded data first in 'mdat', and the tile's
+// 'ispe' comes before the grid's.
+const QSize kGridSize(63, 47);
+
+// The file with the bytes from the first place that holds `from` overwritten by `with`.
+QByteArray overwritten(QByteArray file, QByteArrayView from, const QByteArray& with) {
+    const qsizetype at = file.indexOf(from);
+    return at < 0 ? QByteArray() : file.replace(at, with.size(), with);
+}
+
+// The grid's one tile turned into an overlay of the given canvas, 16-bit sides in hexadecimal.
+QByteArray tileAsOverlay(const QByteArray& grid, const char* sides) {
+    return overwritten(overwritten(grid, "hvc1", "iovl"), "mdat",
+                       "mdat" + QByteArray::fromHex("0000 0000000000000000") + QByteArray::fromHex(sides));
 }
 
 // The halves turned a quarter clockwise: red on top.
@@ -111,4 +128,39 @@ TEST_F(HeifPictures, AFileCutShortIsRefused) {
     const QString path = fileOf(heic.first(heic.size() / 2), "cut.heic");
     EXPECT_FALSE(PictureFile::load(path).has_value());
     EXPECT_TRUE(PictureStore::fromFile(path).blob.isEmpty());
+}
+
+TEST_F(HeifPictures, ShowsAPictureStoredAsAGrid) {
+    const QByteArray grid = heifEncoded(halves(kGridSize));
+    ASSERT_TRUE(grid.contains("grid"));
+    QByteArray dataToTheEnd = grid;
+    dataToTheEnd.replace(grid.indexOf("mdat") - 4, 4, QByteArray(4, '\0'));
+    for (const QByteArray& file : {grid, dataToTheEnd}) {
+        const std::optional<QImage> shown = PictureFile::load(fileOf(file, "grid.heic"));
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_TRUE(showsHalves(*shown, kGridSize));
+    }
+}
+
+// libheif allocates a grid or overlay at the size its descriptor declares, not at the 'ispe' size.
+TEST_F(HeifPictures, AGridWhoseCanvasIsNotItsDeclaredSizeIsRefused) {
+    const QByteArray grid = heifEncoded(halves(kGridSize));
+    const struct {
+        const char* name;
+        QByteArray file;
+    } cases[] = {
+        {"grid wider and taller than its ispe",
+         overwritten(grid, "idat", "idat" + QByteArray::fromHex("0000 0000 0800 0800"))},
+        {"tile an overlay of gigabytes", tileAsOverlay(grid, "5458 e535")},
+        {"tile an overlay as large as a picture may be",
+         overwritten(tileAsOverlay(grid, "2d41 2d41"), "ispe",
+                     "ispe" + QByteArray::fromHex("00000000 00002d41 00002d41"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.file.isEmpty());
+        const QString path = fileOf(c.file, "crafted.heic");
+        EXPECT_FALSE(PictureFile::load(path).has_value());
+        EXPECT_TRUE(PictureStore::fromFile(path).blob.isEmpty());
+    }
 }

@@ -344,6 +344,7 @@ TEST(PictureBlobReader, RefusesOtherLayouts) {
     EXPECT_FALSE(PictureBlob::read(thumbnail).has_value()) << "a thumbnail follows";
 }
 
+// Seeds named "refused-" are crafted blobs that a reader must turn away.
 TEST(PictureBlobReader, ReadsEveryFuzzSeed) {
     const QDir seeds(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../fuzz/corpus/picture_blob"));
     const QStringList names = seeds.entryList(QDir::Files);
@@ -351,6 +352,7 @@ TEST(PictureBlobReader, ReadsEveryFuzzSeed) {
     for (const QString& name : names) {
         QFile seed(seeds.filePath(name));
         ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(PictureBlob::read(seed).has_value()) << name.toStdString();
+        EXPECT_EQ(PictureBlob::read(seed).has_value(), !name.startsWith(QStringLiteral("refused-")))
+            << name.toStdString();
     }
 }
