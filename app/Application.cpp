@@ -5,6 +5,8 @@
 #include "ui/ErrorHandler.h"
 #include "ui/WindowStyle.h"
 
+namespace morvalen {
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setLayoutDirection(Qt::RightToLeft);
     setStyle(new WindowStyle);
@@ -18,3 +20,5 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     guarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }
+
+}  // namespace morvalen

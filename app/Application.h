@@ -5,6 +5,8 @@
 
 #include "ui/EnterPressesButton.h"
 
+namespace morvalen {
+
 // The application object: right to left, Persian captions on the standard buttons, Enter pressing the
 // focused button, and the last net for an exception that an event handler let escape.
 class Application : public QApplication {
@@ -17,3 +19,5 @@ private:
     QTranslator qtPersian_;
     EnterPressesButton enterPressesButton_;
 };
+
+}  // namespace morvalen

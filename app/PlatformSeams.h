@@ -7,6 +7,8 @@
 #include "ui/QtFileDialogs.h"
 #include "ui/QtPrintDialogs.h"
 
+namespace morvalen {
+
 // The real seams of a run on this machine: where its files are, message boxes, file dialogs, the
 // keyboard layout, the mounted volumes and the print dialog.
 struct PlatformSeams {
@@ -26,3 +28,5 @@ struct PlatformSeams {
                 printDialogs};
     }
 };
+
+}  // namespace morvalen

@@ -29,6 +29,8 @@
 #include "ui/Look.h"
 #include "update/UnitAB.h"
 
+namespace morvalen {
+
 namespace {
 
 // What a signal starts runs through the error guard: no exception unwinds through Qt's signal frames.
@@ -163,3 +165,5 @@ void Program::endProgram() {
     FormLogin->closeAtEnd();
     QCoreApplication::exit(0);
 }
+
+}  // namespace morvalen

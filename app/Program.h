@@ -15,6 +15,8 @@
 #include "update/PackageInstaller.h"
 #include "update/ScriptLauncher.h"
 
+namespace morvalen {
+
 class AutomaticBackup;
 class AutomaticBackupRunner;
 class Dialogs;
@@ -109,3 +111,5 @@ private:
     std::unique_ptr<AutomaticBackup> dailyBackup_;
     std::unique_ptr<AutomaticBackupRunner> dailyBackupRunner_;
 };
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 #include "app/Program.h"
 #include "session/UnitLogin.h"
 
+using namespace morvalen;
+
 int main(int argc, char** argv) {
     Application application(argc, argv);
     PlatformSeams seams;

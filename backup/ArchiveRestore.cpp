@@ -17,6 +17,8 @@
 #include "database/SchemaVersion.h"
 #include "database/SqliteFile.h"
 
+namespace morvalen {
+
 namespace {
 
 // The steps of a restore share one scale, on which each runs the report from its start to its end.
@@ -166,3 +168,5 @@ QString keptFileOf(const QString& archive) {
     const QFileInfo info(archive);
     return info.dir().filePath(info.completeBaseName() + QStringLiteral("-before-restore.mdb"));
 }
+
+}  // namespace morvalen

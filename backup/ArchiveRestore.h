@@ -5,6 +5,8 @@
 #include "backup/BackupFile.h"
 #include "backup/VolumeRoom.h"
 
+namespace morvalen {
+
 class Volumes;
 
 // Replaces the archive with the archive in the backup file, once that has been checked to be an
@@ -27,3 +29,5 @@ void restoreArchive(const QString& backup, const QString& archive, const QString
 
 // Where a restore of the archive file keeps the archive it replaced: "<name>-before-restore.mdb" beside it.
 QString keptFileOf(const QString& archive);
+
+}  // namespace morvalen

@@ -12,6 +12,8 @@
 #include "database/PinnedArchive.h"
 #include "database/SqliteFile.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
@@ -82,3 +84,5 @@ void backUpArchive(const QString& archive, const QString& target, const QString&
     } catch (const ConnectionFailed&) {
     }
 }
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 
 #include "backup/BackupFile.h"
 
+namespace morvalen {
+
 // Compresses the archive as it stood at one moment into the backup file target: other programs may go
 // on working on the archive meanwhile, and what they have written only into its log is in the backup.
 // The archive file is read in place when it can be shown to hold that moment, else a copy of it is
@@ -22,3 +24,5 @@ void compressArchive(const QString& archive, const QString& target, const QStrin
 // open with databasePassword.
 void backUpArchive(const QString& archive, const QString& target, const QString& databasePassword,
                    const ByteProgress& report);
+
+}  // namespace morvalen

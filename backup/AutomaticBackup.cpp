@@ -14,6 +14,8 @@
 #include "database/DatabaseConnection.h"
 #include "database/StoringPictures.h"
 
+namespace morvalen {
+
 namespace {
 
 // Long enough for the largest archive's backup; a workstation that died holds the day no longer.
@@ -102,3 +104,5 @@ void AutomaticBackup::removeOldGenerations() {
     for (const BackupGeneration& old : generationsToRemove(generationsIn(plan_.folder), plan_.keep))
         QFile::remove(old.path);
 }
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 
 #include "backup/BackupGenerations.h"
 
+namespace morvalen {
+
 class Volumes;
 
 // What the operator is told once when the day's backup failed: the folder, then the reason.
@@ -53,3 +55,5 @@ private:
     const Volumes& volumes_;
     std::atomic<bool> cancelled_ = false;
 };
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QThread>
 #include <exception>
 
+namespace morvalen {
+
 namespace {
 
 constexpr int kClockLookMs = 60 * 1000;
@@ -55,3 +57,5 @@ void AutomaticBackupRunner::threadEnded() {
     failedOnce_ = true;
     emit failed(error_);
 }
+
+}  // namespace morvalen

@@ -12,6 +12,8 @@
 
 class QThread;
 
+namespace morvalen {
+
 // Runs the daily backup while the program runs, on a thread of idle priority: once at start, and again
 // when the clock passes into a new day. A failure is told once and not tried again in this run, so the
 // next start tries again.
@@ -46,3 +48,5 @@ private:
     DailyBackup result_ = DailyBackup::NotThisRun;
     QString error_;
 };
+
+}  // namespace morvalen

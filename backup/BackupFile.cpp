@@ -11,6 +11,8 @@
 #include "compression/ParallelDeflate.h"
 #include "seams/ProgressDisplay.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr int kCompressionLevel = 1;
@@ -177,3 +179,5 @@ void Copydatazip(const QString& Info1, const QString& Info2, ProgressDisplay& pr
     CopyBlocks(source, target, progress);
     commit(target);
 }
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 #include <functional>
 #include <stdexcept>
 
+namespace morvalen {
+
 class ProgressDisplay;
 class Volumes;
 
@@ -50,3 +52,5 @@ void CopyBlocks(QIODevice& aSource, QIODevice& aTarget, ProgressDisplay& progres
 // Copies the file Info1 to the file Info2 with CopyBlocks. Info2 is replaced only once the copy is
 // complete and on disk.
 void Copydatazip(const QString& Info1, const QString& Info2, ProgressDisplay& progress);
+
+}  // namespace morvalen

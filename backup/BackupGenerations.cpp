@@ -8,6 +8,8 @@
 
 #include "solar/SolarDate.h"
 
+namespace morvalen {
+
 namespace {
 
 const QString kPrefix = QStringLiteral("Backup_Morvalen_");
@@ -78,3 +80,5 @@ QList<BackupGeneration> generationsToRemove(const QList<BackupGeneration>& newes
             removed.append(generation);
     return removed;
 }
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+namespace morvalen {
+
 // How many automatic backups are kept: the newest of each of the last `daily` days that have one, of the
 // last `weekly` weeks (from Saturday) and of the last `monthly` solar months.
 struct GenerationCounts {
@@ -28,3 +30,5 @@ QList<BackupGeneration> generationsIn(const QString& folder);
 // The generations, newest first, that the counts no longer keep.
 QList<BackupGeneration> generationsToRemove(const QList<BackupGeneration>& newestFirst,
                                             const GenerationCounts& counts);
+
+}  // namespace morvalen

@@ -12,6 +12,8 @@
 #include "seams/Dialogs.h"
 #include "seams/ProgressDisplay.h"
 
+namespace morvalen {
+
 namespace {
 
 const QString kAskBackup = QStringLiteral("آيا ميخواهيداز اين اطلاعات پشتيبان تهيه نماييد؟");
@@ -138,3 +140,5 @@ void BackupRestore::reopenQuietly() {
         // The program ends after this window; a connection that will not reopen changes nothing.
     }
 }
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 
 #include "backup/Volumes.h"
 
+namespace morvalen {
+
 class ArchiveConnection;
 class Dialogs;
 class ProgressDisplay;
@@ -54,3 +56,5 @@ private:
     QList<Volume> volumeList_;
     int chosen_;
 };
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 #include "database/ReadTransaction.h"
 #include "database/SqliteFile.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr int kPagesPerStep = 1024;
@@ -36,3 +38,5 @@ void copyDatabase(SqliteFile& from, SqliteFile& to, const ByteProgress& report) 
     if (result != SQLITE_DONE || sqlite3_backup_finish(backup.release()) != SQLITE_OK)
         copyFailed(to.handle());
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include "backup/BackupFile.h"
 
+namespace morvalen {
+
 class SqliteFile;
 
 // Copies every page of the database `from` into the database `to` through SQLite's backup API, a
@@ -9,3 +11,5 @@ class SqliteFile;
 // copy is of one moment, and what other connections write meanwhile neither restarts it nor gets into
 // it. `to` takes the write lock for the whole copy and changes in one transaction. Throws BackupError.
 void copyDatabase(SqliteFile& from, SqliteFile& to, const ByteProgress& report);
+
+}  // namespace morvalen

@@ -20,6 +20,8 @@
 #include "ui/ErrorHandler.h"
 #include "ui/Icons.h"
 
+namespace morvalen {
+
 namespace {
 
 template <typename T>
@@ -219,3 +221,5 @@ bool TFormRestore::eventFilter(QObject* watched, QEvent* event) {
         DriveComboBox1->setFocus();
     return true;
 }
+
+}  // namespace morvalen

@@ -5,9 +5,6 @@
 
 #include "ui/ModalWindow.h"
 
-class BackupRestore;
-class BarProgress;
-class Dialogs;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -16,6 +13,12 @@ class QLayout;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+
+namespace morvalen {
+
+class BackupRestore;
+class BarProgress;
+class Dialogs;
 class TDM;
 class Volumes;
 
@@ -64,3 +67,5 @@ private:
     std::unique_ptr<BarProgress> progress_;
     std::unique_ptr<BackupRestore> logic_;
 };
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 
 #include "backup/Volumes.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr qint64 kCheckEvery = 1024 * 1024;
@@ -43,3 +45,5 @@ void RoomWatch::written(qint64 bytes) {
                                 .arg(kRoomLeftFree));
     nextCheck_ = bytes + kCheckEvery;
 }
+
+}  // namespace morvalen

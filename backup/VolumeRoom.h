@@ -4,6 +4,8 @@
 
 #include "backup/BackupFile.h"
 
+namespace morvalen {
+
 class Volumes;
 
 // The volume has less room than a step of a restore needs.
@@ -37,3 +39,5 @@ private:
     qint64 freeAtStart_ = 0;
     qint64 nextCheck_ = 0;
 };
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 #include <QStorageInfo>
 #include <algorithm>
 
+namespace morvalen {
+
 namespace {
 
 bool flagIsSet(const QString& path) {
@@ -82,3 +84,5 @@ int volumeHolding(const QList<Volume>& volumes, const QString& path) {
     }
     return best;
 }
+
+}  // namespace morvalen

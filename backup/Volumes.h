@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace morvalen {
+
 // A mounted volume, whose mount point plays the drive's root folder.
 struct Volume {
     QString label;  // the volume's own name, such as a USB stick's label; may be empty
@@ -38,3 +40,5 @@ int defaultVolume(const QList<Volume>& volumes, const QString& homeFolder);
 
 // The volume that holds path: the one with the longest root that contains it; -1 when none does.
 int volumeHolding(const QList<Volume>& volumes, const QString& path);
+
+}  // namespace morvalen

@@ -19,6 +19,8 @@
 #include "database/ArchiveFile.h"
 #include "session/SystemSettings.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr qsizetype kBlobBytes = 3584 * 1024;

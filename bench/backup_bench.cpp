@@ -28,6 +28,8 @@
 #include "seams/ProgressDisplay.h"
 #include "session/SystemSettings.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int kPage = 4096;

@@ -25,6 +25,8 @@
 #include "pictures/PictureStore.h"
 #include "session/SystemSettings.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int kPhotos = 50;

@@ -30,6 +30,8 @@
 #include "pictures/PictureStore.h"
 #include "pictures/UnitImages.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int kPhotos = 50;

@@ -24,6 +24,8 @@
 #include "print/SheetPictures.h"
 #include "session/SystemSettings.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int kPictures = 200;

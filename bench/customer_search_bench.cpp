@@ -21,6 +21,8 @@
 #include "database/ArchiveFile.h"
 #include "session/UnitLogin.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int customers = 100000;

@@ -35,6 +35,8 @@
 #include "pictures/UnitImages.h"
 #include "session/UnitLogin.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int kWidth = 4000;

@@ -19,6 +19,8 @@
 #include "seams/ProgressDisplay.h"
 #include "session/SystemSettings.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QString kFixtures =

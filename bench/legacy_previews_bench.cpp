@@ -17,6 +17,8 @@
 #include "pictures/PictureBlob.h"
 #include "session/SystemSettings.h"
 
+using namespace morvalen;
+
 namespace {
 
 int argument(const QStringList& args, int index, int otherwise) {

@@ -9,6 +9,8 @@
 #include "bench/support/PeakMemory.h"
 #include "legacy/JetFile.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QString kArchive = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +

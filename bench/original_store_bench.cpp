@@ -37,6 +37,8 @@
 #include "pictures/PictureStore.h"
 #include "session/SystemSettings.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int kRuns = 3;

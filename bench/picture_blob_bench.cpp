@@ -35,6 +35,8 @@
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureFile.h"
 
+using namespace morvalen;
+
 // ---- heap tracking: every allocation of the process passes through these ----
 #if !defined(__SANITIZE_ADDRESS__)
 #define MORVALEN_TRACK_HEAP 1

@@ -33,6 +33,8 @@
 #include "pictures/PictureView.h"
 #include "pictures/UnitAddPicture.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int kWidth = 4000;

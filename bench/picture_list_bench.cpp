@@ -37,6 +37,8 @@
 #include "pictures/UnitImages.h"
 #include "session/UnitLogin.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int pictures = 6;

@@ -32,6 +32,8 @@
 #include "pictures/PictureFile.h"
 #include "pictures/PicturePreview.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int kRuns = 3;

@@ -22,6 +22,8 @@
 #include "database/ArchiveFile.h"
 #include "session/SystemSettings.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr qsizetype kBlobBytes = 1024 * 1024;

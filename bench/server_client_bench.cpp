@@ -29,6 +29,8 @@
 #include "database/LetterForms.h"
 #include "database/LikePattern.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int customers = 100000;

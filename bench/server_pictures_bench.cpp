@@ -25,6 +25,8 @@
 #include "database/UnitDM.h"
 #include "pictures/ListedPicture.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int kRuns = 5;

@@ -30,6 +30,8 @@
 #include "database/LikePattern.h"
 #include "session/UnitLogin.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int customers = 100000;

@@ -25,6 +25,8 @@
 #include "pictures/PicturePreview.h"
 #include "session/SystemSettings.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int kWriters = 10;

@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+using namespace morvalen;
+
 namespace {
 
 struct SolarDay {

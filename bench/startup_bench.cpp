@@ -13,6 +13,8 @@
 #include "app/Program.h"
 #include "session/UnitLogin.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int runs = 15;

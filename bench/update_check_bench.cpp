@@ -18,6 +18,8 @@
 #include "update/HttpFetch.h"
 #include "update/OnlineUpdate.h"
 
+using namespace morvalen;
+
 namespace {
 
 // An unreachable server never leads to a question; one would show up as a wrong figure.

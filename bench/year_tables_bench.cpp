@@ -16,6 +16,8 @@
 #include "database/YearTables.h"
 #include "session/SystemSettings.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int storedPictures = 200;

@@ -4,6 +4,8 @@
 
 #include "cli/ToolInstallation.h"
 
+namespace morvalen {
+
 QString archiveNamed(const QString& argument) {
     for (const NamedServer& server : toolSettings().servers) {
         if (server.name != argument)
@@ -18,3 +20,5 @@ QString archiveNamed(const QString& argument) {
     }
     return argument;
 }
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QString>
 #include <stdexcept>
 
+namespace morvalen {
+
 // An argument that names both a server archive of the settings and an existing file.
 class AmbiguousArchive : public std::runtime_error {
 public:
@@ -13,3 +15,5 @@ public:
 // under which add-server put a server archive in the settings, which stands for its URI. Throws
 // AmbiguousArchive when a server archive's name is also an existing file's path, and SettingsRefused.
 QString archiveNamed(const QString& argument);
+
+}  // namespace morvalen

@@ -16,6 +16,8 @@
 #include "database/YearlyTable.h"
 #include "pictures/PictureBlob.h"
 
+namespace morvalen {
+
 namespace {
 
 // The characters that trimming removes from the ends of a text: codes 1 to 32.
@@ -265,3 +267,5 @@ QStringList archiveProblems(const QString& path) {
     }
     return problems;
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace morvalen {
+
 // What is wrong in an archive of ours, one line each: what SQLite's integrity check finds, a schema
 // version newer than this program's, tables and columns missing for the version it records, picture
 // records whose table name is not a year, yearly tables that picture records name but the archive
@@ -25,3 +27,5 @@ struct ArchiveSchemaState {
     qint64 binnedCustomers = 0;
 };
 ArchiveSchemaState archiveSchemaState(const QString& path);
+
+}  // namespace morvalen

@@ -9,6 +9,8 @@
 #include "database/DatabaseError.h"
 #include "database/Engine.h"
 
+namespace morvalen {
+
 int runCreateCommand(const QStringList& args) {
     if (args.size() != 1)
         return usage(QStringLiteral("create ARCHIVE"));
@@ -40,3 +42,5 @@ int runCopyCommand(const QStringList& args) {
           << shownArchiveName(args[1]) << Qt::endl;
     return 0;
 }
+
+}  // namespace morvalen

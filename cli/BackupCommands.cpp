@@ -20,6 +20,8 @@
 #include "database/ServerConnection.h"
 #include "solar/SolarDate.h"
 
+namespace morvalen {
+
 namespace {
 
 // Prints one line each time another tenth of the work is done.
@@ -133,3 +135,5 @@ int runBackupsCommand(const QStringList& args) {
         out() << "no automatic backup of " << shownArchiveName(args[0]) << " has been made yet" << Qt::endl;
     return 0;
 }
+
+}  // namespace morvalen

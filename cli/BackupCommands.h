@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace morvalen {
+
 // morvalen-cli backup ARCHIVE TARGET: compresses a consistent snapshot of the archive, a file or a server
 // archive, which the program may have open meanwhile, into the backup file TARGET (replaced only when
 // complete).
@@ -26,3 +28,5 @@ QString keptGenerationLine(const QString& archive);
 // morvalen-cli backups ARCHIVE: lists the automatic backups in the installation's backup folder, newest
 // first, and the last day the archive was backed up by itself and verified, and by whom.
 int runBackupsCommand(const QStringList& args);
+
+}  // namespace morvalen

@@ -11,6 +11,8 @@
 #include "session/StartUp.h"
 #include "solar/SolarDate.h"
 
+namespace morvalen {
+
 namespace {
 
 const QString kCommand = QStringLiteral("add-pictures");
@@ -84,3 +86,5 @@ int runAddPicturesCommand(const QStringList& args) {
           << customerId << " on " << DDate << ", skipped " << outcome.skipped.size() << Qt::endl;
     return outcome.anyFault() ? 1 : 0;
 }
+
+}  // namespace morvalen

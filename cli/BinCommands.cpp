@@ -9,6 +9,8 @@
 #include "database/DatabaseError.h"
 #include "database/RecycleBin.h"
 
+namespace morvalen {
+
 namespace {
 
 QString kindName(BinnedItem::Kind kind) {
@@ -72,3 +74,5 @@ int runPurgeBinCommand(const QStringList& args) {
     out() << "deleted for good " << purged << " items binned more than " << days << " days ago" << Qt::endl;
     return 0;
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace morvalen {
+
 // morvalen-cli bin ARCHIVE: lists what waits in the bin, newest first.
 int runBinCommand(const QStringList& args);
 
@@ -13,3 +15,5 @@ int runRestoreFromBinCommand(const QStringList& args);
 // morvalen-cli purge-bin ARCHIVE: deletes for good what has waited in the bin longer than the settings'
 // days.
 int runPurgeBinCommand(const QStringList& args);
+
+}  // namespace morvalen

@@ -7,6 +7,8 @@
 #include "cli/ToolInstallation.h"
 #include "database/Engine.h"
 
+namespace morvalen {
+
 QTextStream& out() {
     static QTextStream stream(stdout);
     return stream;
@@ -40,3 +42,5 @@ int failure(const QString& command, const QString& why) {
     err() << "morvalen-cli " << command << ": " << withPasswordsHidden(why) << Qt::endl;
     return 1;
 }
+
+}  // namespace morvalen

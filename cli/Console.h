@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTextStream>
 
+namespace morvalen {
+
 // The administrator's tool on its terminal. Lines end with Qt::endl, which writes them out at once.
 QTextStream& out();
 QTextStream& err();
@@ -19,3 +21,5 @@ int usage(const QString& synopsis);
 // "morvalen-cli <command>: <why>" on standard error, with the passwords of server URIs hidden; the exit
 // status of a failure.
 int failure(const QString& command, const QString& why);
+
+}  // namespace morvalen

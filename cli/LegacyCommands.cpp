@@ -18,6 +18,8 @@
 #include "legacy/ConversionCheck.h"
 #include "legacy/ImportLines.h"
 
+namespace morvalen {
+
 namespace {
 
 struct PasswordArguments {
@@ -147,3 +149,5 @@ int runCheckCommand(const QStringList& args) {
           << Qt::endl;
     return problems.isEmpty() ? 0 : 1;
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace morvalen {
+
 // Commands for legacy Access archives and for checking archives. args are the command's own arguments
 // (after its name). Messages go to standard error; the exit status is 0 on success, 1 on failure, 2 on
 // wrong usage, and 3 when the typed password does not open the legacy archive.
@@ -25,3 +27,5 @@ int runLegacyPasswordCommand(const QStringList& args);
 // some have none, then what is wrong in it, one line each (see archiveProblems); status 0 only when
 // all is well. Only reads the archive.
 int runCheckCommand(const QStringList& args);
+
+}  // namespace morvalen

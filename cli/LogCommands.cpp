@@ -10,6 +10,8 @@
 #include "database/ActivityLog.h"
 #include "database/DatabaseError.h"
 
+namespace morvalen {
+
 namespace {
 
 QString idText(const std::optional<qint64>& id) {
@@ -74,3 +76,5 @@ int runPruneLogCommand(const QStringList& args) {
     out() << "removed " << pruned << " activity log lines older than " << keepDays << " days" << Qt::endl;
     return 0;
 }
+
+}  // namespace morvalen

@@ -13,6 +13,8 @@
 #include "pictures/PictureBlob.h"
 #include "pictures/PicturePreview.h"
 
+namespace morvalen {
+
 namespace {
 
 // Few enough that a transaction is short and a stopped run loses little.
@@ -100,3 +102,5 @@ QList<qint32> buildMissingPreviews(TDM& dm, const PreviewProgress& report) {
     writer.write();
     return writer.withoutPicture();
 }
+
+}  // namespace morvalen

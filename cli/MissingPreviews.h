@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <functional>
 
+namespace morvalen {
+
 class TDM;
 
 // Records done of all, as the previews are built.
@@ -16,3 +18,5 @@ using PreviewProgress = std::function<void(qint64 done, qint64 total)>;
 // keeps what it wrote, and the next run goes on from there. Returns the IDs of the records without a
 // readable picture, which get none. Throws DatabaseError.
 QList<qint32> buildMissingPreviews(TDM& dm, const PreviewProgress& report);
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 #include "cli/ToolInstallation.h"
 #include "database/UnitDM.h"
 
+namespace morvalen {
+
 // The data module connected to an archive of ours, with the database password of the installation's
 // settings; throws ConnectionFailed.
 struct OpenArchive {
@@ -12,3 +14,5 @@ struct OpenArchive {
 
     TDM dm{toolSettings().databasePassword};
 };
+
+}  // namespace morvalen

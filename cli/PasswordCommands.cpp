@@ -7,6 +7,8 @@
 #include "database/TrimmedText.h"
 #include "session/LoginPassword.h"
 
+namespace morvalen {
+
 namespace {
 
 const QString kUsage = QStringLiteral("set-password ARCHIVE --password-stdin [--allow-empty]");
@@ -33,3 +35,5 @@ int runSetPasswordCommand(const QStringList& args) {
     out() << QStringLiteral("the login password of %1 is set").arg(shownArchiveName(args[0])) << Qt::endl;
     return 0;
 }
+
+}  // namespace morvalen

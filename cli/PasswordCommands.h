@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace morvalen {
+
 // set-password ARCHIVE --password-stdin [--allow-empty]: for the administrator of a shop that no longer
 // knows its login password. Stores the first line of standard input, trimmed as every password is, as
 // the login password of an archive of ours that opens with the installation's database password. An
@@ -9,3 +11,5 @@
 // in. Exit status 0 when stored, 1 when refused or the archive cannot be opened or written, 2 for wrong
 // use.
 int runSetPasswordCommand(const QStringList& args);
+
+}  // namespace morvalen

@@ -21,6 +21,8 @@
 #include "session/StartUp.h"
 #include "solar/SolarDate.h"
 
+namespace morvalen {
+
 namespace {
 
 QString today() {
@@ -202,3 +204,5 @@ int runExportPicturesCommand(const QStringList& args) {
           << " already there), skipped " << tally.skipped << Qt::endl;
     return tally.skipped == 0 ? 0 : 1;
 }
+
+}  // namespace morvalen

@@ -7,6 +7,8 @@
 #include "cli/PrintedProgress.h"
 #include "database/DatabaseError.h"
 
+namespace morvalen {
+
 int runPreviewsCommand(const QStringList& args) {
     if (args.size() != 1)
         return usage(QStringLiteral("previews ARCHIVE"));
@@ -22,3 +24,5 @@ int runPreviewsCommand(const QStringList& args) {
         out() << QStringLiteral("picture record %1 has no readable picture: no preview").arg(ID) << Qt::endl;
     return withoutPicture.isEmpty() ? 0 : 1;
 }
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 
 #include "cli/Console.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr qint64 kProgressEveryMs = 250;
@@ -25,3 +27,5 @@ std::function<void(qint64 done, qint64 total)> printedProgress(
         out() << line(done, total) << Qt::endl;
     };
 }
+
+}  // namespace morvalen

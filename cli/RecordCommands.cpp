@@ -9,6 +9,8 @@
 #include "database/DatabaseError.h"
 #include "database/PictureOwners.h"
 
+namespace morvalen {
+
 namespace {
 
 // A record's or a customer's ID: a whole number above zero.
@@ -59,3 +61,5 @@ int runMergeCustomersCommand(const QStringList& args) {
           << " pictures and deleted customer " << *from << Qt::endl;
     return 0;
 }
+
+}  // namespace morvalen

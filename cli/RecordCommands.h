@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace morvalen {
+
 // morvalen-cli move-picture ARCHIVE RECORD_ID CUSTOMER_ID: gives the picture record to the customer, its
 // picture staying where it is. Exit status 0 when moved, 1 when the archive, the record or the customer
 // is not there, 2 for wrong use; nothing changes unless the status is 0.
@@ -12,3 +14,5 @@ int runMovePictureCommand(const QStringList& args);
 // merged, 1 when the archive or either customer is not there, 2 for wrong use; nothing changes unless
 // the status is 0.
 int runMergeCustomersCommand(const QStringList& args);
+
+}  // namespace morvalen

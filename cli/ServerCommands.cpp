@@ -13,6 +13,8 @@
 #include "database/SqlDialect.h"
 #include "session/SystemSettings.h"
 
+namespace morvalen {
+
 namespace {
 
 const QString kAddServerUsage = QStringLiteral("add-server NAME URI [--password-stdin]");
@@ -122,3 +124,5 @@ int runServerPasswordCommand(const QStringList& args) {
           << Qt::endl;
     return 0;
 }
+
+}  // namespace morvalen

@@ -17,6 +17,8 @@
 #include "session/StartUp.h"
 #include "solar/SolarDate.h"
 
+namespace morvalen {
+
 namespace {
 
 const QString kCommand = QStringLiteral("contact-sheet");
@@ -79,3 +81,5 @@ int runContactSheetCommand(const QStringList& args) {
           << " pages to " << args[2] << Qt::endl;
     return 0;
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+namespace morvalen {
+
 const Installation& toolInstallation() {
     static const Installation installation =
         findInstallation(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
@@ -11,3 +13,5 @@ const Installation& toolInstallation() {
 SystemSettings toolSettings() {
     return SystemSettings::load(toolInstallation().settingsFolder);
 }
+
+}  // namespace morvalen

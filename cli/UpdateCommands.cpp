@@ -7,6 +7,8 @@
 #include "update/PackageSignature.h"
 #include "update/ReleaseSigning.h"
 
+namespace morvalen {
+
 int runUpdateKeygenCommand(const QStringList& args) {
     if (args.size() != 1)
         return usage(QStringLiteral("update-keygen SECRET_KEY_FILE"));
@@ -31,3 +33,5 @@ int runUpdateSignCommand(const QStringList& args) {
         return failure(QStringLiteral("update"), QString::fromUtf8(error.what()));
     }
 }
+
+}  // namespace morvalen

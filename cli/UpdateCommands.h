@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace morvalen {
+
 // Commands for whoever publishes releases. args are the command's own arguments (after its name).
 // Both return 0 on success, 1 on failure and 2 on wrong usage; messages go to standard error.
 
@@ -13,3 +15,5 @@ int runUpdateKeygenCommand(const QStringList& args);
 // serves beside the package, and prints the release's version, the signature's path and the public key
 // that checks it. A package the program would refuse is not signed.
 int runUpdateSignCommand(const QStringList& args);
+
+}  // namespace morvalen

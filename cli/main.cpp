@@ -23,6 +23,8 @@
 #include "cli/UpdateCommands.h"
 #include "session/SystemSettings.h"
 
+using namespace morvalen;
+
 namespace {
 
 struct Command {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+namespace morvalen {
+
 namespace {
 
 constexpr int kRawWindowBits = -15;
@@ -116,3 +118,5 @@ void ChunkDeflater::makeRoom() {
     stream_.next_out = asBytes(out_->data() + used_);
     stream_.avail_out = uInt(out_->size() - used_);
 }
+
+}  // namespace morvalen

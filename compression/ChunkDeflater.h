@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <stdexcept>
 
+namespace morvalen {
+
 // What zlib refused: in practice memory it could not get.
 class DeflateError : public std::runtime_error {
 public:
@@ -50,3 +52,5 @@ private:
     QByteArray* out_ = nullptr;
     qsizetype used_ = 0;
 };
+
+}  // namespace morvalen

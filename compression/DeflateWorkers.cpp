@@ -1,5 +1,7 @@
 #include "compression/DeflateWorkers.h"
 
+namespace morvalen {
+
 DeflateWorkers::DeflateWorkers(int level, int threads) : level_(level) {
     try {
         for (int i = 0; i < threads; ++i)
@@ -58,3 +60,5 @@ void DeflateWorkers::stop() {
     for (std::thread& thread : threads_)
         thread.join();
 }
+
+}  // namespace morvalen

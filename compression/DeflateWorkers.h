@@ -10,6 +10,8 @@
 
 #include "compression/ChunkDeflater.h"
 
+namespace morvalen {
+
 // Threads that compress the chunks handed to them, oldest first, each with a deflate stream of its own.
 // A chunk's failure reaches whoever waits for its result.
 class DeflateWorkers {
@@ -39,3 +41,5 @@ private:
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
+
+}  // namespace morvalen

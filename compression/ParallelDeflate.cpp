@@ -7,6 +7,8 @@
 
 #include "compression/DeflateWorkers.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr qsizetype kDictionaryBytes = 32 * 1024;
@@ -98,3 +100,5 @@ void ParallelDeflate::emitOldest() {
     compressing_.pop_front();
     emitChunk(oldest.get());
 }
+
+}  // namespace morvalen

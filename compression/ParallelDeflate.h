@@ -10,6 +10,8 @@
 
 #include "compression/ChunkDeflater.h"
 
+namespace morvalen {
+
 class DeflateWorkers;
 
 // Compresses what is written into it into one zlib stream (window bits 15, the header zlib writes for
@@ -56,3 +58,5 @@ private:
     std::deque<std::future<CompressedChunk>> compressing_;  // in stream order
     std::unique_ptr<DeflateWorkers> workers_;               // started with the first chunk they take
 };
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include "database/UnitDM.h"
 #include "seams/Dialogs.h"
 
+namespace morvalen {
+
 CustomerChoice::CustomerChoice(TDM& dm, Dialogs& dialogs)
     : customers_(dm.ADOConnection1), dialogs_(dialogs) {}
 
@@ -29,3 +31,5 @@ std::optional<NamedCustomer> CustomerChoice::Choose(qint64 excludedId) {
     }
     return chosen;
 }
+
+}  // namespace morvalen

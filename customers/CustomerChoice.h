@@ -5,6 +5,8 @@
 #include "customers/CustomerList.h"
 #include "database/Query.h"
 
+namespace morvalen {
+
 class Dialogs;
 class TDM;
 
@@ -29,3 +31,5 @@ private:
     QString searched_;
     Dialogs& dialogs_;
 };
+
+}  // namespace morvalen

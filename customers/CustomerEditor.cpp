@@ -6,6 +6,8 @@
 #include "seams/Dialogs.h"
 #include "session/SessionValues.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr int mobileLength = 11;
@@ -42,3 +44,5 @@ CustomerEditor::Refusal CustomerEditor::Save(const CustomerFields& typed) {
         dialogs_.inform(kCustomerGone);
     return Refusal::None;
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include "customers/CustomerList.h"
 
+namespace morvalen {
+
 // The customer editor's logic: the mobile-number checks, the duplicate check, the insert or update.
 class CustomerEditor {
 public:
@@ -21,3 +23,5 @@ private:
     const SessionValues& session_;
     Dialogs& dialogs_;
 };
+
+}  // namespace morvalen

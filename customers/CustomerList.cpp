@@ -12,6 +12,8 @@
 #include "seams/Dialogs.h"
 #include "session/SessionValues.h"
 
+namespace morvalen {
+
 const QString kCustomerGone = QStringLiteral("اين مشتري ديگر وجود ندارد");
 
 namespace {
@@ -157,3 +159,5 @@ CustomerList::Exit CustomerList::AskExit() {
         return Exit::BackUpThenEnd;
     return Exit::End;
 }
+
+}  // namespace morvalen

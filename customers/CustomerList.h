@@ -5,6 +5,8 @@
 
 #include "database/CustomerRecords.h"
 
+namespace morvalen {
+
 class Dialogs;
 class Query;
 class TDM;
@@ -72,3 +74,5 @@ private:
     SessionValues& session_;
     Dialogs& dialogs_;
 };
+
+}  // namespace morvalen

@@ -18,6 +18,8 @@
 #include "ui/Look.h"
 #include "ui/NumberFilter.h"
 
+namespace morvalen {
+
 TFormAddCustomer::TFormAddCustomer(TDM& dm, const SessionValues& session, Dialogs& dialogs,
                                    InputLanguage& inputLanguage)
     : dm_(dm), session_(session), dialogs_(dialogs), inputLanguage_(inputLanguage) {
@@ -121,3 +123,5 @@ void TFormAddCustomer::BitBtn1Click() {
 void TFormAddCustomer::BitBtn2Click() {
     closeWindow();
 }
+
+}  // namespace morvalen

@@ -3,12 +3,15 @@
 #include "customers/CustomerEditor.h"
 #include "ui/ModalWindow.h"
 
-class Dialogs;
-class InputLanguage;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace morvalen {
+
+class Dialogs;
+class InputLanguage;
 struct SessionValues;
 class TDM;
 
@@ -51,3 +54,5 @@ private:
     Dialogs& dialogs_;
     InputLanguage& inputLanguage_;
 };
+
+}  // namespace morvalen

@@ -16,6 +16,8 @@
 #include "ui/Icons.h"
 #include "ui/PictureButton.h"
 
+namespace morvalen {
+
 TFormChooseCustomer::TFormChooseCustomer(TDM& dm, Dialogs& dialogs, InputLanguage& inputLanguage)
     : inputLanguage_(inputLanguage), choice_(dm, dialogs) {
     setObjectName(QStringLiteral("FormChooseCustomer"));
@@ -89,3 +91,5 @@ void TFormChooseCustomer::chooseClick() {
 void TFormChooseCustomer::backClick() {
     closeWindow();
 }
+
+}  // namespace morvalen

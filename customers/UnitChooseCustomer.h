@@ -5,13 +5,16 @@
 #include "customers/CustomerChoice.h"
 #include "ui/ModalWindow.h"
 
-class DataSource;
-class Dialogs;
-class InputLanguage;
 class QLabel;
 class QLineEdit;
 class QTableView;
 class QToolButton;
+
+namespace morvalen {
+
+class DataSource;
+class Dialogs;
+class InputLanguage;
 class TDM;
 
 // Picks a customer from the whole list, searched as in the main window: the customer a picture moves to,
@@ -46,3 +49,5 @@ private:
     qint64 excludedId_ = 0;
     std::optional<NamedCustomer> chosen_;
 };
+
+}  // namespace morvalen

@@ -23,6 +23,8 @@
 #include "ui/PictureButton.h"
 #include "ui/ProgramCaption.h"
 
+namespace morvalen {
+
 TFormMain::TFormMain(TDM& dm, SessionValues& session, Dialogs& dialogs, InputLanguage& inputLanguage)
     : dm_(dm), inputLanguage_(inputLanguage), list_(dm, session, dialogs) {
     setObjectName(QStringLiteral("FormMain"));
@@ -217,3 +219,5 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     QMetaObject::invokeMethod(
         this, [this] { guarded([this] { sSpeedButton1Click(); }); }, Qt::QueuedConnection);
 }
+
+}  // namespace morvalen

@@ -4,13 +4,16 @@
 
 #include "customers/CustomerList.h"
 
-class DataSource;
-class Dialogs;
-class InputLanguage;
 class QLabel;
 class QLineEdit;
 class QTableView;
 class QToolButton;
+
+namespace morvalen {
+
+class DataSource;
+class Dialogs;
+class InputLanguage;
 struct SessionValues;
 class TDM;
 
@@ -92,3 +95,5 @@ private:
     bool viewed_ = false;
     bool ended_ = false;
 };
+
+}  // namespace morvalen

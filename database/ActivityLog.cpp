@@ -9,6 +9,8 @@
 #include "database/Statement.h"
 #include "database/Workstation.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr std::array kWords = {"add",  "change", "delete", "restore", "purge",
@@ -103,3 +105,5 @@ int pruneActivity(SqlConnection& connection, const QDateTime& before) {
     return runStatement(connection, QStringLiteral("delete from activity_log where moment < ?"),
                         {momentText(before)});
 }
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+namespace morvalen {
+
 class DatabaseConnection;
 class SqlConnection;
 
@@ -55,3 +57,5 @@ int pruneActivity(SqlConnection& connection, const QDateTime& before);
 
 // The activity's word in the archive and in the tool's output ("add", "restore-from-backup", ...).
 QString activityWord(Activity activity);
+
+}  // namespace morvalen

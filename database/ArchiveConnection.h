@@ -1,5 +1,7 @@
 #pragma once
 
+namespace morvalen {
+
 // The program's connection to the archive file, closed while the file is copied or replaced.
 class ArchiveConnection {
 public:
@@ -8,3 +10,5 @@ public:
     virtual void close() = 0;
     virtual void reopen() = 0;
 };
+
+}  // namespace morvalen

@@ -18,6 +18,8 @@
 #include "database/Statement.h"
 #include "database/YearlyTable.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr int kBatchRows = 256;
@@ -341,3 +343,5 @@ CopiedArchive replaceServerArchive(const QString& source, const QString& uri, co
                                        counted);
                     });
 }
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+namespace morvalen {
+
 // What a copy wrote.
 struct CopiedArchive {
     int tables = 0;
@@ -29,3 +31,5 @@ CopiedArchive copyArchive(const QString& source, const QString& destination, con
 // The source must be as copyArchive requires; progress as there. Throws DatabaseError.
 CopiedArchive replaceServerArchive(const QString& source, const QString& uri, const QString& databasePassword,
                                    const std::function<void(qint64 done, qint64 total)>& progress);
+
+}  // namespace morvalen

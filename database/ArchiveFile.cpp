@@ -14,6 +14,8 @@
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
 
+namespace morvalen {
+
 namespace {
 
 // SQLite calls back after this many steps of its virtual machine: a few times a second.
@@ -223,3 +225,5 @@ void checkArchiveOfOurs(const QString& path, const QString& databasePassword,
     if (!databasePasswordMatches(file, databasePassword))
         refuse(path, QStringLiteral("made for another database password"));
 }
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace morvalen {
+
 class SqlConnection;
 
 // What a file is, judged by its first bytes, never by its name.
@@ -35,3 +37,5 @@ QStringList missingSchemaParts(SqlConnection& connection);
 // reads the whole file and calls `working` every so often meanwhile; `working` must not throw.
 void checkArchiveOfOurs(const QString& path, const QString& databasePassword,
                         const std::function<void()>& working);
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 #include "database/SqlConnection.h"
 #include "database/Statement.h"
 
+namespace morvalen {
+
 namespace {
 
 // Texts that order as the moments they name.
@@ -52,3 +54,5 @@ std::optional<MadeBackupDay> lastBackupDay(SqlConnection& connection) {
         return std::nullopt;
     return MadeBackupDay{QDate::fromString(last.value(0).toString(), Qt::ISODate), last.value(1).toString()};
 }
+
+}  // namespace morvalen

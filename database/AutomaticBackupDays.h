@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+namespace morvalen {
+
 class SqlConnection;
 
 // The days the archive was backed up by itself, kept in the archive, so that every workstation that
@@ -29,3 +31,5 @@ struct MadeBackupDay {
 
 // The newest day whose backup was made and verified, if any.
 std::optional<MadeBackupDay> lastBackupDay(SqlConnection& connection);
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace morvalen {
+
 namespace {
 
 bool needsQuotes(const QString& value) {
@@ -75,3 +77,5 @@ ConnectionTarget parseConnectionText(const QString& text) {
     }
     return target;
 }
+
+}  // namespace morvalen

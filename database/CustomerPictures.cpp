@@ -2,6 +2,8 @@
 
 #include "database/Statement.h"
 
+namespace morvalen {
+
 std::optional<QString> customerName(SqlConnection& connection, qint64 customerId) {
     Statement query(connection, QStringLiteral("select nf from Customer where id=?"));
     query.bind(1, customerId);
@@ -20,3 +22,5 @@ QList<PictureEntry> picturesOf(SqlConnection& connection, qint64 customerId) {
                          query.value(2).toString().trimmed()});
     return pictures;
 }
+
+}  // namespace morvalen

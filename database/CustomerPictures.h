@@ -5,6 +5,8 @@
 #include <QtGlobal>
 #include <optional>
 
+namespace morvalen {
+
 class SqlConnection;
 
 // A picture record as a printed sheet names it.
@@ -19,3 +21,5 @@ std::optional<QString> customerName(SqlConnection& connection, qint64 customerId
 
 // Every picture record of the customer, in the order they were filed.
 QList<PictureEntry> picturesOf(SqlConnection& connection, qint64 customerId);
+
+}  // namespace morvalen

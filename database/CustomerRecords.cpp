@@ -7,6 +7,8 @@
 #include "database/RowChecks.h"
 #include "database/Statement.h"
 
+namespace morvalen {
+
 namespace {
 
 QString nameAndFamily(const CustomerFields& fields) {
@@ -77,3 +79,5 @@ void listCustomersLike(Query& list, const QString& column, const QString& patter
                     (inIdOrder ? QStringLiteral(" order by id") : QString()),
                 {{QStringLiteral("P1"), pattern}});
 }
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace morvalen {
+
 class DatabaseConnection;
 class Query;
 class SqlConnection;
@@ -35,3 +37,5 @@ void listCustomers(Query& list);
 // Opens the list on the customers whose column matches the LIKE pattern; in id order when asked, else in
 // the order the archive gives.
 void listCustomersLike(Query& list, const QString& column, const QString& pattern, bool inIdOrder);
+
+}  // namespace morvalen

@@ -20,6 +20,8 @@
 #include "database/SqliteStatement.h"
 #include "database/Statement.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr int busyTimeoutMs = 5000;
@@ -205,3 +207,5 @@ void Transaction::commit() {
     connection_.Execute(QStringLiteral("commit"));
     open_ = false;
 }
+
+}  // namespace morvalen

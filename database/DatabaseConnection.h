@@ -8,8 +8,11 @@
 
 #include "database/SqlConnection.h"
 
-class ServerConnection;
 struct sqlite3;
+
+namespace morvalen {
+
+class ServerConnection;
 
 // A dataset bound to the connection; closed with it.
 class ConnectionUser {
@@ -95,3 +98,5 @@ private:
     DatabaseConnection& connection_;
     bool open_ = true;
 };
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QString>
 #include <stdexcept>
 
+namespace morvalen {
+
 // A statement that failed; the text is the database engine's own.
 class DatabaseError : public std::runtime_error {
 public:
@@ -52,3 +54,5 @@ public:
 private:
     QString path_;
 };
+
+}  // namespace morvalen

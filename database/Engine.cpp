@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+namespace morvalen {
+
 namespace {
 
 // The URI without its scheme, up to its parameters.
@@ -90,3 +92,5 @@ QString withPasswordsHidden(const QString& text) {
     }
     return shown + text.mid(from);
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace morvalen {
+
 // The two engines an archive lives in: an SQLite file of its own, or a PostgreSQL database on a server
 // that several workstations share.
 enum class Engine { Sqlite, Server };
@@ -27,3 +29,5 @@ QString shownServerError(const QString& uri, const QString& why);
 // The text with every server URI in it shown as shownArchiveName shows it: for messages that may quote a
 // URI, such as the server's own.
 QString withPasswordsHidden(const QString& text);
+
+}  // namespace morvalen

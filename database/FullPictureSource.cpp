@@ -10,6 +10,8 @@
 #include "database/Statement.h"
 #include "database/YearlyTable.h"
 
+namespace morvalen {
+
 namespace {
 
 // As long as the window's connection waits for a lock.
@@ -49,3 +51,5 @@ QByteArray readRecordBlobApart(const QString& archive, const QString& yearTable,
     blob.read(bytes.data(), bytes.size(), 0);
     return bytes;
 }
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 #include "database/SqliteFile.h"
 #include "database/Statement.h"
 
+namespace morvalen {
+
 void continueIdCounters(SqliteFile& from, SqliteFile& to) {
     if (!tableExists(to, QStringLiteral("sqlite_sequence")))
         return;
@@ -21,3 +23,5 @@ void continueIdCounters(SqliteFile& from, SqliteFile& to) {
         add.step();
     }
 }
+
+}  // namespace morvalen

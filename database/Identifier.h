@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace morvalen {
+
 // An SQL identifier in double quotes, for names such as a yearly table "1400".
 QString quotedIdentifier(const QString& name);
 
@@ -9,3 +11,5 @@ QString quotedIdentifier(const QString& name);
 // same table or column on both engines (the server folds a plain name to lower case and keeps a quoted
 // one as written), any other name quoted.
 QString identifierInStatement(const QString& name);
+
+}  // namespace morvalen

@@ -12,6 +12,8 @@
 #include "database/Statement.h"
 #include "database/YearlyTable.h"
 
+namespace morvalen {
+
 namespace {
 
 // A writer's transaction is short. Each lock is waited for this long, well below the wait after which the
@@ -226,3 +228,5 @@ void undoRestore(const QString& uri) {
         throw;
     }
 }
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+namespace morvalen {
+
 class SqlConnection;
 
 // A restore into a server archive keeps the archive it replaces, tables and all, in a schema of its own
@@ -42,3 +44,5 @@ std::optional<KeptArchive> keptArchiveOf(SqlConnection& server);
 // transaction, and keeps the archive it replaces in its stead, so that doing it twice changes nothing;
 // the counters go on as a restore's do. Throws DatabaseError, also when no generation is kept.
 void undoRestore(const QString& uri);
+
+}  // namespace morvalen

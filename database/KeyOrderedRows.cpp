@@ -5,6 +5,8 @@
 #include "database/SqlConnection.h"
 #include "database/ValueKind.h"
 
+namespace morvalen {
+
 namespace {
 
 // The key comes first, then the columns.
@@ -78,3 +80,5 @@ void RowsDigest::add(const QVariantList& row) {
         hash_.addData(bytes);
     }
 }
+
+}  // namespace morvalen

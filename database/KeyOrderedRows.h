@@ -6,6 +6,8 @@
 
 #include "database/Statement.h"
 
+namespace morvalen {
+
 class SqlConnection;
 
 // The rows of a table in the order of its integer key, read a batch at a time by key range, so that memory
@@ -42,3 +44,5 @@ public:
 private:
     QCryptographicHash hash_{QCryptographicHash::Blake2b_256};
 };
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+namespace morvalen {
+
 namespace {
 
 // Each form and the form it folds to.
@@ -38,3 +40,5 @@ QString foldedColumnSql(const QString& column) {
               QChar(target) + QStringLiteral("')");
     return sql;
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace morvalen {
+
 // Persian text reaches the archive in two forms: the legacy keyboard typed Arabic Yeh and Kaf
 // (U+064A, U+0643), today's layouts type Persian Yeh and Keheh (U+06CC, U+06A9), and digits come as
 // Persian, Arabic-Indic or ASCII. Searches compare the folded forms, so that either form finds the
@@ -14,3 +16,5 @@ QString foldedLetterForms(const QString& text);
 // An SQL expression giving the folded form of a column, built from the engine's own replace(), so
 // that any program writing the archive keeps the folded columns right.
 QString foldedColumnSql(const QString& column);
+
+}  // namespace morvalen

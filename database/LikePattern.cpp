@@ -1,5 +1,7 @@
 #include "database/LikePattern.h"
 
+namespace morvalen {
+
 QString likePrefix(const QString& text) {
     QString pattern;
     pattern.reserve(text.size() + 1);
@@ -14,3 +16,5 @@ QString likePrefix(const QString& text) {
 QString likeCondition(const QString& column, const QString& parameter) {
     return column + QStringLiteral(" like ") + parameter + QStringLiteral(" escape '\\'");
 }
+
+}  // namespace morvalen

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 
+namespace morvalen {
+
 namespace {
 
 // Filesystems of disks of this machine and of its memory, as statfs reports them (linux/magic.h, and
@@ -63,3 +65,5 @@ ArchiveInUse archiveInUse(const QString& path) {
          "a time")
             .toStdString());
 }
+
+}  // namespace morvalen

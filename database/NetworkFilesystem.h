@@ -4,6 +4,8 @@
 
 #include "database/DatabaseError.h"
 
+namespace morvalen {
+
 // Whether the file lies anywhere but on a known local filesystem: on a filesystem of another machine
 // (NFS, SMB/CIFS, 9p, Ceph, AFS, the cluster filesystems) or of a user-space driver (FUSE, such as
 // sshfs). Links are followed first, so that a link on the local disk to a file on a network folder
@@ -13,3 +15,5 @@ bool isOnNetworkFilesystem(const QString& path);
 
 // What refuses an archive on a network folder while another program has it open.
 ArchiveInUse archiveInUse(const QString& path);
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace morvalen {
+
 namespace {
 
 void initialiseSodium() {
@@ -38,3 +40,5 @@ bool verifyPassword(const QString& hash, const QString& password) {
     return crypto_pwhash_str_verify(storedHash.constData(), utf8.constData(),
                                     static_cast<unsigned long long>(utf8.size())) == 0;
 }
+
+}  // namespace morvalen

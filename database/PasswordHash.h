@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace morvalen {
+
 // Argon2id hashes (libsodium's crypto_pwhash_str) of passwords: the login password stored in
 // `account`, and the verifier of the database password that every archive carries.
 //
@@ -13,3 +15,5 @@ enum class HashCost { Interactive, Minimal };
 QString hashPassword(const QString& password, HashCost cost = HashCost::Interactive);
 bool isPasswordHash(const QString& stored);
 bool verifyPassword(const QString& hash, const QString& password);
+
+}  // namespace morvalen

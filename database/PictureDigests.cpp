@@ -2,6 +2,8 @@
 
 #include "database/Statement.h"
 
+namespace morvalen {
+
 bool isFiledFor(SqlConnection& connection, qint64 customerId, const QString& digest) {
     Statement query(
         connection,
@@ -9,3 +11,5 @@ bool isFiledFor(SqlConnection& connection, qint64 customerId, const QString& dig
     query.bind({{QStringLiteral("P1"), customerId}, {QStringLiteral("P2"), digest}});
     return query.step();
 }
+
+}  // namespace morvalen

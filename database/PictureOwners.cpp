@@ -10,6 +10,8 @@
 #include "database/SqlDialect.h"
 #include "database/Statement.h"
 
+namespace morvalen {
+
 namespace {
 
 void requireCustomer(DatabaseConnection& connection, qint64 id) {
@@ -60,3 +62,5 @@ int mergeCustomers(DatabaseConnection& connection, qint64 from, qint64 into) {
     transaction.commit();
     return moved;
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace morvalen {
+
 class DatabaseConnection;
 
 // Which customer a picture record belongs to. Blobs and previews are kept by the record's ID, so a record
@@ -17,3 +19,5 @@ void movePicture(DatabaseConnection& connection, qint32 recordId, qint64 custome
 // when both are one. Programs filing or changing a picture meanwhile wait for the merge, so no picture is
 // left behind with the deleted customer.
 int mergeCustomers(DatabaseConnection& connection, qint64 from, qint64 into);
+
+}  // namespace morvalen

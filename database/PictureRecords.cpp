@@ -5,6 +5,8 @@
 #include "database/Query.h"
 #include "database/Statement.h"
 
+namespace morvalen {
+
 QString pictureTableName(SqlConnection& connection, qint32 ID, qint32 customerId) {
     Statement query(connection,
                     QStringLiteral("select TableName from Image_info where ID=:P1 and Radif_Customer=:P2"));
@@ -38,3 +40,5 @@ void listPicturesLike(Query& list, const QString& column, const QString& pattern
 void listAllPictures(Query& list) {
     list.reopen(QStringLiteral("select * from Image_info order by id"));
 }
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <vector>
 
+namespace morvalen {
+
 class Query;
 class SqlConnection;
 
@@ -25,3 +27,5 @@ void listCustomerPictures(Query& list, qint64 customerId);
 void listPicturesLike(Query& list, const QString& column, const QString& pattern);
 // Opens the list on every picture record, in id order.
 void listAllPictures(Query& list);
+
+}  // namespace morvalen

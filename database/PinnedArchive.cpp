@@ -6,6 +6,8 @@
 
 #include "database/DatabaseError.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
@@ -59,3 +61,5 @@ qint64 PinnedArchive::readData(char* data, qint64 maxSize) {
     }
     return size;
 }
+
+}  // namespace morvalen

@@ -10,6 +10,8 @@
 
 struct sqlite3_file;
 
+namespace morvalen {
+
 // The archive file read in place as it stood at one moment, while other programs go on writing to it.
 // A read transaction holds the moment: no checkpoint copies a page newer than a reader's moment from
 // the log into the file, and without a log no writer touches the file while anyone reads. So once
@@ -38,3 +40,5 @@ private:
     sqlite3_file* file_ = nullptr;
     qint64 size_ = 0;
 };
+
+}  // namespace morvalen

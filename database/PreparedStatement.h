@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace morvalen {
+
 // One prepared statement of either engine (see Statement.h, which is what the data layer uses).
 class PreparedStatement {
 public:
@@ -21,3 +23,5 @@ public:
     virtual QVariant value(int column) const = 0;
     virtual qint64 int64(int column) const = 0;
 };
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr int cachedRows = 1024;
@@ -201,3 +203,5 @@ const std::vector<QVariant>& Query::rowAt(int row) const {
     rows_.insert(row, values.release());
     return *kept;
 }
+
+}  // namespace morvalen

@@ -10,6 +10,8 @@
 
 #include "database/DatabaseConnection.h"
 
+namespace morvalen {
+
 class Statement;
 
 // A query dataset. Its user follows one pattern: Close, SQL.clear(), append the statement text, set
@@ -89,3 +91,5 @@ private:
     QString rowTable_;
     mutable QCache<int, std::vector<QVariant>> rows_;
 };
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 
 #include "database/SqliteFile.h"
 
+namespace morvalen {
+
 ReadTransaction::ReadTransaction(SqliteFile& file) : file_(file) {
     file_.execute(QStringLiteral("begin"));
     file_.execute(QStringLiteral("select count(*) from sqlite_schema"));
@@ -12,3 +14,5 @@ ReadTransaction::ReadTransaction(SqliteFile& file) : file_(file) {
 ReadTransaction::~ReadTransaction() {
     sqlite3_exec(file_.handle(), "rollback", nullptr, nullptr, nullptr);
 }
+
+}  // namespace morvalen

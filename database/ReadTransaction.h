@@ -1,5 +1,7 @@
 #pragma once
 
+namespace morvalen {
+
 class SqliteFile;
 
 // A read transaction, open once the first page is read and ended when it goes: until then the file
@@ -14,3 +16,5 @@ public:
 private:
     SqliteFile& file_;
 };
+
+}  // namespace morvalen

@@ -12,6 +12,8 @@
 #include "database/Workstation.h"
 #include "database/YearTables.h"
 
+namespace morvalen {
+
 namespace {
 
 const QString kCustomerColumns = QStringLiteral("name, family, nf, phone, mobail, melicode");
@@ -234,3 +236,5 @@ int purgeBin(DatabaseConnection& connection, const QDateTime& cutoff) {
     transaction.commit();
     return purged;
 }
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace morvalen {
+
 class DatabaseConnection;
 
 // Deleted pictures and customers wait in the bin before they go for good. A binned picture takes its
@@ -58,3 +60,5 @@ RestoredItem restorePictureFromBin(DatabaseConnection& connection, qint64 ID);
 void deleteFromBin(DatabaseConnection& connection, BinnedItem::Kind kind, qint64 id);
 // Deletes for good what was binned before `cutoff`; returns how many items went.
 int purgeBin(DatabaseConnection& connection, const QDateTime& cutoff);
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 #include "database/SqlDialect.h"
 #include "database/Statement.h"
 
+namespace morvalen {
+
 bool anyRow(SqlConnection& connection, const QString& sql, const QVariantMap& parameters) {
     Statement statement(connection, sql);
     statement.bind(parameters);
@@ -13,3 +15,5 @@ bool anyRow(SqlConnection& connection, const QString& sql, const QVariantMap& pa
 bool tableExists(SqlConnection& connection, const QString& name) {
     return anyRow(connection, SqlDialect::tableExists(connection.engine()), {{QStringLiteral("P1"), name}});
 }
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace morvalen {
+
 class SqlConnection;
 
 // Whether the statement, bound to the parameters, yields any row.
@@ -10,3 +12,5 @@ bool anyRow(SqlConnection& connection, const QString& sql, const QVariantMap& pa
 
 // Whether the archive has a table of this name.
 bool tableExists(SqlConnection& connection, const QString& name);
+
+}  // namespace morvalen

@@ -7,6 +7,8 @@
 #include "database/SqlDialect.h"
 #include "database/Statement.h"
 
+namespace morvalen {
+
 namespace {
 
 // What each version adds to the one before it: the first entry takes version 1 to version 2.
@@ -114,3 +116,5 @@ void upgradeSchema(SqlConnection& connection) {
                    .arg(QString::fromUtf8(e.what())));
     }
 }
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 #include "database/DatabaseError.h"
 #include "database/Engine.h"
 
+namespace morvalen {
+
 class SqlConnection;
 
 // An archive records the version of its schema (in SQLite's user_version in a file). Archives made before
@@ -31,3 +33,5 @@ public:
 // Brings the archive open on the connection to the latest version in one transaction; an archive of that
 // version is left alone. Throws UpgradeRefused.
 void upgradeSchema(SqlConnection& connection);
+
+}  // namespace morvalen

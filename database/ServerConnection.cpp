@@ -5,6 +5,8 @@
 #include "database/DatabaseError.h"
 #include "database/ServerStatement.h"
 
+namespace morvalen {
+
 namespace {
 
 [[noreturn]] void refuse(const QString& uri, const QString& why) {
@@ -42,3 +44,5 @@ std::unique_ptr<PreparedStatement> ServerConnection::prepare(const QString& sql)
 bool ServerConnection::inTransaction() const {
     return PQtransactionStatus(connection_) != PQTRANS_IDLE;
 }
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 
 struct pg_conn;
 
+namespace morvalen {
+
 // A connection to a database on a PostgreSQL server, named by a libpq URI (see Engine.h) and closed
 // when it goes. The role's password comes from where libpq finds it (a password file, the
 // environment), never from the program's settings. Throws ServerUnreachable, naming the server, when
@@ -27,3 +29,5 @@ private:
     QString uri_;
     pg_conn* connection_ = nullptr;
 };
+
+}  // namespace morvalen

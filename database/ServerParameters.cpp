@@ -1,5 +1,7 @@
 #include "database/ServerParameters.h"
 
+namespace morvalen {
+
 namespace {
 
 bool isNameStart(QChar c) {
@@ -64,3 +66,5 @@ NumberedStatement numberedParameters(const QString& sql) {
     }
     return statement;
 }
+
+}  // namespace morvalen

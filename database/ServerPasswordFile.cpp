@@ -18,6 +18,8 @@
 #include "database/DatabaseError.h"
 #include "database/Engine.h"
 
+namespace morvalen {
+
 namespace {
 
 [[noreturn]] void fail(const QString& path, const QString& why) {
@@ -266,3 +268,5 @@ void storeServerPassword(const QString& uri, const QString& password) {
     const LockedPasswordFile file(serverPasswordFile());
     file.replace(withEntry(file.contents(), connectionBytes, entry));
 }
+
+}  // namespace morvalen

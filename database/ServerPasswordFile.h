@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace morvalen {
+
 // The password file that libpq reads a role's password from: the one PGPASSFILE names, else
 // ~/.pgpass. libpq ignores it unless only its owner may read it.
 QString serverPasswordFile();
@@ -20,3 +22,5 @@ void checkServerPassword(const QString& uri, const QString& password);
 // that store at the same time take turns, and the file is replaced whole. A password file that is a
 // link is refused. Throws DatabaseError.
 void storeServerPassword(const QString& uri, const QString& password);
+
+}  // namespace morvalen

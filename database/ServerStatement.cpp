@@ -7,6 +7,8 @@
 #include "database/DatabaseError.h"
 #include "database/ValueKind.h"
 
+namespace morvalen {
+
 namespace {
 
 // The type identifiers of the server's built-in types that the archive's columns use.
@@ -211,3 +213,5 @@ QVariant ServerStatement::value(int column) const {
 qint64 ServerStatement::int64(int column) const {
     return value(column).toLongLong();
 }
+
+}  // namespace morvalen

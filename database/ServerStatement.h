@@ -9,6 +9,8 @@
 struct pg_conn;
 struct pg_result;
 
+namespace morvalen {
+
 // A statement run by the PostgreSQL server through libpq. It runs on the first step, with its
 // parameters bound, and its whole result comes back at once in binary form: byte arrays travel as
 // bytea without escaping, texts as UTF-8, integers as integers.
@@ -47,3 +49,5 @@ private:
 
 // Throws DatabaseError with the server's message about the connection.
 [[noreturn]] void throwServerError(pg_conn* connection);
+
+}  // namespace morvalen

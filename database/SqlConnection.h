@@ -6,6 +6,8 @@
 #include "database/Engine.h"
 #include "database/PreparedStatement.h"
 
+namespace morvalen {
+
 // Something statements run on: the program's connection to an archive, or a file or server opened
 // apart from it for a conversion or a check.
 class SqlConnection {
@@ -18,3 +20,5 @@ public:
 
     virtual ~SqlConnection() = default;
 };
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 #include "database/Identifier.h"
 #include "database/LetterForms.h"
 
+namespace morvalen {
+
 namespace SqlDialect {
 
 namespace {
@@ -180,3 +182,5 @@ QString followKeys(Engine engine, const QString& table, const QString& column) {
 }
 
 }  // namespace SqlDialect
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 
 #include "database/Engine.h"
 
+namespace morvalen {
+
 // The SQL that differs between the two engines, in one place. Everything else the data layer writes
 // runs unchanged on both.
 namespace SqlDialect {
@@ -84,3 +86,5 @@ QString beginSnapshot(Engine engine);
 QString followKeys(Engine engine, const QString& table, const QString& column);
 
 }  // namespace SqlDialect
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 
 #include "database/Statement.h"
 
+namespace morvalen {
+
 SqliteBlob::SqliteBlob(sqlite3* db, const QString& table, const QString& column, qint64 rowid, Access access)
     : db_(db) {
     if (sqlite3_blob_open(db_, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid,
@@ -29,3 +31,5 @@ void SqliteBlob::read(char* bytes, qint64 size, qint64 offset) {
     if (sqlite3_blob_read(blob_, bytes, static_cast<int>(size), static_cast<int>(offset)) != SQLITE_OK)
         throwDatabaseError(db_);
 }
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 struct sqlite3;
 struct sqlite3_blob;
 
+namespace morvalen {
+
 // One blob value of a row, opened for reading or writing in pieces, so that a large blob never has
 // to be in memory whole. Throws DatabaseError.
 class SqliteBlob {
@@ -26,3 +28,5 @@ private:
     sqlite3* db_;
     sqlite3_blob* blob_ = nullptr;
 };
+
+}  // namespace morvalen

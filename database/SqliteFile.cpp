@@ -7,6 +7,8 @@
 #include "database/SqliteStatement.h"
 #include "database/Statement.h"
 
+namespace morvalen {
+
 SqliteFile::SqliteFile(const QString& path, Access access) {
     const int flags = access == Access::ReadOnly    ? SQLITE_OPEN_READONLY
                       : access == Access::ReadWrite ? SQLITE_OPEN_READWRITE
@@ -49,3 +51,5 @@ std::unique_ptr<PreparedStatement> SqliteFile::prepare(const QString& sql) {
 bool SqliteFile::inTransaction() const {
     return !sqlite3_get_autocommit(db_);
 }
+
+}  // namespace morvalen

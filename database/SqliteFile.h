@@ -6,6 +6,8 @@
 
 struct sqlite3;
 
+namespace morvalen {
+
 // An SQLite file opened directly, apart from the program's connection (for conversions and checks),
 // and closed when it goes. Throws DatabaseError when it cannot be opened.
 class SqliteFile final : public SqlConnection {
@@ -33,3 +35,5 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 #include "database/Statement.h"
 #include "database/ValueKind.h"
 
+namespace morvalen {
+
 SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql) : db_(db) {
     if (!db_)
         throwDatabaseError(db_);
@@ -122,3 +124,5 @@ void SqliteStatement::fail() const {
     sqlite3_reset(stmt_);
     throw DatabaseError(message.toStdString());
 }
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace morvalen {
+
 // A statement prepared by SQLite: texts bind as text, integers as integers, byte arrays as blobs.
 class SqliteStatement final : public PreparedStatement {
 public:
@@ -34,3 +36,5 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     int changedRows_ = 0;
 };
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 #include "database/SqlConnection.h"
 #include "database/SqliteStatement.h"
 
+namespace morvalen {
+
 void throwDatabaseError(sqlite3* db) {
     throw DatabaseError(db ? sqlite3_errmsg(db) : "the archive is not open");
 }
@@ -39,3 +41,5 @@ int runStatement(SqlConnection& connection, const QString& sql, const QVariantLi
     }
     return statement.changedRows();
 }
+
+}  // namespace morvalen

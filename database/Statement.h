@@ -8,8 +8,11 @@
 
 #include "database/PreparedStatement.h"
 
-class SqlConnection;
 struct sqlite3;
+
+namespace morvalen {
+
+class SqlConnection;
 
 // One prepared statement of the archive's engine, released when it goes. Binds named parameters (":P1")
 // by name, without regard to letter case, or question marks by position: texts as text, integers as
@@ -46,3 +49,5 @@ int runStatement(SqlConnection& connection, const QString& sql, const QVariantLi
 
 // Throws DatabaseError with SQLite's last message for this connection.
 [[noreturn]] void throwDatabaseError(sqlite3* db);
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <condition_variable>
 #include <mutex>
 
+namespace morvalen {
+
 namespace {
 
 std::mutex mutex;
@@ -28,3 +30,5 @@ void StoringPictures::giveWay(std::chrono::milliseconds most) {
     std::unique_lock lock(mutex);
     released.wait_for(lock, most, [] { return stores == 0; });
 }
+
+}  // namespace morvalen

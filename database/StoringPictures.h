@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+namespace morvalen {
+
 // The picture stores under way in this program. Background work on the archive, such as the automatic
 // backup, gives way to them between its blocks, so that filing a picture never waits on it.
 class StoringPictures {
@@ -19,3 +21,5 @@ public:
     // work that gives way to it must not wait for ever.
     static void giveWay(std::chrono::milliseconds most);
 };
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 #include "database/Identifier.h"
 #include "database/Statement.h"
 
+namespace morvalen {
+
 Table::Table(DatabaseConnection& connection) : connection_(connection) {
     connection_.attach(this);
 }
@@ -118,3 +120,5 @@ void Table::Post() {
     }
     Open();
 }
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 
 #include "database/DatabaseConnection.h"
 
+namespace morvalen {
+
 // A table dataset: opened over a whole table, it appends new rows or edits its first row (the row it
 // is on after opening). Set the fields of a started row by name, then Post.
 class Table final : private ConnectionUser {
@@ -49,3 +51,5 @@ private:
     QVariantList pendingValues_;
     qint64 lastInsertedKey_ = -1;
 };
+
+}  // namespace morvalen

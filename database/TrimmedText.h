@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace morvalen {
+
 // Text without its leading and trailing characters of code 32 or less: the form in which every value
 // typed or read from a text column is compared, stored and shown.
 inline QString trimmedText(const QString& text) {
@@ -13,3 +15,5 @@ inline QString trimmedText(const QString& text) {
         --end;
     return text.mid(begin, end - begin);
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include "database/ConnectionText.h"
 
+namespace morvalen {
+
 TDM::TDM(const QString& databasePassword) : databasePassword_(databasePassword) {}
 
 QString TDM::databaseFileOf(const LocationChoice& location, const QString& Path_DB) {
@@ -22,3 +24,5 @@ void TDM::OpenDataBase(const LocationChoice& location, const QString& Path_DB) {
 void TDM::CloseDataBase() {
     ADOConnection1.Close();
 }
+
+}  // namespace morvalen

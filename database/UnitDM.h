@@ -8,6 +8,8 @@
 #include "database/Query.h"
 #include "database/Table.h"
 
+namespace morvalen {
+
 // The data module: the one connection to the archive and the datasets that the windows share.
 class TDM : public ArchiveConnection {
 public:
@@ -38,3 +40,5 @@ public:
 private:
     QString databasePassword_;
 };
+
+}  // namespace morvalen

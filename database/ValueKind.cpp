@@ -1,5 +1,7 @@
 #include "database/ValueKind.h"
 
+namespace morvalen {
+
 ValueKind valueKindOf(const QVariant& value) {
     switch (value.typeId()) {
         case QMetaType::UnknownType:
@@ -19,3 +21,5 @@ ValueKind valueKindOf(const QVariant& value) {
             return ValueKind::Text;
     }
 }
+
+}  // namespace morvalen

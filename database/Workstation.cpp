@@ -9,6 +9,8 @@
 #include <array>
 #endif
 
+namespace morvalen {
+
 namespace {
 
 // The reentrant lookup: the automatic backup asks from its own thread.
@@ -38,3 +40,5 @@ QString userName() {
 QString workstationName() {
     return userName() + u'@' + QSysInfo::machineHostName();
 }
+
+}  // namespace morvalen

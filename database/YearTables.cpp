@@ -15,6 +15,8 @@
 #include "database/TrimmedText.h"
 #include "database/YearlyTable.h"
 
+namespace morvalen {
+
 namespace {
 
 // The trimmed name when it is a year.
@@ -196,3 +198,5 @@ void modifyPicture(DatabaseConnection& connection, const PictureChange& change) 
     logActivity(connection, Activity::Change, {change.customerId, change.ID});
     transaction.commit();
 }
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 #include <QtGlobal>
 #include <optional>
 
+namespace morvalen {
+
 class DatabaseConnection;
 
 // The yearly picture tables: one per solar year, named by its four digits, holding the picture blobs
@@ -70,3 +72,5 @@ struct PictureChange {
 // all or nothing. A record that has no blob row gets one, so the picture is never dropped; a record that
 // the customer no longer has throws RecordGone.
 void modifyPicture(DatabaseConnection& connection, const PictureChange& change);
+
+}  // namespace morvalen

@@ -9,6 +9,8 @@
 
 #include "backup/BackupFile.h"
 
+using namespace morvalen;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QBuffer source;
     source.setData(reinterpret_cast<const char*>(data), qsizetype(size));

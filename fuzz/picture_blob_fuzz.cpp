@@ -9,6 +9,8 @@
 
 #include "pictures/PictureBlob.h"
 
+using namespace morvalen;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::optional<QImage> picture = PictureBlob::read(QByteArrayView(data, qsizetype(size)));
     if (picture) {

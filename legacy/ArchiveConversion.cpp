@@ -18,6 +18,8 @@
 #include "legacy/LegacyPassword.h"
 #include "legacy/TableDigest.h"
 
+namespace morvalen {
+
 namespace {
 
 // The archive keeps these names for itself; a legacy table of such a name has no place in it.
@@ -346,3 +348,5 @@ void removeConvertedArchive(const QString& path) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
 }
+
+}  // namespace morvalen

@@ -7,6 +7,8 @@
 
 #include "legacy/ConversionSummary.h"
 
+namespace morvalen {
+
 // Why a conversion did not happen, in words an administrator can act on (the table, row and column).
 class ConversionFailed : public std::runtime_error {
 public:
@@ -37,3 +39,5 @@ ConversionSummary convertLegacyArchive(const QString& legacyPath, const QString&
 
 // Removes a new archive that this run made and could not finish, with the files that SQLite keeps beside it.
 void removeConvertedArchive(const QString& path);
+
+}  // namespace morvalen

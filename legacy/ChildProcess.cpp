@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+namespace morvalen {
+
 namespace {
 
 constexpr qsizetype kErrorTailSize = 4096;
@@ -75,3 +77,5 @@ ChildEnd runChild(const ChildCommand& command, const std::function<void(const QS
     end.exitCode = process.exitCode();
     return end;
 }
+
+}  // namespace morvalen

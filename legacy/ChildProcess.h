@@ -7,6 +7,8 @@
 #include <functional>
 #include <stdexcept>
 
+namespace morvalen {
+
 // A child process that ended in a way its exit status cannot tell: it could not start, a signal ended it,
 // it stayed silent too long, or it wrote a line too long to be one of its own.
 class ChildFailed : public std::runtime_error {
@@ -35,3 +37,5 @@ struct ChildEnd {
 // window stays painted. Throws ChildFailed; the child never outlives the call.
 ChildEnd runChild(const ChildCommand& command, const std::function<void(const QString& line)>& onLine,
                   const std::function<void()>& whileWaiting);
+
+}  // namespace morvalen

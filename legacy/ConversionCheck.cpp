@@ -10,6 +10,8 @@
 #include "database/Statement.h"
 #include "legacy/TableDigest.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr qint64 kPieceSize = 64 * 1024;
@@ -113,3 +115,5 @@ void verifyConvertedArchive(const QString& path, const ConversionSummary& writte
     }
     report(total, total);
 }
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 #include <QString>
 #include <vector>
 
+namespace morvalen {
+
 // What a conversion wrote into one table of the new archive: its row count and the TableDigest of its
 // content. The verification must find the same when it reads the archive back.
 struct TableSummary {
@@ -15,3 +17,5 @@ struct TableSummary {
 };
 
 using ConversionSummary = std::vector<TableSummary>;
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <array>
 
+namespace morvalen {
+
 QString summaryLine(const TableSummary& summary) {
     return QStringLiteral("table %1 %2 %3")
         .arg(summary.rows)
@@ -59,3 +61,5 @@ std::optional<ImportProgress> parseProgressLine(const QString& line) {
     }
     return std::nullopt;
 }
+
+}  // namespace morvalen

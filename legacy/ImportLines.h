@@ -5,6 +5,8 @@
 
 #include "legacy/ConversionSummary.h"
 
+namespace morvalen {
+
 // What `morvalen-cli import` and `legacy-password` tell the program that runs them: lines on standard
 // output, ending with "done" when all went well, and the exit status.
 
@@ -27,3 +29,5 @@ struct ImportProgress {
 
 QString progressLine(const ImportProgress& progress);
 std::optional<ImportProgress> parseProgressLine(const QString& line);
+
+}  // namespace morvalen

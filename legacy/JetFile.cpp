@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+namespace morvalen {
+
 namespace {
 
 // Page 0 starts with 00 01 00 00 and "Standard Jet DB" followed by a zero byte.
@@ -416,3 +418,5 @@ void JetTable::readLongBinary(int column, const JetPieceSink& sink) {
     if (total != *declared)
         fail(u"long value shorter than declared in %1"_qs.arg(columnLabel(table, column)));
 }
+
+}  // namespace morvalen

@@ -9,6 +9,8 @@
 
 #include "legacy/JetError.h"
 
+namespace morvalen {
+
 // True when the file starts with the header of a Jet database (an Access 97 to 2003 file),
 // whatever its name.
 bool isJetFile(const QString& path);
@@ -74,3 +76,5 @@ public:
 private:
     std::unique_ptr<State> state_;
 };
+
+}  // namespace morvalen

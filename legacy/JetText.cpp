@@ -2,6 +2,8 @@
 
 #include "legacy/JetError.h"
 
+namespace morvalen {
+
 namespace {
 
 void appendTwoByteUnits(QByteArrayView bytes, QString& text) {
@@ -47,3 +49,5 @@ QString decodeJet4Text(QByteArrayView stored) {
     }
     return text;
 }
+
+}  // namespace morvalen

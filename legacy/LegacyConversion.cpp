@@ -11,6 +11,8 @@
 #include "legacy/ImportLines.h"
 #include "seams/ProgressDisplay.h"
 
+namespace morvalen {
+
 namespace {
 
 // Bar positions: the child converts up to 700, builds previews up to 800 and checks up to 900; this
@@ -144,3 +146,5 @@ QString LegacyConversion::convert(const QString& path, const QString& typed) {
         throw ConversionFailed(e.what());
     }
 }
+
+}  // namespace morvalen

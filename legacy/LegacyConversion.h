@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+namespace morvalen {
+
 class ProgressDisplay;
 
 // Shows the conversion's progress to the operator while the work runs (the conversion window), and
@@ -39,3 +41,5 @@ private:
 // The free name beside path under which its legacy file is kept: "<name>-old.mdb" (the extension
 // kept), else "<name>-old-2.mdb", "<name>-old-3.mdb", ...
 QString keptLegacyName(const QString& path);
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 #include "database/TrimmedText.h"
 #include "legacy/PasswordScrambler.h"
 
+namespace morvalen {
+
 namespace {
 
 // A slip that turns each key into another one the same way (Caps Lock, Shift, another layout) shifts
@@ -29,3 +31,5 @@ bool legacyPasswordAccepted(const QString& stored, const QString& typed, std::op
     const int shift = storedText.front().unicode() - typedText.front().unicode();
     return Code(typedText, shift) == storedText;
 }
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+namespace morvalen {
+
 // Whether a typed login password opens a legacy archive whose `account` row stores `stored`.
 // The old program stored the password with every UTF-16 code shifted by one constant offset K
 // (modulo 65536). Both texts are trimmed of leading and trailing characters of code 32 or less, and the
@@ -14,3 +16,5 @@
 // password of letters of one case), or a password of one repeated character (any wrong one is a uniform
 // shift), is then refused. Such passwords open an archive of another offset only once its offset is named.
 bool legacyPasswordAccepted(const QString& stored, const QString& typed, std::optional<int> namedOffset);
+
+}  // namespace morvalen

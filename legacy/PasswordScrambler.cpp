@@ -1,5 +1,7 @@
 #include "legacy/PasswordScrambler.h"
 
+namespace morvalen {
+
 namespace {
 
 QString shifted(const QString& text, int offset) {
@@ -18,3 +20,5 @@ QString Code(const QString& text, int K) {
 QString DeCode(const QString& text, int K) {
     return shifted(text, -K);
 }
+
+}  // namespace morvalen

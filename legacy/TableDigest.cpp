@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace morvalen {
+
 namespace {
 
 // Reals in [-2^63, 2^63) that have no fraction are exactly representable as qint64.
@@ -65,3 +67,5 @@ QByteArray TableDigest::hex() {
     crypto_generichash_final(&state_, digest, kDigestSize);
     return QByteArray(reinterpret_cast<const char*>(digest), kDigestSize).toHex();
 }
+
+}  // namespace morvalen

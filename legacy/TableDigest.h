@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+namespace morvalen {
+
 // A checksum of a table's content, value after value in row order, in one canonical form, so that what
 // a conversion wrote and what is read back from the archive can be compared without keeping either.
 // SQLite may store a number as an integer or as a real according to the column's type: an integral
@@ -31,3 +33,5 @@ private:
     // are bound by it.
     crypto_generichash_state state_;
 };
+
+}  // namespace morvalen

@@ -8,6 +8,8 @@
 
 #include "ui/BarProgress.h"
 
+namespace morvalen {
+
 namespace {
 
 const QString kCaption = QStringLiteral("تبديل ديتابيس قديمي");
@@ -58,3 +60,5 @@ void TFormConvert::runWork() {
     }
     closeWindow();
 }
+
+}  // namespace morvalen

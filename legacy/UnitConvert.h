@@ -9,6 +9,8 @@
 class QLabel;
 class QProgressBar;
 
+namespace morvalen {
+
 // The conversion window: shown while a legacy archive is converted, with a bar of its progress. It has no
 // buttons and closes itself when the work ends.
 class TFormConvert : public ModalWindow, public ProgressWindow {
@@ -31,3 +33,5 @@ private:
     const std::function<void(ProgressDisplay&)>* work_ = nullptr;
     std::exception_ptr failure_;
 };
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 #include "database/DatabaseError.h"
 #include "pictures/PictureWorkers.h"
 
+namespace morvalen {
+
 namespace {
 
 // Hands the filing's reports to the batch's signal and its stop flag to the filing.
@@ -69,3 +71,5 @@ void BackgroundBatch::start(const QString& archive, const BatchRequest& request)
 void BackgroundBatch::stop() {
     stopRequested_ = true;
 }
+
+}  // namespace morvalen

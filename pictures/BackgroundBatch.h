@@ -7,6 +7,8 @@
 
 #include "pictures/PictureBatch.h"
 
+namespace morvalen {
+
 // Files a batch (see PictureBatch.h) on a worker thread with a connection of its own, so that the window
 // that started it stays painted and can show a progress bar and a stop button meanwhile.
 class BackgroundBatch : public QObject {
@@ -38,3 +40,5 @@ private:
     // Waited for apart from the step that reports to this object's thread, which a wait here would block.
     QFuture<BatchOutcome> worker_;
 };
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+namespace morvalen {
+
 QString filingText(const QString& path, int number, int count) {
     return QStringLiteral("ذخيره عکس %1 از %2: %3").arg(number).arg(count).arg(QFileInfo(path).fileName());
 }
@@ -35,3 +37,5 @@ QString outcomeText(const BatchOutcome& outcome) {
         lines << QFileInfo(file.path).fileName() + QStringLiteral(": ") + skipText(file.reason);
     return lines.join(u'\n');
 }
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 #include "seams/Dialogs.h"
 #include "solar/SolarDate.h"
 
+namespace morvalen {
+
 namespace {
 
 const QString kItemGone = QStringLiteral("اين مورد ديگر قابل بازگرداني نيست");
@@ -63,3 +65,5 @@ void BinList::DeleteForGood(int row) {
         deleteFromBin(dm_.ADOConnection1, item.kind, item.id);
     View();
 }
+
+}  // namespace morvalen

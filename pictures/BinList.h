@@ -6,6 +6,8 @@
 
 #include "database/RecycleBin.h"
 
+namespace morvalen {
+
 class Dialogs;
 class TDM;
 
@@ -38,3 +40,5 @@ private:
     Dialogs& dialogs_;
     QList<BinnedItem> items_;
 };
+
+}  // namespace morvalen

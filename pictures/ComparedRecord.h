@@ -5,6 +5,8 @@
 
 #include "pictures/ListedPicture.h"
 
+namespace morvalen {
+
 // A picture record of a before-and-after pair: its picture as the windows show it, with its solar date and
 // description.
 struct ComparedRecord {
@@ -15,3 +17,5 @@ struct ComparedRecord {
 
 // The earlier record first.
 using ComparedPair = std::array<ComparedRecord, 2>;
+
+}  // namespace morvalen

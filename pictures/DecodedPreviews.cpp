@@ -5,6 +5,8 @@
 
 #include "pictures/PictureWorkers.h"
 
+namespace morvalen {
+
 DecodedPreviews::DecodedPreviews(Decoder decode) : decode_(std::move(decode)) {}
 
 // The decoder goes with the work, which may outlast this object.
@@ -35,3 +37,5 @@ void DecodedPreviews::prepare(const std::vector<Stored>& previews) {
     }
     decodings_ = std::move(decodings);
 }
+
+}  // namespace morvalen

@@ -11,6 +11,8 @@
 
 #include "pictures/PicturePreview.h"
 
+namespace morvalen {
+
 // Stored previews decoded ahead on the picture workers, so that a step to a neighbouring row of the list
 // only paints. Each is kept with the bytes it was decoded from, and used only for the same bytes: a
 // preview replaced meanwhile, here or on another workstation, never shows its old pixels.
@@ -43,3 +45,5 @@ private:
     std::map<qint32, Decoding> decodings_;
     qint32 readLast_ = 0;
 };
+
+}  // namespace morvalen

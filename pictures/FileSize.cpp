@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+namespace morvalen {
+
 qint64 FileSize(const QString& path) {
     if (path.isEmpty())
         return -1;
@@ -10,3 +12,5 @@ qint64 FileSize(const QString& path) {
         return -1;
     return file.size();
 }
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureWorkers.h"
 
+namespace morvalen {
+
 namespace {
 
 // A blob that cannot be read (a failed statement) ends the decode with nothing, as one that is no
@@ -46,3 +48,5 @@ std::optional<QImage> FullPicture::ifDecoded() const {
         return std::nullopt;
     return shared_->decoding->result();
 }
+
+}  // namespace morvalen

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+namespace morvalen {
+
 // The full-resolution pixels of a shown picture, read and decoded from its blob on a worker thread when
 // first asked for. Copies share the one decode, so the views that show the same picture (the list and full
 // screen, the slideshow and its next slide) read and decode its blob once.
@@ -37,3 +39,5 @@ private:
     };
     std::shared_ptr<Shared> shared_;
 };
+
+}  // namespace morvalen

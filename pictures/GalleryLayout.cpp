@@ -1,5 +1,7 @@
 #include "pictures/GalleryLayout.h"
 
+namespace morvalen {
+
 namespace GalleryLayout {
 
 int middle(int windowWidth) {
@@ -9,3 +11,5 @@ int middle(int windowWidth) {
 }
 
 }  // namespace GalleryLayout
+
+}  // namespace morvalen

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace morvalen {
+
 // Where the gallery's buttons lie: in one row around the middle of the window, each this far from
 // the middle (the window's width halved, a half rounded to the even neighbour).
 namespace GalleryLayout {
@@ -19,3 +21,5 @@ inline constexpr int kLastOffset = 96;
 int middle(int windowWidth);
 
 }  // namespace GalleryLayout
+
+}  // namespace morvalen

@@ -8,6 +8,8 @@
 
 #include "pictures/PictureLimits.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr quint32 fourcc(const char (&code)[5]) {
@@ -321,3 +323,5 @@ bool areSafe(QByteArrayView file) {
 }
 
 }  // namespace HeifCanvases
+
+}  // namespace morvalen

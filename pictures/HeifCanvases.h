@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 
+namespace morvalen {
+
 // Grids and overlays in a HEIF file are canvases that libheif allocates at the size their own
 // descriptor declares, whatever the 'ispe' size that the file shows to a reader. A crafted file
 // declares a small picture and a canvas of gigabytes; these checks read the descriptors from the
@@ -14,3 +16,5 @@ namespace HeifCanvases {
 bool areSafe(QByteArrayView file);
 
 }  // namespace HeifCanvases
+
+}  // namespace morvalen

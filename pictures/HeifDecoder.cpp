@@ -9,6 +9,8 @@
 #include "pictures/HeifCanvases.h"
 #include "pictures/PictureLimits.h"
 
+namespace morvalen {
+
 namespace {
 
 struct ContextFree {
@@ -155,3 +157,5 @@ QString extensionOf(QByteArrayView file) {
 }
 
 }  // namespace HeifDecoder
+
+}  // namespace morvalen

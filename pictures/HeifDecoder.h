@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace morvalen {
+
 // HEIF files (HEIC from phones, and AVIF where the installed libheif decodes it) through libheif.
 namespace HeifDecoder {
 
@@ -23,3 +25,5 @@ QStringList readableExtensions();
 QString extensionOf(QByteArrayView file);
 
 }  // namespace HeifDecoder
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 #include "database/UnitDM.h"
 #include "session/SessionValues.h"
 
+namespace morvalen {
+
 BatchRequest batchForListedCustomer(const SessionValues& session, const QString& description,
                                     const QStringList& filesAndFolders) {
     return {session.ID_Customer, trimmedText(description), session.DDate, session.Sal,
@@ -15,3 +17,5 @@ void listAfterBatch(TDM& dm, const SessionValues& session) {
     listCustomerPictures(dm.Query_imageinfo, session.ID_Customer);
     dm.Query_imageinfo.Last();
 }
+
+}  // namespace morvalen

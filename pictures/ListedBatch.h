@@ -5,6 +5,8 @@
 
 #include "pictures/PictureBatch.h"
 
+namespace morvalen {
+
 class TDM;
 struct SessionValues;
 
@@ -15,3 +17,5 @@ BatchRequest batchForListedCustomer(const SessionValues& session, const QString&
 
 // The shared list after a batch: the customer's pictures, on the last one, which was filed last.
 void listAfterBatch(TDM& dm, const SessionValues& session);
+
+}  // namespace morvalen

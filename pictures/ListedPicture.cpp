@@ -6,6 +6,8 @@
 #include "database/YearTables.h"
 #include "session/SessionValues.h"
 
+namespace morvalen {
+
 QByteArray readListedPicture(TDM& dm, SessionValues& session) {
     const Query& list = dm.Query_imageinfo;
     session.ID_info = list.FieldByName(QStringLiteral("ID")).toInt();
@@ -67,3 +69,5 @@ std::optional<DecodedPreviews::Stored> storedPreviewAt(TDM& dm, int row) {
         return DecodedPreviews::Stored{ID, stored->bytes};
     return std::nullopt;
 }
+
+}  // namespace morvalen

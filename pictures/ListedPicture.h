@@ -8,6 +8,8 @@
 #include "pictures/DecodedPreviews.h"
 #include "pictures/FullPicture.h"
 
+namespace morvalen {
+
 class TDM;
 struct SessionValues;
 
@@ -33,3 +35,5 @@ ListedPicture listedPictureAt(TDM& dm, int row);
 ListedPicture listedPictureAt(TDM& dm, int row, DecodedPreviews& previews);
 // The stored preview of a row of the list, undecoded; nothing for a record without one.
 std::optional<DecodedPreviews::Stored> storedPreviewAt(TDM& dm, int row);
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QtEndian>
 #include <bit>
 
+namespace morvalen {
+
 void LittleEndianWriter::u16(quint16 value) {
     char raw[2];
     qToLittleEndian(value, raw);
@@ -49,3 +51,5 @@ double LittleEndianReader::f64() {
     QByteArrayView raw = bytes(8);
     return ok_ ? std::bit_cast<double>(qFromLittleEndian<quint64>(raw.data())) : 0.0;
 }
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
+namespace morvalen {
+
 // Appends little-endian fields to a byte array.
 class LittleEndianWriter {
 public:
@@ -45,3 +47,5 @@ private:
     qsizetype position_ = 0;
     bool ok_ = true;
 };
+
+}  // namespace morvalen

@@ -9,6 +9,8 @@
 #include "pictures/PicturePreview.h"
 #include "pictures/PictureWorkers.h"
 
+namespace morvalen {
+
 MissingPreviews::MissingPreviews(TDM& dm, QObject* parent) : QObject(parent), dm_(dm) {}
 
 // A watcher rather than a continuation: it goes with this object, so a preview that is finished after
@@ -33,3 +35,5 @@ void MissingPreviews::store(qint32 ID, const StoredPreview& preview) {
     } catch (const DatabaseError&) {
     }
 }
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QObject>
 
+namespace morvalen {
+
 struct StoredPreview;
 class TDM;
 
@@ -21,3 +23,5 @@ private:
 
     TDM& dm_;
 };
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 
 #include "pictures/PictureFit.h"
 
+namespace morvalen {
+
 void PairedZoom::zoomIn() {
     magnification_ = std::min(magnification_ * kStep, kMostMagnification);
 }
@@ -21,3 +23,5 @@ std::optional<double> PairedZoom::zoomFor(QSize picture, QSize view, int scrollB
         return std::nullopt;
     return std::min(*width, *height) * magnification_;
 }
+
+}  // namespace morvalen

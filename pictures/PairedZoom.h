@@ -3,6 +3,8 @@
 #include <QSize>
 #include <optional>
 
+namespace morvalen {
+
 // The one zoom of a before-and-after pair: a magnification over each picture shown whole in its view, so
 // that two photos of different sizes show the same part at the same size on the screen. At 1 both show
 // whole.
@@ -22,3 +24,5 @@ public:
 private:
     double magnification_ = 1.0;
 };
+
+}  // namespace morvalen

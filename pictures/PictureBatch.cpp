@@ -17,6 +17,8 @@
 #include "pictures/PictureLimits.h"
 #include "pictures/PictureStore.h"
 
+namespace morvalen {
+
 namespace {
 
 QStringList pictureExtensions() {
@@ -139,3 +141,5 @@ BatchOutcome fileBatch(DatabaseConnection& connection, const BatchRequest& reque
     }
     return outcome;
 }
+
+}  // namespace morvalen

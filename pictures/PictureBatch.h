@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+namespace morvalen {
+
 class DatabaseConnection;
 
 // Many picture files filed for one customer in one step, one file after another, each as the picture
@@ -58,3 +60,5 @@ QStringList picturesIn(const QStringList& filesAndFolders);
 
 // Files the request's files for its customer on the connection.
 BatchOutcome fileBatch(DatabaseConnection& connection, const BatchRequest& request, BatchProgress& progress);
+
+}  // namespace morvalen

@@ -12,6 +12,8 @@
 #include "pictures/RawBitmapRows.h"
 #include "pictures/ZlibStreams.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr QByteArrayView kLayersMagic = "IMAGEENLAYERS";
@@ -578,3 +580,5 @@ std::optional<QImage> read(QIODevice& device) {
 }
 
 }  // namespace PictureBlob
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <optional>
 
+namespace morvalen {
+
 // The picture blob stored in the yearly tables: a layers stream holding one picture layer, followed by
 // an empty vector-objects stream. The layer keeps its pixels in one of two ways: as a zlib-compressed
 // raw bitmap, as the older installations wrote every blob and as legacy archives hold them, or as the
@@ -49,3 +51,5 @@ std::optional<QImage> read(QByteArrayView blob);
 std::optional<QImage> read(QIODevice& device);
 
 }  // namespace PictureBlob
+
+}  // namespace morvalen

@@ -7,6 +7,8 @@
 #include "pictures/HeifDecoder.h"
 #include "pictures/PictureLimits.h"
 
+namespace morvalen {
+
 namespace {
 
 // Qt refuses to decode pictures above 128 MB by default, about 33 megapixels, which today's cameras
@@ -120,3 +122,5 @@ QString extensionOf(QByteArrayView file) {
 }
 
 }  // namespace PictureDecoder
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+namespace morvalen {
+
 // The one place that turns the bytes of a picture file into pixels: the format comes from the content,
 // the picture is turned upright by its orientation and converted to sRGB when it carries another colour
 // profile, and pictures larger than the archive takes are refused by the size in their header before
@@ -28,3 +30,5 @@ std::optional<Reduced> decodeReduced(QByteArrayView file, int longSide);
 QString extensionOf(QByteArrayView file);
 
 }  // namespace PictureDecoder
+
+}  // namespace morvalen

@@ -1,5 +1,7 @@
 #include "pictures/PictureDecoding.h"
 
+namespace morvalen {
+
 PictureDecoding::PictureDecoding(QObject* parent) : QObject(parent) {
     connect(&watcher_, &QFutureWatcherBase::finished, this, &PictureDecoding::finish);
 }
@@ -29,3 +31,5 @@ void PictureDecoding::finish() {
         start(next);
     }
 }
+
+}  // namespace morvalen

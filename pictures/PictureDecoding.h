@@ -6,6 +6,8 @@
 
 #include "pictures/FullPicture.h"
 
+namespace morvalen {
+
 // The decodes one view asks for, one at a time. A picture asked for while another decodes waits, in
 // place of any picture already waiting, so stepping quickly through pictures never queues their
 // decodes nor holds their blobs; the picture that decodes meanwhile is still reported, and the view
@@ -33,3 +35,5 @@ private:
     FullPicture running_;
     std::optional<FullPicture> waiting_;
 };
+
+}  // namespace morvalen

@@ -16,6 +16,8 @@
 #include "seams/Dialogs.h"
 #include "session/SessionValues.h"
 
+namespace morvalen {
+
 namespace {
 
 // Larger files slow the archive down; storing one is asked about first.
@@ -32,9 +34,10 @@ PictureEditor::Filed file(DatabaseConnection& connection, const PictureFiling& f
         if (filing.Flag2 == 1)
             return {addPicture(connection, {filing.ID_Customer, filing.DDate, filing.Sal, filing.description,
                                             stored.blob, stored.preview, stored.digest})};
-        modifyPicture(connection, {filing.ID_info, filing.infoCustomerId,
-                                   pictureTableName(connection, filing.ID_info, filing.infoCustomerId),
-                                   filing.DDate, filing.description, stored.blob, stored.preview, stored.digest});
+        modifyPicture(connection,
+                      {filing.ID_info, filing.infoCustomerId,
+                       pictureTableName(connection, filing.ID_info, filing.infoCustomerId), filing.DDate,
+                       filing.description, stored.blob, stored.preview, stored.digest});
         return {filing.ID_info};
     } catch (const RecordGone&) {
         return {std::nullopt, true};
@@ -129,3 +132,5 @@ void PictureEditor::listNewRecord(qint32 ID) {
     while (list.RecNo() > 1 && list.FieldByName(QStringLiteral("ID")).toInt() != ID)
         list.Prior();
 }
+
+}  // namespace morvalen

@@ -6,8 +6,11 @@
 #include <QString>
 #include <optional>
 
-class Dialogs;
 class QObject;
+
+namespace morvalen {
+
+class Dialogs;
 class TDM;
 struct SessionValues;
 
@@ -64,3 +67,5 @@ private:
     const SessionValues& session_;
     Dialogs& dialogs_;
 };
+
+}  // namespace morvalen

@@ -12,6 +12,8 @@
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureDecoder.h"
 
+namespace morvalen {
+
 namespace {
 
 struct WritableFormat {
@@ -105,3 +107,5 @@ bool save(const QImage& picture, const QString& path, const QByteArray& format, 
 }
 
 }  // namespace PictureFile
+
+}  // namespace morvalen

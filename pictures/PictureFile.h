@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+namespace morvalen {
+
 // Picture files the operator loads and saves.
 namespace PictureFile {
 
@@ -29,3 +31,5 @@ QByteArray chooseSaveFormat(const QString& path, const QByteArray& previousForma
 bool save(const QImage& picture, const QString& path, const QByteArray& format, int jpegQuality);
 
 }  // namespace PictureFile
+
+}  // namespace morvalen

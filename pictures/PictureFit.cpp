@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace morvalen {
+
 namespace {
 
 bool isTooSmall(QSize picture) {
@@ -34,3 +36,5 @@ std::optional<double> zoomToFitHeight(QSize picture, QSize view, int scrollBarEx
 }
 
 }  // namespace PictureFit
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QSize>
 #include <QtGlobal>
 
+namespace morvalen {
+
 // The largest picture the archive takes: no side beyond JPEG's own limit and no picture that takes
 // more than 1 GiB at 8 bytes a pixel. Every reader keeps these limits, so whatever is filed reads back.
 namespace PictureLimits {
@@ -16,3 +18,5 @@ inline bool canShow(QSize size) {
 }
 
 }  // namespace PictureLimits
+
+}  // namespace morvalen

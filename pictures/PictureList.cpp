@@ -9,13 +9,15 @@
 #include "database/LikePattern.h"
 #include "database/PictureOwners.h"
 #include "database/PictureRecords.h"
-#include "database/TrimmedText.h"
 #include "database/RecycleBin.h"
+#include "database/TrimmedText.h"
 #include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "database/YearlyTable.h"
 #include "seams/Dialogs.h"
 #include "session/SessionValues.h"
+
+namespace morvalen {
 
 const QString kPictureGone = QStringLiteral("اين عکس ديگر وجود ندارد");
 
@@ -210,3 +212,5 @@ ComparedRecord PictureList::comparedAt(int row) {
     };
     return {listedPictureAt(dm_, row, previews_), text("DDate"), text("Description")};
 }
+
+}  // namespace morvalen

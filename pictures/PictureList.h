@@ -8,6 +8,8 @@
 #include "pictures/ComparedRecord.h"
 #include "pictures/ListedPicture.h"
 
+namespace morvalen {
+
 class Dialogs;
 class TDM;
 struct SessionValues;
@@ -84,3 +86,5 @@ private:
     qint32 movedID_ = 0;
     DecodedPreviews previews_;
 };
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
+namespace morvalen {
+
 namespace PicturePreview {
 
 namespace {
@@ -54,3 +56,5 @@ std::optional<QImage> read(QByteArrayView bytes) {
 }
 
 }  // namespace PicturePreview
+
+}  // namespace morvalen

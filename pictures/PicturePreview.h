@@ -6,6 +6,8 @@
 
 #include "database/YearTables.h"
 
+namespace morvalen {
+
 // The preview stored beside each picture record: the picture scaled down to at most kLongSide pixels
 // on its longer side, as a JPEG. That is sharp when the list fits it to its preview box on a screen of
 // twice the usual density, and a few hundred kilobytes against the tens of megabytes of a photo's blob.
@@ -23,3 +25,5 @@ StoredPreview make(const QImage& reduced, QSize pictureSize);
 std::optional<QImage> read(QByteArrayView bytes);
 
 }  // namespace PicturePreview
+
+}  // namespace morvalen

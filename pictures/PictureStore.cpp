@@ -7,6 +7,8 @@
 #include "pictures/PictureFile.h"
 #include "pictures/PicturePreview.h"
 
+namespace morvalen {
+
 namespace PictureStore {
 
 QString digestOf(QByteArrayView file) {
@@ -44,3 +46,5 @@ StoredPicture fromFileBytes(const QByteArray& file, const QString& digest) {
 }
 
 }  // namespace PictureStore
+
+}  // namespace morvalen

@@ -8,6 +8,8 @@
 
 #include "database/YearTables.h"
 
+namespace morvalen {
+
 // What the archive keeps of a picture: its blob and its preview.
 struct StoredPicture {
     QByteArray blob;  // empty when the picture cannot be filed
@@ -43,3 +45,5 @@ StoredPicture fromFile(const QString& path);
 StoredPicture fromFileBytes(const QByteArray& file, const QString& digest);
 
 }  // namespace PictureStore
+
+}  // namespace morvalen

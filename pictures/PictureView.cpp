@@ -17,6 +17,8 @@
 #include "pictures/PreviewSharpness.h"
 #include "seams/FileDialogs.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr double kMinZoom = 1.0;
@@ -338,3 +340,5 @@ void PictureView::leaveEvent(QEvent* event) {
     QAbstractScrollArea::leaveEvent(event);
     hoverToolbar_->hide();
 }
+
+}  // namespace morvalen

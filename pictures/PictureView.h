@@ -8,11 +8,14 @@
 
 #include "pictures/FullPicture.h"
 
-class FileDialogs;
-class PictureDecoding;
 class QIODevice;
 class QMenu;
 class QWidget;
+
+namespace morvalen {
+
+class FileDialogs;
+class PictureDecoding;
 
 // The picture view of the windows: holds one picture, draws it at a zoom (centred when smaller than
 // the view, with scroll bars when larger), and moves it in and out of picture files and blob streams.
@@ -124,3 +127,5 @@ private:
     bool hoverToolbarEnabled_ = false;
     QWidget* hoverToolbar_ = nullptr;  // a child of the view
 };
+
+}  // namespace morvalen

@@ -2,7 +2,11 @@
 
 #include <QThreadPool>
 
+namespace morvalen {
+
 QThreadPool& pictureWorkers() {
     static QThreadPool pool;
     return pool;
 }
+
+}  // namespace morvalen

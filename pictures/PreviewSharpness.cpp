@@ -1,5 +1,7 @@
 #include "pictures/PreviewSharpness.h"
 
+namespace morvalen {
+
 namespace PreviewSharpness {
 
 bool isSharpEnough(QSize preview, QSize picture, double zoom, double devicePixelRatio) {
@@ -12,3 +14,5 @@ bool isSharpEnough(QSize preview, QSize picture, double zoom, double devicePixel
 }
 
 }  // namespace PreviewSharpness
+
+}  // namespace morvalen

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace morvalen {
+
 namespace {
 
 // The widest alignment a record may ask for; wider ones are not a layout anyone writes.
@@ -171,3 +173,5 @@ QList<QRgb> colourTableFor(const RawBitmapLayout& layout) {
     table.resize(256, qRgb(0, 0, 0));  // indexes past the stored palette show black, never stray memory
     return table;
 }
+
+}  // namespace morvalen

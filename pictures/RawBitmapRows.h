@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QList>
 
+namespace morvalen {
+
 // The pixel formats of the raw bitmap record, by the code stored in it.
 enum class RawPixelFormat : quint8 {
     ienull = 0,
@@ -40,3 +42,5 @@ bool storedRowIsScanline(RawPixelFormat format);
 void decodeRow(const RawBitmapLayout& layout, const uchar* row, uchar* scanline);
 // The colour table that ie1g and ie8p images carry.
 QList<QRgb> colourTableFor(const RawBitmapLayout& layout);
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 #include "pictures/PictureView.h"
 #include "ui/BusyLoop.h"
 
+namespace morvalen {
+
 void waitForFullPicture(PictureView& view) {
     view.requestFullPicture();
     if (view.hasFullPicture() || !view.isDecoding())
@@ -24,3 +26,5 @@ void saveAsFile(PictureView& view, FileDialogs& dialogs) {
     waitForFullPicture(view);
     view.SaveToFile(path);
 }
+
+}  // namespace morvalen

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace morvalen {
+
 class FileDialogs;
 class PictureView;
 
@@ -12,3 +14,5 @@ void saveAsFile(PictureView& view, FileDialogs& dialogs);
 // Waits until the view shows its full picture, or its decode has failed, with a busy bar and the windows
 // painted.
 void waitForFullPicture(PictureView& view);
+
+}  // namespace morvalen

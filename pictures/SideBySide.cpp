@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 
+namespace morvalen {
+
 namespace {
 
 // Margins and text grow with the pictures, so that the caption reads alike on a phone photo and a scan.
@@ -61,3 +63,5 @@ QImage sideBySide(const ComparedPicture& first, const ComparedPicture& second, c
                      rightCaption);
     return pair;
 }
+
+}  // namespace morvalen

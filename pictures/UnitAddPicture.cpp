@@ -27,6 +27,8 @@
 #include "ui/Icons.h"
 #include "ui/PictureButton.h"
 
+namespace morvalen {
+
 namespace {
 
 // Work that ends sooner goes without a progress bar: a bar that flashes up is only noise.
@@ -244,3 +246,5 @@ void TFormAddPicture::saveAsFileClick() {
 void TFormAddPicture::fullScreenClick() {
     emit fullScreenWanted(*ImageEnDBVect1);
 }
+
+}  // namespace morvalen

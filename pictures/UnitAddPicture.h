@@ -10,17 +10,20 @@
 #include "pictures/PictureStore.h"
 #include "ui/ModalWindow.h"
 
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QToolButton;
+
+namespace morvalen {
+
 Q_MOC_INCLUDE("pictures/PictureView.h")
 
 class Dialogs;
 class FileDialogs;
 class InputLanguage;
 class PictureView;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QProgressBar;
-class QToolButton;
 struct SessionValues;
 class TDM;
 
@@ -90,3 +93,5 @@ private:
     bool working_ = false;
     QTimer showBar_;
 };
+
+}  // namespace morvalen

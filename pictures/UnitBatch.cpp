@@ -11,6 +11,8 @@
 #include "ui/CommandButtons.h"
 #include "ui/Look.h"
 
+namespace morvalen {
+
 TFormBatch::TFormBatch(Dialogs& dialogs) : dialogs_(dialogs), batch_(new BackgroundBatch(this)) {
     setObjectName(QStringLiteral("FormBatch"));
     dressWindow(this, QStringLiteral("ذخيره عکسها"), QSize(560, 150), TitleButtons::CloseOnly);
@@ -61,3 +63,5 @@ void TFormBatch::finished(const BatchOutcome& outcome) {
     bar->setValue(bar->maximum());
     closeWindow();
 }
+
+}  // namespace morvalen

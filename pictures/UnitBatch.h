@@ -6,11 +6,14 @@
 #include "pictures/PictureBatch.h"
 #include "ui/ModalWindow.h"
 
-class BackgroundBatch;
-class Dialogs;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+
+namespace morvalen {
+
+class BackgroundBatch;
+class Dialogs;
 
 // Many pictures filed in one step: the filing runs in the background while this window shows which file
 // it is at and offers to stop; at the end the operator reads how many were filed and which were skipped,
@@ -38,3 +41,5 @@ private:
     BackgroundBatch* batch_;
     std::optional<BatchOutcome> outcome_;
 };
+
+}  // namespace morvalen

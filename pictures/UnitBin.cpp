@@ -9,6 +9,8 @@
 #include "ui/CommandButtons.h"
 #include "ui/PictureButton.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr int kPreviewHeight = 72;
@@ -124,3 +126,5 @@ void TFormBin::deleteClick() {
 void TFormBin::backClick() {
     closeWindow();
 }
+
+}  // namespace morvalen

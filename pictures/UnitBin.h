@@ -3,9 +3,12 @@
 #include "pictures/BinList.h"
 #include "ui/ModalWindow.h"
 
-class Dialogs;
 class QTableWidget;
 class QToolButton;
+
+namespace morvalen {
+
+class Dialogs;
 class TDM;
 
 // The bin: deleted pictures, with their previews, and deleted customers, newest first; each can be put
@@ -39,3 +42,5 @@ private:
 
     BinList bin_;
 };
+
+}  // namespace morvalen

@@ -23,6 +23,8 @@
 #include "ui/Icons.h"
 #include "ui/PictureButton.h"
 
+namespace morvalen {
+
 namespace {
 
 // A pair is kept or sent on: sharper than full screen's saves, smaller than the editor's.
@@ -218,3 +220,5 @@ bool TFormCompare::writePair(const QString& path) {
 void TFormCompare::backClick() {
     closeWindow();
 }
+
+}  // namespace morvalen

@@ -7,13 +7,16 @@
 #include "pictures/PairedZoom.h"
 #include "ui/ModalWindow.h"
 
+class QLabel;
+class QToolButton;
+
+namespace morvalen {
+
 Q_MOC_INCLUDE("pictures/PictureView.h")
 
 class Dialogs;
 class FileDialogs;
 class PictureView;
-class QLabel;
-class QToolButton;
 
 // Two pictures side by side, the first on the right, each with its solar date and description under it.
 // One zoom and one scroll move both; they can trade places, and Save writes the pair as one picture file.
@@ -67,3 +70,5 @@ private:
     PairedZoom zoom_;
     bool following_ = false;  // while one view's scroll is given to the other
 };
+
+}  // namespace morvalen

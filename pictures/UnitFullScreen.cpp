@@ -9,6 +9,8 @@
 #include "pictures/SaveAsFile.h"
 #include "ui/ErrorHandler.h"
 
+namespace morvalen {
+
 TFormFullScreen::TFormFullScreen(FileDialogs& fileDialogs) : fileDialogs_(fileDialogs) {
     setObjectName(QStringLiteral("FormFullScreen"));
     dressWindow(this, QStringLiteral("نمايش تصوير بصورت تمام صفحه"), QSize(800, 600),
@@ -63,3 +65,5 @@ void TFormFullScreen::fillWorkArea() {
     move(area.topLeft());
     setWindowState(Qt::WindowMaximized);
 }
+
+}  // namespace morvalen

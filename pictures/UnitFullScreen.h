@@ -2,9 +2,12 @@
 
 #include "ui/ModalWindow.h"
 
+class QMenu;
+
+namespace morvalen {
+
 class FileDialogs;
 class PictureView;
-class QMenu;
 
 // A shown picture at full size over the screen's work area, with scroll bars when it is larger; its
 // menu saves it as a file.
@@ -29,3 +32,5 @@ private:
 
     FileDialogs& fileDialogs_;
 };
+
+}  // namespace morvalen

@@ -16,6 +16,8 @@
 #include "ui/Icons.h"
 #include "ui/PictureButton.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr int kSlideMilliseconds = 3000;
@@ -203,3 +205,5 @@ void TFormGallery::placeButtons() {
         control->raise();
     }
 }
+
+}  // namespace morvalen

@@ -5,9 +5,12 @@
 #include "pictures/ListedPicture.h"
 #include "ui/ModalWindow.h"
 
-class PictureView;
 class QTimer;
 class QToolButton;
+
+namespace morvalen {
+
+class PictureView;
 struct SessionValues;
 class TDM;
 
@@ -56,3 +59,5 @@ private:
     SessionValues& session_;
     std::optional<ListedPicture> nextSlide_;  // the next row's slide, while the slideshow runs
 };
+
+}  // namespace morvalen

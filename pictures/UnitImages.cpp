@@ -29,6 +29,8 @@
 #include "ui/Look.h"
 #include "ui/PictureButton.h"
 
+namespace morvalen {
+
 namespace {
 
 // The keys whose release in the grid refreshes the preview; Left and Right are not among them.
@@ -377,3 +379,5 @@ std::vector<int> TFormImages::selectedRows() const {
         rows.push_back(selected.row());
     return rows;
 }
+
+}  // namespace morvalen

@@ -9,6 +9,19 @@
 #include "ui/ModalWindow.h"
 #include "ui/PrintOutput.h"
 
+class QAction;
+class QGroupBox;
+class QImage;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTableView;
+class QToolButton;
+class QDragEnterEvent;
+class QDropEvent;
+
+namespace morvalen {
+
 Q_MOC_INCLUDE("pictures/PictureView.h")
 
 class DataSource;
@@ -18,18 +31,8 @@ class InputLanguage;
 class MissingPreviews;
 class PrintDialogs;
 class PictureView;
-class QAction;
-class QGroupBox;
-class QImage;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QTableView;
-class QToolButton;
 struct SessionValues;
 class TDM;
-class QDragEnterEvent;
-class QDropEvent;
 
 // The pictures of one customer: their dates and descriptions, a preview of the selected one, a search
 // over every record, and the commands new, modify, delete, gallery, save as file, full screen, print and
@@ -128,3 +131,5 @@ private:
     MissingPreviews* missingPreviews_;
     qint32 awaitedID_ = 0;  // the record without a preview whose picture the preview box waits for
 };
+
+}  // namespace morvalen

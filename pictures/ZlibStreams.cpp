@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+namespace morvalen {
+
 namespace {
 
 // zlib counts in 32-bit units; larger amounts are fed in pieces of this size.
@@ -64,3 +66,5 @@ int ZlibReader::inflateMore() {
     }
     return inflate(&stream_, Z_NO_FLUSH);
 }
+
+}  // namespace morvalen

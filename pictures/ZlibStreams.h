@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+namespace morvalen {
+
 // Inflates a zlib stream in exact amounts, straight into the caller's memory. Damaged or truncated
 // input, or a stream that ends early, makes a read fail; nothing is ever written past the amount asked.
 class ZlibReader {
@@ -25,3 +27,5 @@ private:
     z_stream stream_{};
     bool ended_ = false;
 };
+
+}  // namespace morvalen

@@ -8,6 +8,8 @@
 
 #include "print/PrintedPage.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr int kColumns = 4;
@@ -123,3 +125,5 @@ int printContactSheet(QPagedPaintDevice& device, const SheetHeader& header,
     painter.end();
     return pages;
 }
+
+}  // namespace morvalen

@@ -7,6 +7,8 @@
 
 class QPagedPaintDevice;
 
+namespace morvalen {
+
 // One picture on a contact sheet: its stored preview's bytes (empty when it has none) and what is
 // written under it.
 struct SheetPicture {
@@ -27,3 +29,5 @@ struct SheetHeader {
 // when the device cannot be painted on.
 int printContactSheet(QPagedPaintDevice& device, const SheetHeader& header,
                       const QList<SheetPicture>& pictures, const QFont& family);
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 #include "print/SheetPictures.h"
 #include "session/SessionValues.h"
 
+namespace morvalen {
+
 namespace {
 
 QList<PictureEntry> listedEntries(const Query& list) {
@@ -36,3 +38,5 @@ PictureCaption listedCaption(TDM& dm) {
                 .value_or(QString()),
             text("DDate"), text("Description")};
 }
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 #include "print/ContactSheet.h"
 #include "print/PrintedPicture.h"
 
+namespace morvalen {
+
 class TDM;
 struct SessionValues;
 
@@ -23,3 +25,5 @@ ListedSheet listedSheet(TDM& dm, const SessionValues& session);
 // The current record's caption: the name of its own customer, which a search may have listed, its date
 // and its description.
 PictureCaption listedCaption(TDM& dm);
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+namespace morvalen {
+
 namespace PrintedPage {
 
 namespace {
@@ -36,3 +38,5 @@ int captionHeight(QPainter& painter, int width, const QString& text) {
 }
 
 }  // namespace PrintedPage
+
+}  // namespace morvalen

@@ -8,6 +8,8 @@
 class QPagedPaintDevice;
 class QPainter;
 
+namespace morvalen {
+
 // What every printed page shares: the page set up before painting, lengths in millimetres, captions
 // right to left.
 namespace PrintedPage {
@@ -29,3 +31,5 @@ constexpr int kCaptionFlags = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop 
 int captionHeight(QPainter& painter, int width, const QString& text);
 
 }  // namespace PrintedPage
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 
 #include "print/PrintedPage.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr double kCaptionPoints = 12;
@@ -50,3 +52,5 @@ bool printPicture(QPagedPaintDevice& device, const QImage& picture, const Pictur
                      PrintedPage::kCaptionFlags, text);
     return painter.end();
 }
+
+}  // namespace morvalen

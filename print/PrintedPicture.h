@@ -6,6 +6,8 @@
 
 class QPagedPaintDevice;
 
+namespace morvalen {
+
 // What is printed under a picture.
 struct PictureCaption {
     QString customerName;
@@ -18,3 +20,5 @@ struct PictureCaption {
 // left, in the font's family. Returns false when the device cannot be painted on.
 bool printPicture(QPagedPaintDevice& device, const QImage& picture, const PictureCaption& caption,
                   const QFont& family);
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include "database/YearTables.h"
 
+namespace morvalen {
+
 QList<SheetPicture> sheetPictures(DatabaseConnection& connection, const QList<PictureEntry>& records) {
     QList<SheetPicture> pictures;
     for (const PictureEntry& record : records) {
@@ -10,3 +12,5 @@ QList<SheetPicture> sheetPictures(DatabaseConnection& connection, const QList<Pi
     }
     return pictures;
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace morvalen {
+
 // Every message and question of the program goes through this seam, so that the windows and the
 // logic never open a message box themselves and tests can read the texts and answer them.
 enum class DialogIcon { Warning, Error };
@@ -15,3 +17,5 @@ public:
     // A question with the buttons Yes and No; true only for Yes.
     virtual bool ask(const QString& text, DialogIcon icon) = 0;
 };
+
+}  // namespace morvalen

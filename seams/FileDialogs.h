@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace morvalen {
+
 // File choices go through this seam, so that tests can answer them without a real dialog. A filter is
 // written either as "description|patterns|..." or in Qt's form, "description (patterns);;...".
 class FileDialogs {
@@ -17,3 +19,5 @@ public:
     // the chosen path, or an empty text when cancelled.
     virtual QString saveFile(const QString& filter) = 0;
 };
+
+}  // namespace morvalen

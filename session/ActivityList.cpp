@@ -6,6 +6,8 @@
 
 #include "solar/SolarDate.h"
 
+namespace morvalen {
+
 namespace {
 
 // Day numbers count from this day (see SolarDate.h).
@@ -77,3 +79,5 @@ std::vector<ShownActivity> shownActivity(SqlConnection& connection, const Activi
     }
     return shown;
 }
+
+}  // namespace morvalen

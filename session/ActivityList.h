@@ -7,6 +7,8 @@
 
 #include "database/ActivityLog.h"
 
+namespace morvalen {
+
 class SqlConnection;
 
 // The activity log window's logic: the log's lines as the window shows them, newest first.
@@ -29,3 +31,5 @@ std::optional<QDateTime> solarDayStart(const QString& typed);
 
 // The lines the filter asks for, newest first.
 std::vector<ShownActivity> shownActivity(SqlConnection& connection, const ActivityFilter& filter);
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 #include "seams/Dialogs.h"
 #include "session/LoginPassword.h"
 
+namespace morvalen {
+
 ChangePassword::ChangePassword(TDM& dm, Dialogs& dialogs, const QString& loginPassword)
     : dm_(dm), dialogs_(dialogs), loginPassword_(trimmedText(loginPassword)) {}
 
@@ -31,3 +33,5 @@ ChangePassword::Outcome ChangePassword::Save(const QString& oldPassword, const Q
     dialogs_.inform(QStringLiteral("كلمه عبور به درستي تغيير كرد"));
     return Outcome::Saved;
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace morvalen {
+
 class Dialogs;
 class TDM;
 
@@ -24,3 +26,5 @@ private:
     Dialogs& dialogs_;
     QString loginPassword_;
 };
+
+}  // namespace morvalen

@@ -8,6 +8,8 @@
 #include <X11/XKBlib.h>
 #include <X11/extensions/XKBrules.h>
 
+namespace morvalen {
+
 namespace {
 
 QString xkbLayoutFor(const QString& layoutIdentifier) {
@@ -54,3 +56,5 @@ void XkbInputLanguage::activate(const QString& layoutIdentifier) {
     XkbLockGroup(display, XkbUseCoreKbd, static_cast<unsigned int>(group));
     XFlush(display);
 }
+
+}  // namespace morvalen

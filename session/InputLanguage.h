@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace morvalen {
+
 // Switches the input language of the program. The identifiers are the keyboard-layout texts of the
 // system ("00000429" Persian, "000000409" English); a layout that cannot be activated leaves the
 // language as it was, silently.
@@ -21,3 +23,5 @@ class XkbInputLanguage : public InputLanguage {
 public:
     void activate(const QString& layoutIdentifier) override;
 };
+
+}  // namespace morvalen

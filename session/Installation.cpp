@@ -6,6 +6,8 @@
 
 #include "database/ArchiveFile.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
@@ -45,3 +47,5 @@ void prepareDataFolder(const Installation& installation, const QString& database
     if (!QFileInfo::exists(archive))
         createArchive(archive, databasePassword);
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace morvalen {
+
 // Where an installed package's system settings live.
 inline const QString installedSettingsFolder = QStringLiteral("/etc/morvalen/");
 
@@ -30,3 +32,5 @@ Installation findInstallation(const QString& programFolder,
 // ("DataBase/database.mdb"). A folder installation is left as it is. Throws DatabaseError when the
 // archive cannot be made.
 void prepareDataFolder(const Installation& installation, const QString& databasePassword);
+
+}  // namespace morvalen

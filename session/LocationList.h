@@ -5,6 +5,8 @@
 
 #include "database/LocationChoice.h"
 
+namespace morvalen {
+
 // The items of the location list and its selection: "Local" always first, then the server archives
 // by name, then at most one path.
 struct LocationList {
@@ -24,3 +26,5 @@ struct LocationList {
     // Selects the item at index; an index without an item leaves nothing selected.
     void select(int index) { selectedIndex = (index >= 0 && index < items.size()) ? index : -1; }
 };
+
+}  // namespace morvalen

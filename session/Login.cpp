@@ -15,6 +15,8 @@
 #include "session/LoginPassword.h"
 #include "session/RememberedLocation.h"
 
+namespace morvalen {
+
 const QString kAskConvertLegacy = QStringLiteral(
     "اين ديتابيس مربوط به نسخه قديمي برنامه است. آيا ميخواهيد آن را به ديتابيس جديد تبديل كنيد؟ فايل قديمي "
     "با نام ديگري در همان پوشه نگه داشته ميشود.");
@@ -186,3 +188,5 @@ bool Login::browse(FileDialogs& fileDialogs, LocationList& list, const QString& 
 bool Login::confirmExit() {
     return dialogs_.ask(QStringLiteral("آيا ميخواهيد از برنامه خارج شويد؟"), DialogIcon::Warning);
 }
+
+}  // namespace morvalen

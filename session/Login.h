@@ -6,6 +6,8 @@
 #include "session/LocationList.h"
 #include "session/SystemSettings.h"
 
+namespace morvalen {
+
 class Dialogs;
 class FileDialogs;
 class LegacyConversion;
@@ -75,3 +77,5 @@ private:
 // Whether the stored password (an Argon2id hash, or a legacy scrambled text) is the typed one.
 // Both are compared trimmed, letter case included; an empty stored text is the empty password.
 bool storedPasswordMatches(const QString& stored, const QString& typed, int scrambleOffset);
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 #include "database/TrimmedText.h"
 #include "database/UnitDM.h"
 
+namespace morvalen {
+
 void storeLoginPassword(TDM& dm, const QString& password) {
     Table& account = dm.Table_account;
     account.Close();
@@ -16,3 +18,5 @@ void storeLoginPassword(TDM& dm, const QString& password) {
     account.Post();
     account.Close();
 }
+
+}  // namespace morvalen

@@ -1,5 +1,7 @@
 #include "session/RememberedLocation.h"
 
+namespace morvalen {
+
 namespace {
 
 const QString pathKey = QStringLiteral("Morvalen");
@@ -51,3 +53,5 @@ void RememberedLocation::remember(const LocationChoice& location) {
     }
     settings_->sync();
 }
+
+}  // namespace morvalen

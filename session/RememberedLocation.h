@@ -8,6 +8,8 @@
 
 #include "session/LocationList.h"
 
+namespace morvalen {
+
 // A remembered value of the wrong type, such as a number where a text belongs.
 class WrongSettingType : public std::runtime_error {
 public:
@@ -31,3 +33,5 @@ public:
 private:
     std::unique_ptr<QSettings> settings_;
 };
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace morvalen {
+
 // The values through which the windows hand information to one another during a run.
 // They start as 0 or as empty text and live for the whole run.
 struct SessionValues {
@@ -19,3 +21,5 @@ struct SessionValues {
     QString old_mobail;           // mobile number of the customer opened for modification
     qint64 editedCustomerId = 0;  // id of the customer opened for modification
 };
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 #include "session/RememberedLocation.h"
 #include "solar/SolarDate.h"
 
+namespace morvalen {
+
 namespace {
 
 QString twoDigits(int value) {
@@ -48,3 +50,5 @@ void offerRememberedLocation(const RememberedLocation& remembered, LocationList&
     else
         list.select(*index == 0 ? 0 : -1);
 }
+
+}  // namespace morvalen

@@ -8,6 +8,8 @@
 #include "session/LocationList.h"
 #include "session/SessionValues.h"
 
+namespace morvalen {
+
 class RememberedLocation;
 
 // The version of this release, set by the build from the project's version.
@@ -27,3 +29,5 @@ QString dateText(int year, int month, int day);
 // Offers the remembered location in the list, which offers the server archives already. A remembered value of
 // the wrong type throws WrongSettingType after what came before it was applied.
 void offerRememberedLocation(const RememberedLocation& remembered, LocationList& list);
+
+}  // namespace morvalen

@@ -8,6 +8,8 @@
 #include "database/Engine.h"
 #include "update/PackageSignature.h"
 
+namespace morvalen {
+
 namespace {
 
 std::optional<int> intOf(const QVariant& value) {
@@ -218,3 +220,5 @@ void SystemSettings::addServer(const QString& settingsFolder, const NamedServer&
     if (file.status() != QSettings::NoError)
         throw SettingsRefused(QStringLiteral("%1 cannot be written").arg(file.fileName()));
 }
+
+}  // namespace morvalen

@@ -12,6 +12,8 @@
 #include "legacy/PasswordScrambler.h"
 #include "update/UpdateSettings.h"
 
+namespace morvalen {
+
 // What the operator is told when the settings file is refused at start, before the reason.
 inline const QString settingsRefusedMessage = QStringLiteral("فايل تنظيمات برنامه قابل استفاده نيست.");
 
@@ -69,3 +71,5 @@ struct SystemSettings {
     // Adds the server to the settings file, or gives a server of that name the new URI.
     static void addServer(const QString& settingsFolder, const NamedServer& server);
 };
+
+}  // namespace morvalen

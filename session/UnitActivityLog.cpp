@@ -15,6 +15,8 @@
 #include "ui/ErrorHandler.h"
 #include "ui/Look.h"
 
+namespace morvalen {
+
 TFormActivityLog::TFormActivityLog(TDM& dm, Dialogs& dialogs) : dm_(dm), dialogs_(dialogs) {
     setObjectName(QStringLiteral("FormActivityLog"));
     dressWindow(this, QStringLiteral("گزارش کارها"), QSize(760, 480));
@@ -87,3 +89,5 @@ void TFormActivityLog::BitBtn1Click() {
 void TFormActivityLog::BitBtn2Click() {
     closeWindow();
 }
+
+}  // namespace morvalen

@@ -2,11 +2,14 @@
 
 #include "ui/ModalWindow.h"
 
-class Dialogs;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+
+namespace morvalen {
+
+class Dialogs;
 class TDM;
 
 // The activity log window: who did what, newest first, of one customer or from a solar day on.
@@ -36,3 +39,5 @@ private:
     TDM& dm_;
     Dialogs& dialogs_;
 };
+
+}  // namespace morvalen

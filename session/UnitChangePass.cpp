@@ -17,6 +17,8 @@
 #include "ui/Icons.h"
 #include "ui/Look.h"
 
+namespace morvalen {
+
 TFormChangePass::TFormChangePass(TDM& dm, Dialogs& dialogs, InputLanguage& inputLanguage)
     : dm_(dm), dialogs_(dialogs), inputLanguage_(inputLanguage) {
     setObjectName(QStringLiteral("FormChangePass"));
@@ -104,3 +106,5 @@ void TFormChangePass::BitBtn1Click() {
 void TFormChangePass::BitBtn2Click() {
     closeWindow();
 }
+
+}  // namespace morvalen

@@ -4,12 +4,15 @@
 
 #include "ui/ModalWindow.h"
 
-class Dialogs;
-class InputLanguage;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace morvalen {
+
+class Dialogs;
+class InputLanguage;
 class TDM;
 
 // The change-password window: the old password once, the new one twice.
@@ -47,3 +50,5 @@ private:
     InputLanguage& inputLanguage_;
     QString loginPassword_;
 };
+
+}  // namespace morvalen

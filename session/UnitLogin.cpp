@@ -22,6 +22,8 @@
 #include "ui/Look.h"
 #include "ui/ProgramCaption.h"
 
+namespace morvalen {
+
 namespace {
 
 template <typename T>
@@ -221,3 +223,5 @@ void TFormLogin::closeEvent(QCloseEvent* event) {
     else
         event->ignore();
 }
+
+}  // namespace morvalen

@@ -6,10 +6,6 @@
 #include "session/LocationList.h"
 #include "session/RememberedLocation.h"
 
-class Dialogs;
-class FileDialogs;
-struct Installation;
-class Login;
 class QComboBox;
 class QDate;
 class QGroupBox;
@@ -17,6 +13,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+
+namespace morvalen {
+
+class Dialogs;
+class FileDialogs;
+struct Installation;
+class Login;
 struct SessionValues;
 struct SystemSettings;
 class TDM;
@@ -83,3 +86,5 @@ private:
     LegacyConversion legacy_;
     bool ended_ = false;
 };
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace morvalen {
+
 namespace {
 
 constexpr std::int32_t LastCycleStart = SolarLeapYears.back();
@@ -176,3 +178,5 @@ void decmonth(Tsolardatetype& date) {
     fitDayToMonth(date);
     ENcode_solardate(date);
 }
+
+}  // namespace morvalen

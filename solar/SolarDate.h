@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace morvalen {
+
 // Solar Hijri calendar: day numbers, leap years, month lengths, the texts of a date and today's date.
 // Day numbers count whole days from 30 December 1899 (day 0), the scale of the platform's date-time values.
 
@@ -109,3 +111,5 @@ void shamsi_now(Tsolardatetype& date, const QDate& today);
 void addmonth(Tsolardatetype& date);
 // One month back, the day shortened to fit the new month, then re-encoded.
 void decmonth(Tsolardatetype& date);
+
+}  // namespace morvalen

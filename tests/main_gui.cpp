@@ -2,6 +2,8 @@
 
 #include "app/Application.h"
 
+using namespace morvalen;
+
 int main(int argc, char** argv) {
     // Windows are real but drawn offscreen, unless a test run asks for a real X server.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

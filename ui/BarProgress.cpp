@@ -4,6 +4,8 @@
 #include <QProgressBar>
 #include <limits>
 
+namespace morvalen {
+
 namespace {
 
 constexpr qint64 largestBarFigure = std::numeric_limits<int>::max();
@@ -46,3 +48,5 @@ void BarProgress::keepPainted(bool changed) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     sincePainted_.restart();
 }
+
+}  // namespace morvalen

@@ -6,6 +6,8 @@
 
 class QProgressBar;
 
+namespace morvalen {
+
 // Shows progress on a bar and keeps the windows painted while long work runs on the one thread.
 // Figures beyond the bar's int range are scaled down; input waits until the work is done.
 class BarProgress : public ProgressDisplay {
@@ -23,3 +25,5 @@ private:
     qint64 scale_ = 1;
     QElapsedTimer sincePainted_;
 };
+
+}  // namespace morvalen

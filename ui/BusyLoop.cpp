@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 
+namespace morvalen {
+
 void runBusy(QEventLoop& loop, QWidget* window, const QString& title) {
     QProgressDialog progress(QStringLiteral("آماده سازي تصوير"), QString(), 0, 0, window);
     progress.setWindowTitle(title);
@@ -11,3 +13,5 @@ void runBusy(QEventLoop& loop, QWidget* window, const QString& title) {
     progress.show();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+namespace morvalen {
+
 ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent) {
     setCursor(Qt::PointingHandCursor);
 }
@@ -11,3 +13,5 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
         emit clicked();
     QLabel::mouseReleaseEvent(event);
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace morvalen {
+
 // A label that the operator clicks like a link: a pointing hand over it, and clicked() when the left
 // button is released over it.
 class ClickableLabel : public QLabel {
@@ -15,3 +17,5 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
+
+}  // namespace morvalen

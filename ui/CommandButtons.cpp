@@ -9,6 +9,8 @@
 
 #include "ui/Look.h"
 
+namespace morvalen {
+
 QPushButton* commandButton(QWidget* parent, const char* name, CommandIcon icon, const QString& caption) {
     auto* button = new QPushButton(commandIcon(icon), caption, parent);
     button->setObjectName(QLatin1String(name));
@@ -31,3 +33,5 @@ QHBoxLayout* commandRow(QLabel* label, QLineEdit* field, std::initializer_list<Q
         row->addWidget(button);
     return row;
 }
+
+}  // namespace morvalen

@@ -15,6 +15,8 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
+namespace morvalen {
+
 // A push button with its command's icon and caption, named as its control.
 QPushButton* commandButton(QWidget* parent, const char* name, CommandIcon icon, const QString& caption);
 
@@ -34,3 +36,5 @@ void connectClicks(Window* window,
         QObject::connect(button, &QAbstractButton::clicked, window,
                          [window, method = handler] { guarded([&] { (window->*method)(); }); });
 }
+
+}  // namespace morvalen

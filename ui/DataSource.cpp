@@ -7,6 +7,8 @@
 #include "database/Query.h"
 #include "database/TrimmedText.h"
 
+namespace morvalen {
+
 DataSource::DataSource(Query& query, QList<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), query_(query), columns_(std::move(columns)) {
     connect(&query_, &Query::resultChanged, this, &DataSource::resultChanged);
@@ -110,3 +112,5 @@ QVariant DataSource::headerData(int section, Qt::Orientation orientation, int ro
         return columns_.value(section).title;
     return {};
 }
+
+}  // namespace morvalen

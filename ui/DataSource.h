@@ -4,8 +4,11 @@
 #include <QList>
 #include <QTimer>
 
-class Query;
 class QTableView;
+
+namespace morvalen {
+
+class Query;
 
 // Connects a grid to a query result, as a data source does: the grid shows the chosen fields of every
 // row (texts trimmed, centred, under white titles), and the grid's selected row is the result's
@@ -41,3 +44,5 @@ private:
     QTimer closedResult_;  // empties the grid for a result that stays closed
     QTableView* grid_ = nullptr;
 };
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 
 #include "ui/EnterKey.h"
 
+namespace morvalen {
+
 bool EnterPressesButton::eventFilter(QObject* watched, QEvent* event) {
     const bool onButton = qobject_cast<QPushButton*>(watched) || qobject_cast<QToolButton*>(watched);
     if (!onButton || !isEnterPress(event))
@@ -12,3 +14,5 @@ bool EnterPressesButton::eventFilter(QObject* watched, QEvent* event) {
     static_cast<QAbstractButton*>(watched)->click();
     return true;
 }
+
+}  // namespace morvalen

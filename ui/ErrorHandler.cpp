@@ -4,6 +4,8 @@
 
 #include "seams/Dialogs.h"
 
+namespace morvalen {
+
 namespace {
 
 Dialogs* shownErrors = nullptr;
@@ -18,3 +20,5 @@ void ErrorHandler::handle(const char* message) {
     if (shownErrors)
         shownErrors->inform(QString::fromUtf8(message));
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+namespace morvalen {
+
 class Dialogs;
 
 // Where an error that escapes an event handler goes: dropped silently, or, when the installation's data
@@ -25,3 +27,5 @@ void guarded(Body&& body) {
         ErrorHandler::handle("unknown error");
     }
 }
+
+}  // namespace morvalen

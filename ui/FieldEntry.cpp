@@ -5,6 +5,8 @@
 
 #include "ui/ErrorHandler.h"
 
+namespace morvalen {
+
 namespace {
 
 bool isAwayReason(Qt::FocusReason reason) {
@@ -46,3 +48,5 @@ private:
 void whenEntered(QWidget* field, std::function<void()> entered) {
     field->installEventFilter(new FieldEntry(field, std::move(entered)));
 }
+
+}  // namespace morvalen

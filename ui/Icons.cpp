@@ -4,6 +4,14 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+// The resources live in a static library, so nothing would pull them in by itself. Outside the
+// namespace, since the macro declares the resource's functions where it stands.
+static void registerIconResources() {
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace morvalen {
+
 namespace {
 
 struct IconDrawing {
@@ -98,11 +106,6 @@ QPixmap render(QSvgRenderer& drawing, int side, bool mirrored) {
 
 }  // namespace
 
-// The resources live in a static library, so nothing would pull them in by itself.
-static void registerIconResources() {
-    Q_INIT_RESOURCE(icons);
-}
-
 QIcon commandIcon(CommandIcon command, Qt::LayoutDirection direction) {
     static const bool registered = (registerIconResources(), true);
     Q_UNUSED(registered);
@@ -118,3 +121,5 @@ QIcon commandIcon(CommandIcon command, Qt::LayoutDirection direction) {
 QIcon commandIcon(CommandIcon command) {
     return commandIcon(command, QGuiApplication::layoutDirection());
 }
+
+}  // namespace morvalen

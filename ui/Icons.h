@@ -2,6 +2,8 @@
 
 #include <QIcon>
 
+namespace morvalen {
+
 // The pictures on the command buttons, one drawing per command.
 enum class CommandIcon {
     About,
@@ -44,3 +46,5 @@ enum class CommandIcon {
 QIcon commandIcon(CommandIcon command, Qt::LayoutDirection direction);
 // The same, for a row laid out in the application's direction.
 QIcon commandIcon(CommandIcon command);
+
+}  // namespace morvalen

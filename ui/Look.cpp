@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace morvalen {
+
 namespace {
 
 QString fontFamily = QStringLiteral("Noto Sans Arabic");
@@ -61,3 +63,5 @@ QHBoxLayout* centredRow(std::initializer_list<QWidget*> widgets) {
     row->addStretch();
     return row;
 }
+
+}  // namespace morvalen

@@ -8,6 +8,8 @@
 class QHBoxLayout;
 class QWidget;
 
+namespace morvalen {
+
 // The window font: "S R A" from the program folder's Fonts/SRA.ttf when present, else Noto Sans Arabic.
 // Registers the font for this process; call once at start-up.
 void loadWindowFont(const QString& programFolder);
@@ -22,3 +24,5 @@ void dressWindow(QWidget* window, const QString& caption, QSize clientSize,
 void centreOnScreen(QWidget* window);
 // A row that keeps its widgets together in the middle, as the buttons under a window's fields.
 QHBoxLayout* centredRow(std::initializer_list<QWidget*> widgets);
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace morvalen {
+
 namespace {
 
 // Drawn on a 100 × 100 canvas and scaled to the requested side.
@@ -63,3 +65,5 @@ QPixmap makerLogo(int side) {
     drawFrontPhotograph(painter);
     return logo;
 }
+
+}  // namespace morvalen

@@ -7,6 +7,8 @@
 
 #include "ui/Look.h"
 
+namespace morvalen {
+
 namespace {
 
 QWidget* activeParent() {
@@ -49,3 +51,5 @@ bool MessageDialogs::ask(const QString& text, DialogIcon icon) {
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include "seams/Dialogs.h"
 
+namespace morvalen {
+
 // Message and question boxes of the program: right to left, the window font, and the program's name
 // as their title.
 class MessageDialogs : public Dialogs {
@@ -14,3 +16,5 @@ public:
 private:
     QString title_;
 };
+
+}  // namespace morvalen

@@ -9,6 +9,8 @@
 
 #include "ui/NativeWindowWatch.h"
 
+namespace morvalen {
+
 ModalWindow::ModalWindow() {
     setWindowModality(Qt::ApplicationModal);
 }
@@ -67,3 +69,5 @@ void ModalWindow::nativeWindowDestroyed() {
         done(QDialog::Rejected);
     destroy();
 }
+
+}  // namespace morvalen

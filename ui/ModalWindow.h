@@ -7,6 +7,8 @@
 class QAbstractButton;
 class QEventLoop;
 
+namespace morvalen {
+
 // A window that another opens modally. It closes through its own buttons (closeWindow). The window
 // manager's close (the title bar's close button, Alt+F4) and Escape press the window's way back when it
 // has one, else close a window whose title bar has a close button; a window with neither stays open.
@@ -34,5 +36,7 @@ private:
     void nativeWindowDestroyed();
 
     QAbstractButton* back_ = nullptr;  // a child of the window
-    QEventLoop* loop_ = nullptr;  // while shown modally
+    QEventLoop* loop_ = nullptr;       // while shown modally
 };
+
+}  // namespace morvalen

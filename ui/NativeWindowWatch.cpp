@@ -5,6 +5,8 @@
 
 #include <xcb/xcb.h>
 
+namespace morvalen {
+
 NativeWindowWatch::NativeWindowWatch(WId window, std::function<void()> destroyed)
     : window_(window), destroyed_(std::move(destroyed)) {
     QCoreApplication::instance()->installNativeEventFilter(this);
@@ -24,3 +26,5 @@ bool NativeWindowWatch::nativeEventFilter(const QByteArray& eventType, void* mes
         destroyed_();
     return false;
 }
+
+}  // namespace morvalen

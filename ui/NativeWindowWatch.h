@@ -4,6 +4,8 @@
 #include <QWindow>
 #include <functional>
 
+namespace morvalen {
+
 // Tells when another program destroys the native window of a shown window, as any X11 client may
 // (XDestroyWindow, `xdotool windowclose`). Qt takes no notice of it: the window still counts as shown, and
 // a modal loop would wait for it for ever while every other window stays blocked. Elsewhere it never
@@ -21,3 +23,5 @@ private:
     WId window_;
     std::function<void()> destroyed_;
 };
+
+}  // namespace morvalen

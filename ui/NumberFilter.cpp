@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+namespace morvalen {
+
 namespace {
 
 // A press with Ctrl or Ctrl+Shift is a command to the field (copy, paste, undo, ...), even where the
@@ -61,3 +63,5 @@ bool NumberFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+}  // namespace morvalen

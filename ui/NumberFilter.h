@@ -4,6 +4,8 @@
 
 class QLineEdit;
 
+namespace morvalen {
+
 // The filter of the telephone fields: of the characters typed, by a key with any modifiers or by an
 // input method, it keeps only the ASCII digits, the full stop, the percent sign and the apostrophe;
 // every other typed character is discarded before it reaches the field. Editing keys (Backspace,
@@ -21,3 +23,5 @@ protected:
 private:
     explicit NumberFilter(QObject* parent);
 };
+
+}  // namespace morvalen

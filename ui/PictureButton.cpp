@@ -2,6 +2,8 @@
 
 #include <QToolButton>
 
+namespace morvalen {
+
 QToolButton* pictureButton(QWidget* parent, const char* name, const QIcon& icon, const QString& hint) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
@@ -11,3 +13,5 @@ QToolButton* pictureButton(QWidget* parent, const char* name, const QIcon& icon,
     button->setAutoRaise(true);
     return button;
 }
+
+}  // namespace morvalen

@@ -15,6 +15,8 @@
 #include "seams/PrintDialogs.h"
 #include "ui/BusyLoop.h"
 
+namespace morvalen {
+
 namespace {
 
 QString withPdfExtension(const QString& path) {
@@ -58,3 +60,5 @@ void savePagesAsPdf(FileDialogs& fileDialogs, Dialogs& dialogs, const PrintComma
     if (!drawn || !file.commit())
         dialogs.inform(QStringLiteral("خطا در ذخيره سازي"));
 }
+
+}  // namespace morvalen

@@ -4,11 +4,14 @@
 #include <QString>
 #include <functional>
 
+class QPagedPaintDevice;
+class QWidget;
+
+namespace morvalen {
+
 class Dialogs;
 class FileDialogs;
 class PrintDialogs;
-class QPagedPaintDevice;
-class QWidget;
 
 // Where printed pages go: a printer chosen in the print dialog, or a PDF file chosen in a save dialog.
 // `draw` paints the pages on the device, set up with the page size (see PrintedPage.h), and returns
@@ -30,3 +33,5 @@ void printPages(PrintDialogs& printDialogs, const PrintCommand& command, const D
 // at all; a file that cannot be written is reported. The title names the document.
 void savePagesAsPdf(FileDialogs& fileDialogs, Dialogs& dialogs, const PrintCommand& command,
                     const QString& title, const DrawPages& draw);
+
+}  // namespace morvalen

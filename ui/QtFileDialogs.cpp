@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 
+namespace morvalen {
+
 QString qtFileFilter(const QString& filter) {
     if (!filter.contains(QLatin1Char('|')))
         return filter;
@@ -30,3 +32,5 @@ QString QtFileDialogs::saveFile(const QString& filter) {
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), QString(),
                                         qtFileFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
 }
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include "seams/FileDialogs.h"
 
+namespace morvalen {
+
 // File dialogs of the program.
 class QtFileDialogs : public FileDialogs {
 public:
@@ -13,3 +15,5 @@ public:
 // A filter as Qt's dialogs take it: "desc|*.a|desc2|*.b" becomes "desc (*.a);;desc2 (*.b)"; a filter
 // without "|" is already in Qt's form and stays as it is.
 QString qtFileFilter(const QString& filter);
+
+}  // namespace morvalen

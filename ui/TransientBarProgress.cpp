@@ -2,6 +2,8 @@
 
 #include <QProgressBar>
 
+namespace morvalen {
+
 TransientBarProgress::TransientBarProgress(QProgressBar* bar) : bar_(bar), progress_(bar) {}
 
 void TransientBarProgress::setRange(qint64 minimum, qint64 maximum) {
@@ -24,3 +26,5 @@ void TransientBarProgress::appear() {
     bar_->setRange(0, 0);
     bar_->show();
 }
+
+}  // namespace morvalen

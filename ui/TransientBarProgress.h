@@ -4,6 +4,8 @@
 
 class QProgressBar;
 
+namespace morvalen {
+
 // Progress on a bar that is seen only while work reports: the bar appears at the first report and
 // hides again at finish(). Until the work announces its size the bar shows that it is busy.
 class TransientBarProgress : public ProgressDisplay {
@@ -20,3 +22,5 @@ private:
     QProgressBar* bar_;
     BarProgress progress_;
 };
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+namespace morvalen {
+
 int WindowStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                            QStyleHintReturn* returnData) const {
     if (hint == SH_UnderlineShortcut || hint == SH_DialogButtonBox_ButtonsHaveIcons)
@@ -39,3 +41,5 @@ void WindowStyle::drawRightToLeftLabel(const QStyleOptionButton& button, QPainte
                           Qt::AlignCenter | Qt::TextHideMnemonic, button.palette, enabled, button.text,
                           QPalette::ButtonText);
 }
+
+}  // namespace morvalen

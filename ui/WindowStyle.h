@@ -4,6 +4,8 @@
 
 class QStyleOptionButton;
 
+namespace morvalen {
+
 // The platform's style, mended for Persian windows: shortcut letters are not underlined, because an
 // underline splits a word's joined letters; the buttons of message boxes carry no icons; and a
 // right-to-left button with an icon shows its caption beside the icon, where Qt pushes it against
@@ -18,3 +20,5 @@ public:
 private:
     void drawRightToLeftLabel(const QStyleOptionButton& button, QPainter* painter) const;
 };
+
+}  // namespace morvalen

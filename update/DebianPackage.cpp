@@ -7,6 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace morvalen {
+
 namespace {
 
 struct ReaderFree {
@@ -98,3 +100,5 @@ QString debianPackageVersion(const QByteArray& package) {
                                        {u"./control"_qs, u"control"_qs}, controlFileLimit);
     return versionField(control);
 }
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace morvalen {
+
 // An installed program is updated with its release's Debian package: this file below "/update/" on the
 // update server, with its signature beside it as this name + ".sig".
 inline const QString debianPackageFileName = QStringLiteral("morvalen_amd64.deb");
@@ -11,3 +13,5 @@ inline const QString debianPackageFileName = QStringLiteral("morvalen_amd64.deb"
 // that the version checked is the version of the bytes whose signature was checked. Throws
 // std::runtime_error when they are no Debian package or their control file names no single version.
 QString debianPackageVersion(const QByteArray& package);
+
+}  // namespace morvalen

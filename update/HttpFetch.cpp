@@ -9,6 +9,8 @@
 
 #include "seams/ProgressDisplay.h"
 
+namespace morvalen {
+
 namespace {
 
 [[noreturn]] void fail(const QUrl& url, const QString& why) {
@@ -84,3 +86,5 @@ QByteArray HttpFetch::get(const QUrl& url, qint64 maxBytes, ProgressDisplay* pro
         fail(url, QStringLiteral("%1 of %2 bytes").arg(body.size()).arg(announced.toLongLong()));
     return body;
 }
+
+}  // namespace morvalen

@@ -4,6 +4,8 @@
 #include <QNetworkAccessManager>
 #include <QUrl>
 
+namespace morvalen {
+
 class ProgressDisplay;
 
 struct HttpTimeouts {
@@ -28,3 +30,5 @@ private:
     QNetworkAccessManager manager;
     HttpTimeouts timeouts;
 };
+
+}  // namespace morvalen

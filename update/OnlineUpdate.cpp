@@ -15,6 +15,8 @@
 #include "update/UpdateTexts.h"
 #include "update/VerifiedPackageInstall.h"
 
+namespace morvalen {
+
 namespace {
 
 // The pause between saving the package and unpacking it.
@@ -173,3 +175,5 @@ QString OnlineUpdate::packagePath() const {
 QString OnlineUpdate::updateFolder() const {
     return updateHome.filePath(u"Update"_qs);
 }
+
+}  // namespace morvalen

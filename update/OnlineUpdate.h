@@ -7,6 +7,8 @@
 #include "update/HttpFetch.h"
 #include "update/UpdateSettings.h"
 
+namespace morvalen {
+
 class Dialogs;
 class ProgressDisplay;
 
@@ -78,3 +80,5 @@ private:
     // The window's own client for the version check; every download uses a client of its own.
     HttpFetch versionClient;
 };
+
+}  // namespace morvalen

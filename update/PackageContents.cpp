@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <algorithm>
 
+namespace morvalen {
+
 namespace {
 
 QStringList partsOf(const QString& name) {
@@ -52,3 +54,5 @@ bool isProgramExecutable(const QString& name) {
     parts.removeAll(u"."_qs);
     return parts == QStringList{u"morvalen"_qs} || parts == QStringList{u"morvalen-cli"_qs};
 }
+
+}  // namespace morvalen

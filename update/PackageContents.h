@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace morvalen {
+
 // What a release package may hold. Names are the entries' names inside the package, relative to the
 // program folder; "/" and "\" both separate folders, since Windows reads either.
 
@@ -23,3 +25,5 @@ bool isInstallationData(const QString& name);
 // True for the program's executables, "morvalen" and "morvalen-cli" in the program folder itself.
 // They must be executable whatever the package says of them: a ZIP made on Windows says nothing.
 bool isProgramExecutable(const QString& name);
+
+}  // namespace morvalen

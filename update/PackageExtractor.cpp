@@ -11,6 +11,8 @@
 #include "update/PackageContents.h"
 #include "update/ReleaseVersion.h"
 
+namespace morvalen {
+
 namespace {
 
 struct ReaderFree {
@@ -154,3 +156,5 @@ void extractPackage(const QByteArray& zip, const QString& targetFolder) {
     if (archive_write_close(writer.get()) != ARCHIVE_OK)
         fail(writer.get());
 }
+
+}  // namespace morvalen

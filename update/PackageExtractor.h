@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace morvalen {
+
 // Release packages are the bytes of a ZIP archive. A package is refused as a whole when any entry
 // would leave the target folder (an absolute name, a ".." component, a link whose target is absolute
 // or holds ".."), is neither a file, a folder nor a link, or is installation data (PackageContents.h),
@@ -17,3 +19,5 @@ QString checkPackage(const QByteArray& zip);
 // failure while writing may leave the entries before it. The program's executables are made
 // executable whatever mode the package gives them.
 void extractPackage(const QByteArray& zip, const QString& targetFolder);
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+namespace morvalen {
+
 bool startPackageInstaller(const QString& packagePath) {
     const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
     if (pkexec.isEmpty())
@@ -13,3 +15,5 @@ bool startPackageInstaller(const QString& packagePath) {
                                    {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" \"$2\""), pkexec,
                                     updateHelperPath, packagePath});
 }
+
+}  // namespace morvalen

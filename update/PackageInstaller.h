@@ -4,6 +4,8 @@
 
 #include "InstalledPaths.h"
 
+namespace morvalen {
+
 // The update helper that the package installs (update/helper/install-update.cpp).
 inline const QString updateHelperPath = QStringLiteral(MORVALEN_UPDATE_HELPER);
 
@@ -13,3 +15,5 @@ inline const QString updateHelperPath = QStringLiteral(MORVALEN_UPDATE_HELPER);
 // signature lies beside it (signaturePathOf). False when it could not be started, as on a machine
 // without pkexec.
 bool startPackageInstaller(const QString& packagePath);
+
+}  // namespace morvalen

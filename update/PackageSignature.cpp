@@ -3,6 +3,8 @@
 #include <QFile>
 #include <stdexcept>
 
+namespace morvalen {
+
 namespace {
 
 void initSodium() {
@@ -109,3 +111,5 @@ void readSecretKeyFile(const QString& path, UpdateSecretKey& secretKey) {
     if (result != 0 || decoded != secretKey.bytes.size())
         throw std::runtime_error(QStringLiteral("%1: not a secret key file").arg(path).toStdString());
 }
+
+}  // namespace morvalen

@@ -5,6 +5,8 @@
 #include <QString>
 #include <array>
 
+namespace morvalen {
+
 // Release packages are signed with Ed25519 (libsodium's detached signatures). Whoever publishes a
 // release keeps the secret key; the program holds the public key in its settings, and the server
 // serves the raw 64-byte signature as "Morvalen.zip.sig" beside the package.
@@ -42,3 +44,5 @@ QByteArray publicKeyFromText(const QString& text);
 void writeSecretKeyFile(const QString& path, const UpdateSecretKey& secretKey);
 // Reads a secret key file into secretKey. Throws std::runtime_error when it cannot be read or is malformed.
 void readSecretKeyFile(const QString& path, UpdateSecretKey& secretKey);
+
+}  // namespace morvalen

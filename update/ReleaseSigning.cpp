@@ -10,6 +10,8 @@
 #include "update/ReleaseVersion.h"
 #include "update/VerifiedPackageInstall.h"
 
+namespace morvalen {
+
 namespace {
 
 [[noreturn]] void fail(const QString& path, const QString& why) {
@@ -57,3 +59,5 @@ SignedRelease signReleasePackage(const QString& packagePath, const QString& secr
     writeFile(signaturePathOf(packagePath), signPackage(package, secretKey));
     return {version, publicKeyOf(secretKey)};
 }
+
+}  // namespace morvalen

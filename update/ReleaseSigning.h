@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace morvalen {
+
 // The file work of whoever publishes releases (morvalen-cli update-keygen and update-sign).
 // Both throw std::runtime_error on failure; neither ever prints or returns the secret key.
 
@@ -22,3 +24,5 @@ struct SignedRelease {
 // refuses (no archive, backups or settings of an installation), or a Debian package (a name ending in
 // ".deb") whose version field is a release's version text.
 SignedRelease signReleasePackage(const QString& packagePath, const QString& secretKeyPath);
+
+}  // namespace morvalen

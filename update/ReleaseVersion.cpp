@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+namespace morvalen {
+
 std::optional<QVersionNumber> releaseVersion(const QString& text) {
     static const QRegularExpression numbersAndDots(
         QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+(\\.[0-9]+)*")));
@@ -15,3 +17,5 @@ bool isNewerRelease(const QString& candidate, const QString& installed) {
     const std::optional<QVersionNumber> older = releaseVersion(installed);
     return newer && older && *newer > *older;
 }
+
+}  // namespace morvalen

@@ -8,6 +8,8 @@
 #include <QDir>
 #endif
 
+namespace morvalen {
+
 bool startUpdateScript(const QString& scriptPath) {
     QProcess process;
 #ifdef Q_OS_WIN
@@ -24,3 +26,5 @@ bool startUpdateScript(const QString& scriptPath) {
     process.setWorkingDirectory(QFileInfo(scriptPath).absolutePath());
     return process.startDetached();
 }
+
+}  // namespace morvalen

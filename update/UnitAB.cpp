@@ -21,6 +21,8 @@
 #include "update/PaintedWait.h"
 #include "update/UpdateTexts.h"
 
+namespace morvalen {
+
 namespace {
 
 constexpr int logoSide = 150;
@@ -138,3 +140,5 @@ void TFormAB::chk_update() {
     const auto hideBar = qScopeGuard([this] { downloadProgress_->finish(); });
     update_->chk_update();
 }
+
+}  // namespace morvalen

@@ -6,13 +6,16 @@
 
 #include "ui/ModalWindow.h"
 
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+
+namespace morvalen {
+
 class ClickableLabel;
 class Dialogs;
 struct Installation;
 class OnlineUpdate;
-class QGroupBox;
-class QLabel;
-class QProgressBar;
 struct SessionValues;
 struct SystemSettings;
 class TransientBarProgress;
@@ -62,3 +65,5 @@ private:
     std::unique_ptr<TransientBarProgress> downloadProgress_;
     std::unique_ptr<OnlineUpdate> update_;
 };
+
+}  // namespace morvalen

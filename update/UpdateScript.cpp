@@ -1,5 +1,7 @@
 #include "update/UpdateScript.h"
 
+namespace morvalen {
+
 namespace {
 
 // The folder with native Windows separators and one trailing separator.
@@ -90,3 +92,5 @@ QByteArray updateScriptText(const QString& programFolder) {
     return linuxUpdateScript(programFolder);
 #endif
 }
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace morvalen {
+
 // The hand-over script, written into the program folder and started detached once the new release is
 // unpacked into its "Update" folder. It ends the running program and copies the unpacked files over the
 // program folder (subfolders included). When the copy succeeded it removes the failure file of an
@@ -26,3 +28,5 @@ QByteArray linuxUpdateScript(const QString& programFolder);
 // The script's file name and text on the platform the program runs on.
 QString updateScriptFileName();
 QByteArray updateScriptText(const QString& programFolder);
+
+}  // namespace morvalen

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QUrl>
 
+namespace morvalen {
+
 // Where the update comes from and how it is trusted. The values come from the system's settings file;
 // an empty public key trusts no package, so the update then always ends before unpacking.
 struct UpdateSettings {
@@ -17,3 +19,5 @@ struct UpdateSettings {
     // The largest package that is downloaded; a bigger one is given up before it fills the memory.
     qint64 maxPackageBytes = qint64{256} * 1024 * 1024;
 };
+
+}  // namespace morvalen

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace morvalen {
+
 // The texts the online update shows.
 namespace UpdateTexts {
 
@@ -20,3 +22,5 @@ inline const QString unfinishedUpdateMessage =
     QStringLiteral("بروزرسانی نرم افزار کامل نشد. لطفا با پشتیبانی تماس بگیرید");
 
 }  // namespace UpdateTexts
+
+}  // namespace morvalen

@@ -13,6 +13,8 @@
 #include "update/ReleaseVersion.h"
 #include "update/UpdateSettings.h"
 
+namespace morvalen {
+
 namespace {
 
 // A signature is 64 bytes.
@@ -89,3 +91,5 @@ int installVerifiedPackage(const QString& packagePath, const QByteArray& publicK
     writeCopy(copy, package);
     return install(copy);
 }
+
+}  // namespace morvalen

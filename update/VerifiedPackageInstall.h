@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+namespace morvalen {
+
 // The signature of a release package lies beside it under this name.
 inline QString signaturePathOf(const QString& packagePath) {
     return packagePath + QStringLiteral(".sig");
@@ -21,3 +23,5 @@ inline QString signaturePathOf(const QString& packagePath) {
 int installVerifiedPackage(const QString& packagePath, const QByteArray& publicKey,
                            const QString& installedVersion,
                            const std::function<int(const QString& verifiedCopy)>& install);
+
+}  // namespace morvalen

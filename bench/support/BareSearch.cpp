@@ -7,6 +7,8 @@
 #include "database/LetterForms.h"
 #include "database/LikePattern.h"
 
+using namespace morvalen;
+
 BareCascade::BareCascade(const QString& archive, std::initializer_list<const char*> statements) {
     sqlite3_open_v2(archive.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
     for (const char* sql : statements) {

@@ -5,6 +5,8 @@
 #include "database/ServerConnection.h"
 #include "database/Statement.h"
 
+using namespace morvalen;
+
 namespace {
 
 void runOnServer(const QString& uri, const QString& sql) {

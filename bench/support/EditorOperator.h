@@ -8,6 +8,8 @@
 #include "seams/PrintDialogs.h"
 #include "session/InputLanguage.h"
 
+using namespace morvalen;
+
 // The operator of a timed picture editor: answers Yes, chooses `path` in the open dialog, and types in
 // whatever layout is active. A message is printed, since none is expected while timing.
 class YesDialogs : public Dialogs {

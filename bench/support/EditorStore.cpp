@@ -10,6 +10,8 @@
 #include "database/UnitDM.h"
 #include "pictures/UnitAddPicture.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int kTickMs = 10;

@@ -4,8 +4,10 @@
 #include <QString>
 #include <QTimer>
 
+namespace morvalen {
 class Program;
 class TDM;
+}  // namespace morvalen
 
 // The largest gap between the ticks of a 10 ms timer on this thread, from its start to finish().
 class LongestGap {
@@ -29,7 +31,7 @@ struct EditorStore {
 
 // One store through the picture editor of the photo that the program's open dialog answers with, loaded
 // first, for the session's customer: from the store button to the editor closed.
-EditorStore storeThroughTheEditor(Program& program);
+EditorStore storeThroughTheEditor(morvalen::Program& program);
 
 // Empties the archive's picture records, previews and the year's table.
-void forgetPictures(TDM& dm, const QString& Sal);
+void forgetPictures(morvalen::TDM& dm, const QString& Sal);

@@ -13,6 +13,8 @@
 #include "support/FirstVersionArchive.h"
 #include "support/TempVolumes.h"
 
+using namespace morvalen;
+
 namespace {
 
 const ByteProgress ignoreProgress = [](qint64, qint64) {};

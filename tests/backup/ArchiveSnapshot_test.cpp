@@ -7,6 +7,8 @@
 
 #include "backup/BackupTestSupport.h"
 
+using namespace morvalen;
+
 namespace {
 
 // The snapshot holds what another connection has written only into its log, and nothing of what it

@@ -21,6 +21,8 @@
 #include "support/EngineArchive.h"
 #include "support/TempVolumes.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QDateTime kFirstMorning(QDate(2026, 1, 3), QTime(9, 0));

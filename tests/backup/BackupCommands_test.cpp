@@ -4,6 +4,8 @@
 #include "backup/BackupTestSupport.h"
 #include "support/Cli.h"
 
+using namespace morvalen;
+
 namespace {
 
 class BackupCommandsTest : public ::testing::Test {

@@ -9,6 +9,8 @@
 #include "backup/VolumeRoom.h"
 #include "support/TempVolumes.h"
 
+using namespace morvalen;
+
 namespace {
 
 const ByteProgress ignoreProgress = [](qint64, qint64) {};

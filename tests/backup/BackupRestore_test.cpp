@@ -16,6 +16,8 @@
 #include "support/ServerArchive.h"
 #include "support/TempVolumes.h"
 
+using namespace morvalen;
+
 namespace {
 
 // The program's connection: a real SQLite connection to the archive, closed and opened on request.

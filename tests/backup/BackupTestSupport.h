@@ -20,6 +20,8 @@
 #include "seams/ProgressDisplay.h"
 #include "session/SystemSettings.h"
 
+using namespace morvalen;
+
 // Helpers shared by the backup tests: real SQLite files, a device that fails, a recorded bar.
 
 // The texts the operator sees during a backup or a restore, written out here independently of the program.

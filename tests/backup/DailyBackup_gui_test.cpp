@@ -8,6 +8,8 @@
 #include "backup/BackupGenerations.h"
 #include "support/TestProgram.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QDateTime kMorning(QDate(2021, 10, 28), QTime(9, 30));

@@ -18,6 +18,8 @@
 #include "support/EngineArchive.h"
 #include "support/TempVolumes.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QString kDatabasePassword = SystemSettings().databasePassword;

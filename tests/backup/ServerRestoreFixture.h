@@ -10,6 +10,8 @@
 #include "support/ServerArchive.h"
 #include "support/TempVolumes.h"
 
+using namespace morvalen;
+
 // A server archive on the test cluster and a folder for the backup restored into it; the tests' own
 // SetUp fills both.
 class ServerRestoreFixture : public ::testing::Test {

@@ -22,6 +22,8 @@
 #include "support/ServerArchive.h"
 #include "support/TempVolumes.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QString kDatabasePassword = SystemSettings().databasePassword;

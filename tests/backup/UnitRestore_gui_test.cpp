@@ -22,6 +22,8 @@
 #include "database/UnitDM.h"
 #include "support/TestProgram.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QString kBackupName = QStringLiteral("Backup_Morvalen.Zip");

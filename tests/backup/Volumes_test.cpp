@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+using namespace morvalen;
+
 namespace {
 
 TEST(VolumesTest, AFolderBelongsToTheVolumeWithTheLongestRootThatHoldsIt) {

@@ -26,6 +26,8 @@
 #include "support/EngineArchive.h"
 #include "support/Fixtures.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QString kDatabasePassword = SystemSettings().databasePassword;

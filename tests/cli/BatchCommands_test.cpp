@@ -9,6 +9,8 @@
 #include "support/EngineArchive.h"
 #include "support/Pictures.h"
 
+using namespace morvalen;
+
 namespace {
 
 class AddPicturesCommandTest : public ::testing::Test {

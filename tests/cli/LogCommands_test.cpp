@@ -10,6 +10,8 @@
 #include "support/Cli.h"
 #include "support/EngineArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 class LogCommandsTest : public ::testing::TestWithParam<Engine> {

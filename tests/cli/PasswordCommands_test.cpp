@@ -10,6 +10,8 @@
 #include "support/Fixtures.h"
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 CliRun setPassword(const QString& archive, const QByteArray& input,

@@ -21,6 +21,8 @@
 #include "support/HeicFiles.h"
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 QImage noise(int width, int height) {

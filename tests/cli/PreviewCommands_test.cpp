@@ -14,6 +14,8 @@
 #include "support/FirstVersionArchive.h"
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QString kRecordsWithoutPreview =

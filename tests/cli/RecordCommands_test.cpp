@@ -4,6 +4,8 @@
 #include "support/Cli.h"
 #include "support/EngineArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 class RecordCommandsTest : public ::testing::Test {

@@ -18,6 +18,8 @@
 #include "support/ServerArchive.h"
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 // The test cluster's password for its role over TCP: the last field of the line in its password file.

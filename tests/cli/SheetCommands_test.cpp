@@ -12,6 +12,8 @@
 #include "support/PdfPages.h"
 #include "support/Pictures.h"
 
+using namespace morvalen;
+
 namespace {
 
 class ContactSheetCommandTest : public ::testing::Test {

@@ -8,6 +8,8 @@
 #include "support/InstalledLayout.h"
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 struct ToolRun {

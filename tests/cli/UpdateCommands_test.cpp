@@ -7,6 +7,8 @@
 #include "support/TestZip.h"
 #include "update/PackageSignature.h"
 
+using namespace morvalen;
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& contents) {

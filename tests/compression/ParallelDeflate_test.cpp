@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <stdexcept>
 
+using namespace morvalen;
+
 namespace {
 
 constexpr qsizetype kChunk = ParallelDeflate::kChunkBytes;

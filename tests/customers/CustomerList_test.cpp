@@ -12,6 +12,8 @@
 #include "support/ScriptedDialogs.h"
 #include "support/WildcardTexts.h"
 
+using namespace morvalen;
+
 namespace {
 
 // Runs once on an archive file and once on a server archive.

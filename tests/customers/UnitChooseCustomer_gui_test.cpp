@@ -15,6 +15,8 @@
 #include "support/TestProgram.h"
 #include "support/Typing.h"
 
+using namespace morvalen;
+
 namespace {
 
 // Merging from the main window: the customer shown there goes into one chosen in the customer chooser.

@@ -19,6 +19,8 @@
 #include "support/Typing.h"
 #include "update/UnitAB.h"
 
+using namespace morvalen;
+
 namespace {
 
 class MainWindowTest : public ::testing::Test {

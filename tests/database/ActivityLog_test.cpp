@@ -12,6 +12,8 @@
 #include "support/ArchiveContent.h"
 #include "support/EngineArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 // An archive of six customers, of whom the first two have pictures (records 1 and 2), on either engine, with

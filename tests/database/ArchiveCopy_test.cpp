@@ -27,6 +27,8 @@
 #include "support/ServerArchive.h"
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QString kDatabasePassword = SystemSettings().databasePassword;

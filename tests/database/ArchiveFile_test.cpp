@@ -6,6 +6,8 @@
 
 #include "session/SystemSettings.h"
 
+using namespace morvalen;
+
 namespace {
 
 // An archive holds every customer of the shop: other users of the machine may not read it.

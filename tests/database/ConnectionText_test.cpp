@@ -4,6 +4,8 @@
 
 #include "database/ConnectionText.h"
 
+using namespace morvalen;
+
 TEST(ConnectionText, KeepsEveryPathAndPasswordWhole) {
     const QString paths[] = {
         QStringLiteral("/home/shop/DataBase/database.mdb"),

@@ -15,6 +15,8 @@
 #include "database/Table.h"
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 void openArchive(DatabaseConnection& connection, const QString& path,

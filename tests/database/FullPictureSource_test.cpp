@@ -10,6 +10,8 @@
 #include "support/Customers.h"
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 class FullPictureSourceTest : public ::testing::Test {

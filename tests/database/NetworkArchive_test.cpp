@@ -14,6 +14,8 @@
 #include "support/NetworkFolder.h"
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 void openArchive(DatabaseConnection& connection, const QString& path) {

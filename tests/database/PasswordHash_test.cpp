@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace morvalen;
+
 TEST(PasswordHash, HashesVerifyOnlyTheSamePassword) {
     const QString hash = hashPassword(QStringLiteral("سارا1400"));
     EXPECT_TRUE(isPasswordHash(hash));

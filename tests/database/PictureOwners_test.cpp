@@ -11,6 +11,8 @@
 #include "support/ArchiveContent.h"
 #include "support/EngineArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 // An archive of six customers, of whom the first two have pictures, on either engine.

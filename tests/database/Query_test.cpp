@@ -6,6 +6,8 @@
 #include "database/Table.h"
 #include "support/EngineArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 // Runs once on an archive file and once on a server archive.

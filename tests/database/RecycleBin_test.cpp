@@ -7,6 +7,8 @@
 #include "support/ArchiveContent.h"
 #include "support/EngineArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 // Two customers with mobile numbers of their own, the first with two pictures, on either engine.

@@ -20,6 +20,8 @@
 #include "support/FirstVersionArchive.h"
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 void open(DatabaseConnection& connection, const QString& archive) {

@@ -2,6 +2,8 @@
 
 #include "database/ServerParameters.h"
 
+using namespace morvalen;
+
 namespace {
 
 struct Case {

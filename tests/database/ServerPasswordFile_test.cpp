@@ -11,6 +11,8 @@
 
 #include "database/DatabaseError.h"
 
+using namespace morvalen;
+
 namespace {
 
 QByteArray contentOf(const QString& path) {

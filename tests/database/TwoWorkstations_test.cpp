@@ -9,8 +9,8 @@
 #include "customers/CustomerEditor.h"
 #include "customers/CustomerList.h"
 #include "database/DatabaseError.h"
-#include "database/UnitDM.h"
 #include "database/RecycleBin.h"
+#include "database/UnitDM.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureList.h"
@@ -19,6 +19,8 @@
 #include "support/EngineArchive.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ServerProbe.h"
+
+using namespace morvalen;
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QSysInfo>
 
+using namespace morvalen;
+
 namespace {
 
 // The user the process runs as, as the system names it.

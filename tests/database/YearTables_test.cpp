@@ -3,13 +3,15 @@
 #include <QImage>
 
 #include "database/DatabaseError.h"
+#include "database/RecycleBin.h"
 #include "database/SqlDialect.h"
 #include "database/Statement.h"
 #include "database/UnitDM.h"
-#include "database/RecycleBin.h"
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 #include "support/EngineArchive.h"
+
+using namespace morvalen;
 
 namespace {
 

@@ -18,6 +18,8 @@
 #include "session/SystemSettings.h"
 #include "tests/legacy/JetContent.h"
 
+using namespace morvalen;
+
 using namespace jetcontent;
 
 namespace {

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+using namespace morvalen;
+
 namespace {
 
 using namespace std::chrono_literals;

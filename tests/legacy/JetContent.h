@@ -9,6 +9,8 @@
 #include "legacy/JetFile.h"
 #include "support/Fixtures.h"
 
+using namespace morvalen;
+
 namespace jetcontent {
 
 inline QString fixturePath(const QString& name) {

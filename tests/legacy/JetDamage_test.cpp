@@ -11,6 +11,8 @@
 
 #include "tests/legacy/JetContent.h"
 
+using namespace morvalen;
+
 using namespace jetcontent;
 
 namespace {

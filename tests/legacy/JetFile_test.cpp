@@ -10,6 +10,8 @@
 #include "legacy/LegacyPassword.h"
 #include "tests/legacy/JetContent.h"
 
+using namespace morvalen;
+
 using namespace jetcontent;
 
 namespace {

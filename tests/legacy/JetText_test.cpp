@@ -4,6 +4,8 @@
 
 #include "legacy/JetError.h"
 
+using namespace morvalen;
+
 namespace {
 
 struct TextCase {

@@ -14,6 +14,8 @@
 #include "support/FirstVersionArchive.h"
 #include "tests/legacy/JetContent.h"
 
+using namespace morvalen;
+
 using namespace jetcontent;
 
 namespace {

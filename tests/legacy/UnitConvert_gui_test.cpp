@@ -16,6 +16,8 @@
 #include "support/Fixtures.h"
 #include "support/TestProgram.h"
 
+using namespace morvalen;
+
 namespace {
 
 // The local archive of the run replaced by the legacy fixture, or by its first `size` bytes.

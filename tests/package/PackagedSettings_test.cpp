@@ -6,6 +6,8 @@
 
 #include "session/SystemSettings.h"
 
+using namespace morvalen;
+
 namespace {
 
 // The settings file that the package installs in /etc/morvalen.

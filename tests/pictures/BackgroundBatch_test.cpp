@@ -12,6 +12,8 @@
 #include "support/EngineArchive.h"
 #include "support/Pictures.h"
 
+using namespace morvalen;
+
 namespace {
 
 class BackgroundBatchTest : public ::testing::Test {

@@ -2,6 +2,8 @@
 
 #include "pictures/GalleryLayout.h"
 
+using namespace morvalen;
+
 TEST(GalleryLayoutTest, TheMiddleIsHalfTheWidthWithAHalfRoundedToEven) {
     const struct {
         int width;

@@ -11,6 +11,8 @@
 #include "support/Pictures.h"
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 // Red on the left half, blue on the right.

@@ -6,6 +6,8 @@
 #include "support/ExifJpeg.h"
 #include "support/Pictures.h"
 
+using namespace morvalen;
+
 using namespace handbuilt;
 
 namespace {

@@ -15,6 +15,8 @@
 #include "support/EngineArchive.h"
 #include "support/Pictures.h"
 
+using namespace morvalen;
+
 namespace {
 
 // Files before the stop asked for after a number of them.

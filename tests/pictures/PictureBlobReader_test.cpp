@@ -8,6 +8,8 @@
 #include "HandBuiltBlob.h"
 #include "pictures/PictureBlob.h"
 
+using namespace morvalen;
+
 using handbuilt::blobOf;
 using handbuilt::RawRecord;
 

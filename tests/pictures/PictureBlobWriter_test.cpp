@@ -7,6 +7,8 @@
 #include "HandBuiltBlob.h"
 #include "pictures/PictureBlob.h"
 
+using namespace morvalen;
+
 using namespace handbuilt;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "support/Pictures.h"
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 // The red a camera or editor saves: its numbers in the file depend on the file's colour profile.

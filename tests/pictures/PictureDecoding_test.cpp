@@ -10,6 +10,8 @@
 #include "pictures/PictureBlob.h"
 #include "pictures/PictureDecoding.h"
 
+using namespace morvalen;
+
 namespace {
 
 class PictureDecodingTest : public ::testing::Test {

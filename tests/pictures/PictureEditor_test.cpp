@@ -17,6 +17,8 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 class PictureEditorStoreTest : public ::testing::Test {

@@ -9,6 +9,8 @@
 #include "pictures/PictureFile.h"
 #include "support/ExifJpeg.h"
 
+using namespace morvalen;
+
 namespace {
 
 QImage sample(int width, int height) {

@@ -2,6 +2,8 @@
 
 #include "pictures/PictureFit.h"
 
+using namespace morvalen;
+
 namespace {
 
 struct FitCase {

@@ -20,6 +20,8 @@
 #include "support/ScriptedDialogs.h"
 #include "support/WildcardTexts.h"
 
+using namespace morvalen;
+
 namespace {
 
 QImage pictureOf(QRgb colour) {

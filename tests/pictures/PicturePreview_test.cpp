@@ -4,6 +4,8 @@
 
 #include "pictures/PicturePreview.h"
 
+using namespace morvalen;
+
 TEST(PicturePreviewTest, APreviewFitsItsLongSideAndKnowsThePicturesSize) {
     struct Case {
         QSize picture;

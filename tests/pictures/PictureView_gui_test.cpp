@@ -16,6 +16,8 @@
 #include "pictures/PictureView.h"
 #include "support/ScriptedFileDialogs.h"
 
+using namespace morvalen;
+
 namespace {
 
 QImage sample(int width, int height, QRgb colour) {

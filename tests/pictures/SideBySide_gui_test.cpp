@@ -4,6 +4,8 @@
 
 #include "support/Pictures.h"
 
+using namespace morvalen;
+
 namespace {
 
 // Whether anything dark, as text is, lies in the area.

@@ -21,6 +21,8 @@
 #include "support/TestProgram.h"
 #include "support/Typing.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QString sizeQuestion = QStringLiteral(

@@ -22,6 +22,8 @@
 #include "support/TestProgram.h"
 #include "support/Typing.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QString kToday = QStringLiteral("1400/08/06");

@@ -15,6 +15,8 @@
 #include "support/Pictures.h"
 #include "support/TestProgram.h"
 
+using namespace morvalen;
+
 namespace {
 
 // The bin window, opened from the main window on a bin holding one customer and, binned after it, one

@@ -18,6 +18,8 @@
 #include "support/PreviewedPictures.h"
 #include "support/TestProgram.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QColor red(220, 0, 0);

@@ -20,6 +20,8 @@
 #include "support/PreviewedPictures.h"
 #include "support/TestProgram.h"
 
+using namespace morvalen;
+
 namespace {
 
 class FullScreenTest : public ::testing::Test {

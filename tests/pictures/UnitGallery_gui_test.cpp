@@ -18,6 +18,8 @@
 #include "support/PreviewedPictures.h"
 #include "support/TestProgram.h"
 
+using namespace morvalen;
+
 namespace {
 
 // The pictures of the listed records, one colour each, in list order.

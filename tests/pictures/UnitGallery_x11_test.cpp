@@ -14,6 +14,8 @@
 
 #include <X11/Xlib.h>
 
+using namespace morvalen;
+
 namespace {
 
 Display* display() {

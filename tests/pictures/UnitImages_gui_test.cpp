@@ -29,6 +29,8 @@
 #include "support/TestProgram.h"
 #include "support/Typing.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QColor red(220, 0, 0);

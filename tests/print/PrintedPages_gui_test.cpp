@@ -11,6 +11,8 @@
 #include "support/PdfPages.h"
 #include "support/Pictures.h"
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int kDotsPerInch = 50;

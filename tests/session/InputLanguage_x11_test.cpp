@@ -7,6 +7,8 @@
 
 #include <X11/XKBlib.h>
 
+using namespace morvalen;
+
 namespace {
 
 Display* display() {

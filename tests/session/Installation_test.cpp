@@ -13,6 +13,8 @@
 #include "support/InstalledLayout.h"
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QString systemPassword = QStringLiteral("Sy5tem#Settings!Pass");

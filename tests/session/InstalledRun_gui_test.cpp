@@ -24,6 +24,8 @@
 #include "update/UnitAB.h"
 #include "update/UpdateTexts.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QString systemPassword = QStringLiteral("Sy5tem#Settings!Pass");

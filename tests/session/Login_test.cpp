@@ -18,6 +18,8 @@
 #include "support/ServerArchive.h"
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QString wrongPassword = QStringLiteral("كلمه عبور اشتباه ميباشد");

@@ -4,6 +4,8 @@
 #include "legacy/PasswordScrambler.h"
 #include "session/Login.h"
 
+using namespace morvalen;
+
 TEST(PasswordScrambler, ShiftsEveryCodeAndWrapsAround) {
     const QString text = QStringLiteral("sara1400 ") + QChar(0xFFF0) + QChar(0x06CC);
     const QString coded = Code(text, 21);

@@ -9,6 +9,8 @@
 #include "session/StartUp.h"
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 TEST(StartUp, SessionValuesAndStaleLockFiles) {
     TempProgramFolder folder;
     for (const char* lock : {"1400.ldb", "index.ldb", "database.ldb", "1399.ldb"})

@@ -7,6 +7,8 @@
 #include "session/SystemSettings.h"
 #include "update/PackageSignature.h"
 
+using namespace morvalen;
+
 TEST(SystemSettings, MissingFileMeansTheDefaults) {
     QTemporaryDir folder;
     const SystemSettings settings = SystemSettings::load(folder.path() + QLatin1Char('/'));

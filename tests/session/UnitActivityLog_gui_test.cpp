@@ -13,6 +13,8 @@
 #include "support/Modal.h"
 #include "support/TestProgram.h"
 
+using namespace morvalen;
+
 namespace {
 
 // The window's rows, each as its action and customer cells.

@@ -13,6 +13,8 @@
 #include "support/Modal.h"
 #include "support/TestProgram.h"
 
+using namespace morvalen;
+
 namespace {
 
 QString storedPassword(TestProgram& run) {

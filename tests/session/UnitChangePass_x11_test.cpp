@@ -19,6 +19,8 @@
 #include "support/TempArchive.h"
 #include "support/TempVolumes.h"
 
+using namespace morvalen;
+
 // The language follows the fields the operator enters, not the windows that become active again.
 TEST(ChangePasswordWindowOnX11, LanguageStaysEnglishWhenTheMainWindowComesBack) {
     ServerKeyboard keyboard;

@@ -18,6 +18,8 @@
 #include "support/ServerArchive.h"
 #include "support/TestProgram.h"
 
+using namespace morvalen;
+
 namespace {
 
 void setRemembered(const QVariant& path, const QVariant& index) {

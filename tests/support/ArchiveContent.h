@@ -17,6 +17,8 @@
 #include "session/SystemSettings.h"
 #include "support/Customers.h"
 
+using namespace morvalen;
+
 // What an archive of either engine holds, read through the program's own connection, for the tests that
 // copy, back up and restore archives.
 

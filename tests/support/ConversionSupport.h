@@ -9,6 +9,8 @@
 #include "seams/ProgressDisplay.h"
 #include "support/Cli.h"
 
+using namespace morvalen;
+
 // Puts the built tool into a program folder, where the program looks for it.
 inline void installTool(const QString& programFolder) {
     QFile::link(builtTool(), programFolder + QStringLiteral("morvalen-cli"));

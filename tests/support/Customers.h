@@ -5,6 +5,8 @@
 #include "database/Table.h"
 #include "database/UnitDM.h"
 
+using namespace morvalen;
+
 // Adds a customer row as another program would; returns its id.
 inline qint64 addCustomer(DatabaseConnection& connection, const QString& name, const QString& family,
                           const QString& phone, const QString& mobail, const QString& melicode = QString()) {

@@ -2,6 +2,8 @@
 
 #include "database/ArchiveFile.h"
 
+using namespace morvalen;
+
 EngineArchive::EngineArchive(Engine engine) {
     if (engine != Engine::Server)
         return;

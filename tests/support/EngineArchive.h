@@ -10,6 +10,8 @@
 #include "support/ServerArchive.h"
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 // An empty archive of this program on either engine, for tests that run once per engine: the local
 // file of a temporary program folder, or a fresh database on the test cluster.
 class EngineArchive {

@@ -5,6 +5,8 @@
 #include "database/DatabaseConnection.h"
 #include "database/ServerConnection.h"
 
+using namespace morvalen;
+
 FirstVersionArchive::FirstVersionArchive(Engine engine) : name_(copyFirstVersionArchive(dir_)) {
     if (engine != Engine::Server)
         return;

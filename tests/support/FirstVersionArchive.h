@@ -12,6 +12,8 @@
 #include "support/Fixtures.h"
 #include "support/ServerArchive.h"
 
+using namespace morvalen;
+
 // An archive written by the program before schema versions were recorded (version 1: no preview table),
 // kept in tests/fixtures/schema-v1 with the database password it was made with: three customers and
 // three pictures, one of them with transparency. See the README beside it.

@@ -5,6 +5,8 @@
 
 #include "seams/PrintDialogs.h"
 
+using namespace morvalen;
+
 // Stands in for the system's print dialog: the printer chosen writes a PDF file to `outputPath`; with no
 // path the dialog is cancelled. Records the paper the dialog was opened with.
 class PdfPrintDialogs : public PrintDialogs {

@@ -10,6 +10,8 @@
 #include "database/YearTables.h"
 #include "pictures/PictureBlob.h"
 
+using namespace morvalen;
+
 // Pictures in a real archive, as the picture windows find and leave them.
 
 inline QImage plainPicture(QColor colour, QSize size = QSize(64, 48)) {

@@ -12,6 +12,8 @@
 #include "pictures/PictureView.h"
 #include "pictures/PictureWorkers.h"
 
+using namespace morvalen;
+
 // Pictures filed with their stored preview, and views that decode in the background.
 
 // Files a picture with its blob and preview, as the editor does; returns the record's ID.

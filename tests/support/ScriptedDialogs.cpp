@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace morvalen;
+
 void ScriptedDialogs::inform(const QString& text) {
     shown << text;
 }

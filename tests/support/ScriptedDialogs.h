@@ -5,6 +5,8 @@
 
 #include "seams/Dialogs.h"
 
+using namespace morvalen;
+
 // Records every text shown and answers questions from a queue filled by the test.
 // A question without a queued answer fails the test, so no question goes unnoticed.
 class ScriptedDialogs : public Dialogs {

@@ -5,6 +5,8 @@
 
 #include "seams/FileDialogs.h"
 
+using namespace morvalen;
+
 // Answers file choices from a queue filled by the test; an empty answer means "cancelled".
 class ScriptedFileDialogs : public FileDialogs {
 public:

@@ -7,6 +7,8 @@
 
 #include "database/ArchiveFile.h"
 
+using namespace morvalen;
+
 TempProgramFolder::TempProgramFolder() {
     QDir().mkpath(Path_DB());
     createArchive(localArchive(), databasePassword());

@@ -5,6 +5,8 @@
 
 #include "session/SystemSettings.h"
 
+using namespace morvalen;
+
 // A temporary program folder ("<dir>/") with an empty archive at DataBase/database.mdb, made with the
 // default settings, and the per-user memory of the login pointed at the same folder.
 class TempProgramFolder {

@@ -8,6 +8,8 @@
 
 #include "backup/Volumes.h"
 
+using namespace morvalen;
+
 // Volumes that are temporary folders, with a free space the test sets; by default plenty.
 class TempVolumes : public Volumes {
 public:

@@ -7,6 +7,8 @@
 
 #include "session/UnitLogin.h"
 
+using namespace morvalen;
+
 TestProgram::TestProgram(const QDate& today) : today_(today) {}
 
 // A run that ended asked the application to quit while no event loop ran; until an application loop

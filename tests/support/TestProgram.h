@@ -15,6 +15,8 @@
 #include "support/TempArchive.h"
 #include "support/TempVolumes.h"
 
+using namespace morvalen;
+
 // A whole run of the program in a temporary program folder, with scripted dialogs, started on
 // 6 Aban 1400 (28 October 2021). The windows are real; the platform is offscreen. Web pages, scripts
 // and packages to install are recorded, never opened, started or installed.

@@ -8,6 +8,8 @@
 #include "ui/Icons.h"
 #include "ui/PictureButton.h"
 
+using namespace morvalen;
+
 namespace {
 
 struct NamedIcon {

@@ -7,6 +7,8 @@
 #include "support/ScriptedDialogs.h"
 #include "ui/ErrorHandler.h"
 
+using namespace morvalen;
+
 TEST(ErrorHandler, ErrorOfAButtonIsDroppedOrShownAndTheProgramGoesOn) {
     ScriptedDialogs dialogs;
     QPushButton button;

@@ -11,6 +11,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+using namespace morvalen;
+
 namespace {
 
 Display* display() {

@@ -39,6 +39,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+using namespace morvalen;
+
 namespace {
 
 constexpr int kWaitMs = 10000;

@@ -9,6 +9,8 @@
 #include "support/Typing.h"
 #include "ui/NumberFilter.h"
 
+using namespace morvalen;
+
 TEST(NumberFilter, KeepsOnlyTheTelephoneCharactersThatAreTyped) {
     QLineEdit field;
     NumberFilter::install(&field);

@@ -11,6 +11,8 @@
 
 #include <X11/keysym.h>
 
+using namespace morvalen;
+
 namespace {
 
 struct KeyCase {

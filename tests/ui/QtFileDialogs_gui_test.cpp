@@ -8,6 +8,8 @@
 #include "pictures/PictureFile.h"
 #include "ui/QtFileDialogs.h"
 
+using namespace morvalen;
+
 namespace {
 
 // The filters that the real dialog shows while `open` runs it; the dialog is then cancelled.

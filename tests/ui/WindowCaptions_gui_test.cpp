@@ -27,6 +27,8 @@
 #include "update/UnitAB.h"
 #include "update/UpdateTexts.h"
 
+using namespace morvalen;
+
 namespace {
 
 struct Opening {

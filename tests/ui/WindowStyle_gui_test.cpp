@@ -7,6 +7,8 @@
 
 #include "ui/Look.h"
 
+using namespace morvalen;
+
 namespace {
 
 // The blank columns left and right of what is drawn dark inside the button's frame.

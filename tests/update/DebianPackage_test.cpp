@@ -7,6 +7,8 @@
 #include "support/TestDebianPackage.h"
 #include "support/TestZip.h"
 
+using namespace morvalen;
+
 // The version comes from the package's bytes, in every compression that dpkg-deb writes.
 TEST(DebianPackage, VersionIsReadFromThePackagesBytes) {
     for (const QString& compression : {u"xz"_qs, u"gzip"_qs, u"zstd"_qs, u"none"_qs}) {

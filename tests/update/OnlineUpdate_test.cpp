@@ -19,6 +19,8 @@
 #include "update/UpdateScript.h"
 #include "update/UpdateTexts.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QString ver = u"1400.08.06"_qs;

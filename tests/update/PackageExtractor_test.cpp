@@ -10,6 +10,8 @@
 #include "support/FolderSnapshot.h"
 #include "support/TestZip.h"
 
+using namespace morvalen;
+
 namespace {
 
 QByteArray contentsOf(const QString& path) {

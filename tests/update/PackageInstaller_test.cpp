@@ -8,6 +8,8 @@
 
 #include "support/TempArchive.h"
 
+using namespace morvalen;
+
 namespace {
 
 // Sets $PATH while it lives.

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace morvalen;
+
 namespace {
 
 TEST(PackageSignatureTest, AcceptsOnlyTheSignedBytesUnderTheSigningKey) {

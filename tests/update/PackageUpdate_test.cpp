@@ -15,6 +15,8 @@
 #include "update/UpdateTexts.h"
 #include "update/VerifiedPackageInstall.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QString ver = u"1400.08.06"_qs;

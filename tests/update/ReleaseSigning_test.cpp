@@ -9,6 +9,8 @@
 #include "support/TestZip.h"
 #include "update/PackageSignature.h"
 
+using namespace morvalen;
+
 namespace {
 
 QByteArray contentsOf(const QString& path) {

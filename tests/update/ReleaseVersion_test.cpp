@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace morvalen;
+
 namespace {
 
 TEST(ReleaseVersionTest, OnlyALaterReleaseIsNewer) {

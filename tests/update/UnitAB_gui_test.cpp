@@ -20,6 +20,8 @@
 #include "update/UpdateScript.h"
 #include "update/UpdateTexts.h"
 
+using namespace morvalen;
+
 namespace {
 
 const QString versionPath = u"/update/morvalen.txt"_qs;

@@ -11,6 +11,8 @@
 
 #include "support/FolderSnapshot.h"
 
+using namespace morvalen;
+
 namespace {
 
 // A failed copy writes the failure file and stops, keeping "Update" and the script; a good one removes

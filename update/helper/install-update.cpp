@@ -14,6 +14,8 @@
 #include "session/SystemSettings.h"
 #include "update/VerifiedPackageInstall.h"
 
+using namespace morvalen;
+
 namespace {
 
 // apt installs what the release newly depends on too. No terminal answers dpkg's question about a
