@@ -99,6 +99,13 @@ void Program::startDailyBackups() {
 }
 
 void Program::connectWindows() {
+    connectSessionWindows();
+    connectCustomerWindows();
+    connectPictureWindows();
+}
+
+// The login, at the start, and About, whose update may end the run.
+void Program::connectSessionWindows() {
     FormLogin->setConversionWindow(*FormConvert);
     relay(FormLogin.get(), &TFormLogin::loggedIn, [this](const QString& typedPassword) {
         FormChangePass->setLoginPassword(typedPassword);
@@ -109,7 +116,13 @@ void Program::connectWindows() {
     });
     relay(FormLogin.get(), &TFormLogin::activated, [this] { FormMain->setWindowTitle(programCaption); });
     relay(FormLogin.get(), &TFormLogin::exitAsked, [this] { endProgram(); });
+    relay(FormAB.get(), &TFormAB::makerPageWanted,
+          [this] { environment.openWebAddress(settings.makerWebAddress); });
+    relay(FormAB.get(), &TFormAB::exitAsked, [this] { endProgram(); });
+}
 
+// The main window and what it opens.
+void Program::connectCustomerWindows() {
     relay(FormMain.get(), &TFormMain::customerFormWanted,
           [this](const CustomerFields& fields) { FormAddCustomer->openWith(fields); });
     relay(FormMain.get(), &TFormMain::picturesWanted, [this](const QString& caption) {
@@ -128,7 +141,10 @@ void Program::connectWindows() {
     relay(FormMain.get(), &TFormMain::activityLogWanted, [this] { FormActivityLog->showModal(); });
     relay(FormMain.get(), &TFormMain::exitAsked, [this] { endProgram(); });
     relay(FormAddCustomer.get(), &TFormAddCustomer::customerSaved, [this] { FormMain->View(); });
+}
 
+// The picture list and what it opens.
+void Program::connectPictureWindows() {
     relay(FormImages.get(), &TFormImages::newPictureWanted, [this] {
         FormAddPicture->prepareNew();
         FormAddPicture->showModal();
@@ -153,10 +169,6 @@ void Program::connectWindows() {
     const auto showFullScreen = [this](const PictureView& source) { FormFullScreen->showPicture(source); };
     relay(FormImages.get(), &TFormImages::fullScreenWanted, showFullScreen);
     relay(FormAddPicture.get(), &TFormAddPicture::fullScreenWanted, showFullScreen);
-
-    relay(FormAB.get(), &TFormAB::makerPageWanted,
-          [this] { environment.openWebAddress(settings.makerWebAddress); });
-    relay(FormAB.get(), &TFormAB::exitAsked, [this] { endProgram(); });
 }
 
 void Program::endProgram() {

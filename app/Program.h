@@ -105,6 +105,9 @@ public:
 
 private:
     void connectWindows();
+    void connectSessionWindows();
+    void connectCustomerWindows();
+    void connectPictureWindows();
     void startDailyBackups();
 
     bool ended_ = false;

@@ -10,9 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
-#include <QSettings>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <cstdio>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "app/Program.h"
 #include "backup/Volumes.h"
 #include "bench/support/BareSearch.h"
+#include "bench/support/BenchFolder.h"
 #include "bench/support/EditorOperator.h"
 #include "bench/support/EditorStore.h"
 #include "bench/support/SyntheticPhoto.h"
@@ -99,12 +98,9 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application application(argc, argv);
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       folder + QStringLiteral("user-settings"));
-    QDir().mkpath(folder + QStringLiteral("DataBase"));
-    createArchive(folder + QStringLiteral("DataBase/database.mdb"), SystemSettings().databasePassword);
+    const BenchFolder benchFolder;
+    const QString& folder = benchFolder.path();
+    createArchive(benchFolder.archive(), SystemSettings().databasePassword);
     const QString photos = photoFolder(folder);
 
     SummaryDialogs dialogs;

@@ -6,13 +6,10 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bench/picture_editor_bench
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QImageWriter>
 #include <QLineEdit>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -23,6 +20,7 @@
 #include "app/Application.h"
 #include "app/Program.h"
 #include "backup/Volumes.h"
+#include "bench/support/BenchFolder.h"
 #include "bench/support/EditorOperator.h"
 #include "bench/support/SyntheticPhoto.h"
 #include "database/ArchiveFile.h"
@@ -70,12 +68,9 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application application(argc, argv);
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       folder + QStringLiteral("user-settings"));
-    QDir().mkpath(folder + QStringLiteral("DataBase"));
-    createArchive(folder + QStringLiteral("DataBase/database.mdb"), SystemSettings().databasePassword);
+    const BenchFolder benchFolder;
+    const QString& folder = benchFolder.path();
+    createArchive(benchFolder.archive(), SystemSettings().databasePassword);
     const QString photo = makePhoto(folder);
 
     YesDialogs dialogs;

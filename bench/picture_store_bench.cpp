@@ -8,12 +8,9 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bench/picture_store_bench
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -22,6 +19,7 @@
 #include "app/Program.h"
 #include "backup/Volumes.h"
 #include "bench/support/BareSearch.h"
+#include "bench/support/BenchFolder.h"
 #include "bench/support/EditorOperator.h"
 #include "bench/support/EditorStore.h"
 #include "bench/support/SyntheticPhoto.h"
@@ -92,12 +90,9 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application application(argc, argv);
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       folder + QStringLiteral("user-settings"));
-    QDir().mkpath(folder + QStringLiteral("DataBase"));
-    const QString archive = folder + QStringLiteral("DataBase/database.mdb");
+    const BenchFolder benchFolder;
+    const QString& folder = benchFolder.path();
+    const QString archive = benchFolder.archive();
     createArchive(archive, SystemSettings().databasePassword);
 
     YesDialogs dialogs;

@@ -4,10 +4,7 @@
 // Medians of a few runs; the ratios are server to file.
 // Run: QT_QPA_PLATFORM=offscreen scripts/with-postgres.sh build/bench/server_pictures_bench
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <vector>
 
@@ -15,6 +12,7 @@
 #include "app/Program.h"
 #include "backup/Volumes.h"
 #include "bench/support/BareSearch.h"
+#include "bench/support/BenchFolder.h"
 #include "bench/support/BenchServer.h"
 #include "bench/support/EditorOperator.h"
 #include "bench/support/EditorStore.h"
@@ -89,15 +87,12 @@ int main(int argc, char** argv) {
         std::puts("run beside a cluster: scripts/with-postgres.sh build/bench/server_pictures_bench");
         return 2;
     }
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       folder + QStringLiteral("user-settings"));
-    QDir().mkpath(folder + QStringLiteral("DataBase"));
+    const BenchFolder benchFolder;
+    const QString& folder = benchFolder.path();
     const QString photo = savePhoto(photoLikePicture(4000, 3000), folder + QStringLiteral("photo.jpg"));
     const QString password = SystemSettings().databasePassword;
 
-    const QString file = folder + QStringLiteral("DataBase/database.mdb");
+    const QString file = benchFolder.archive();
     createArchive(file, password);
     const BenchDatabase server(maintenance, QStringLiteral("pictures_bench"));
     createArchive(server.uri(), password);

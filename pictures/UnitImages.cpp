@@ -126,18 +126,7 @@ void TFormImages::buildControls() {
     ImageEnDBVect1->setObjectName(QStringLiteral("ImageEnDBVect1"));
     ImageEnDBVect1->setJpegQuality(100);
     ImageEnDBVect1->setHoverToolbar(true);
-    PopupMenu1 = new QMenu(this);
-    N1 = PopupMenu1->addAction(QStringLiteral("ذخيره بصورت فايل"));
-    PopupMenu1->addSeparator();
-    N2 = PopupMenu1->addAction(QStringLiteral("نمايش تصوير بصورت تمام صفحه"));
-    PopupMenu1->addSeparator();
-    moveAction = PopupMenu1->addAction(QStringLiteral("انتقال به مشتري ديگر"));
-    compareAction = PopupMenu1->addAction(QStringLiteral("مقايسه دو عکس"));
-    PopupMenu1->addSeparator();
-    printPictureAction = PopupMenu1->addAction(QStringLiteral("چاپ عکس"));
-    pdfPictureAction = PopupMenu1->addAction(QStringLiteral("ذخيره عکس بصورت PDF"));
-    printSheetAction = PopupMenu1->addAction(QStringLiteral("چاپ فهرست عکسها"));
-    pdfSheetAction = PopupMenu1->addAction(QStringLiteral("ذخيره فهرست عکسها بصورت PDF"));
+    buildPopupMenu();
     ImageEnDBVect1->setPopupMenu(PopupMenu1);
     // The list offers the same menu, on the rows it has selected.
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -169,14 +158,30 @@ void TFormImages::buildControls() {
                          {compareButton, &TFormImages::compareClick},
                          {printButton, &TFormImages::printSheetClick}});
     setBackButton(sSpeedButton1);
-    connect(N1, &QAction::triggered, this, [this] { guarded([this] { N1Click(); }); });
-    connect(N2, &QAction::triggered, this, [this] { guarded([this] { N2Click(); }); });
-    connect(moveAction, &QAction::triggered, this, [this] { guarded([this] { moveClick(); }); });
-    connect(compareAction, &QAction::triggered, this, [this] { guarded([this] { compareClick(); }); });
-    for (const auto& [action, handler] : {std::pair(printPictureAction, &TFormImages::printPictureClick),
-                                          std::pair(pdfPictureAction, &TFormImages::pdfPictureClick),
-                                          std::pair(printSheetAction, &TFormImages::printSheetClick),
-                                          std::pair(pdfSheetAction, &TFormImages::pdfSheetClick)})
+}
+
+// The preview's menu, which the list offers too.
+void TFormImages::buildPopupMenu() {
+    PopupMenu1 = new QMenu(this);
+    N1 = PopupMenu1->addAction(QStringLiteral("ذخيره بصورت فايل"));
+    PopupMenu1->addSeparator();
+    N2 = PopupMenu1->addAction(QStringLiteral("نمايش تصوير بصورت تمام صفحه"));
+    PopupMenu1->addSeparator();
+    moveAction = PopupMenu1->addAction(QStringLiteral("انتقال به مشتري ديگر"));
+    compareAction = PopupMenu1->addAction(QStringLiteral("مقايسه دو عکس"));
+    PopupMenu1->addSeparator();
+    printPictureAction = PopupMenu1->addAction(QStringLiteral("چاپ عکس"));
+    pdfPictureAction = PopupMenu1->addAction(QStringLiteral("ذخيره عکس بصورت PDF"));
+    printSheetAction = PopupMenu1->addAction(QStringLiteral("چاپ فهرست عکسها"));
+    pdfSheetAction = PopupMenu1->addAction(QStringLiteral("ذخيره فهرست عکسها بصورت PDF"));
+    for (const auto& [action, handler] :
+         {std::pair(N1, &TFormImages::N1Click), std::pair(N2, &TFormImages::N2Click),
+          std::pair(moveAction, &TFormImages::moveClick),
+          std::pair(compareAction, &TFormImages::compareClick),
+          std::pair(printPictureAction, &TFormImages::printPictureClick),
+          std::pair(pdfPictureAction, &TFormImages::pdfPictureClick),
+          std::pair(printSheetAction, &TFormImages::printSheetClick),
+          std::pair(pdfSheetAction, &TFormImages::pdfSheetClick)})
         connect(action, &QAction::triggered, this,
                 [this, method = handler] { guarded([&] { (this->*method)(); }); });
 }

@@ -114,6 +114,7 @@ protected:
 
 private:
     void buildControls();
+    void buildPopupMenu();
     void pictureDecoded(const QImage& picture);
     void fitPreview();
     std::vector<int> selectedRows() const;

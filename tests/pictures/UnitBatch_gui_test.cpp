@@ -146,15 +146,12 @@ TEST_F(BatchWindowTest, SeveralFilesChosenInTheEditorAreFiledTogether) {
               QStringList({QStringLiteral("2 عکس ذخيره شد"), QStringLiteral("2 عکس ذخيره شد")}));
 }
 
-// Stopped while the second of four files is filed: the first two stay filed, no other is tried, and the
-// summary says the filing was stopped.
+// Stopped while the second of four files is filed, by the stop button or by Escape: the first two stay
+// filed, no other is tried, and the summary says the filing was stopped.
 TEST_F(BatchWindowTest, StopLeavesWhatWasFiledAndTriesNoMore) {
-    QStringList files;
-    for (int i = 0; i < 4; ++i)
-        files << photo(QStringLiteral("photo-%1.jpg").arg(i), QColor(40 * i, 100, 0));
     TFormBatch& progress = *run.program->FormBatch;
     QSemaphore stopClicked;
-    // The worker waits at the second file until the operator has pressed stop.
+    // The worker waits at the second file until the operator has stopped it.
     QObject::connect(
         progress.findChild<BackgroundBatch*>(), &BackgroundBatch::filing, &progress,
         [&](const QString&, int number, int) {
@@ -162,20 +159,35 @@ TEST_F(BatchWindowTest, StopLeavesWhatWasFiledAndTriesNoMore) {
                 stopClicked.acquire();
         },
         Qt::DirectConnection);
+    const struct {
+        const char* name;
+        std::function<void()> stop;
+    } stops[] = {{"stop", [&] { QTest::mouseClick(progress.stopButton, Qt::LeftButton); }},
+                 {"escape", [&] { QTest::keyClick(&progress, Qt::Key_Escape); }}};
 
-    openPictures([&](TFormImages& form) {
-        whenShown(&progress, [&] {
-            EXPECT_TRUE(
-                QTest::qWaitFor([&] { return progress.fileLabel->text().contains(u"photo-1.jpg"_qs); }));
-            EXPECT_EQ(progress.fileLabel->text(), QStringLiteral("ذخيره عکس 2 از 4: photo-1.jpg"));
-            QTest::mouseClick(progress.stopButton, Qt::LeftButton);
-            EXPECT_FALSE(progress.stopButton->isEnabled());
-            stopClicked.release();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !progress.isVisible(); }));
+    QStringList filed;
+    for (const auto& s : stops) {
+        SCOPED_TRACE(s.name);
+        run.dialogs.shown.clear();
+        QStringList files;
+        for (int i = 0; i < 4; ++i)
+            files << photo(QStringLiteral("%1-%2.jpg").arg(QLatin1String(s.name)).arg(i),
+                           QColor(40 * i, 100, filed.size() * 50));
+        const QString second = QFileInfo(files[1]).fileName();
+        openPictures([&](TFormImages& form) {
+            whenShown(&progress, [&] {
+                EXPECT_EQ(progress.windowTitle(), QStringLiteral("ذخيره عکسها"));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return progress.fileLabel->text().contains(second); }));
+                EXPECT_EQ(progress.fileLabel->text(), QStringLiteral("ذخيره عکس 2 از 4: ") + second);
+                s.stop();
+                EXPECT_FALSE(progress.stopButton->isEnabled());
+                stopClicked.release();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !progress.isVisible(); }));
+            });
+            drop(form, files);
+            filed << kToday + u' ' + QFileInfo(files[0]).fileName() << kToday + u' ' + second;
+            EXPECT_EQ(listedRows(form), filed);
         });
-        drop(form, files);
-        EXPECT_EQ(listedRows(form), QStringList({kToday + QStringLiteral(" photo-0.jpg"),
-                                                 kToday + QStringLiteral(" photo-1.jpg")}));
-    });
-    EXPECT_EQ(run.dialogs.shown, QStringList({QStringLiteral("2 عکس ذخيره شد\nذخيره عکسها متوقف شد")}));
+        EXPECT_EQ(run.dialogs.shown, QStringList({QStringLiteral("2 عکس ذخيره شد\nذخيره عکسها متوقف شد")}));
+    }
 }
