@@ -161,7 +161,7 @@ void Program::connectPictureWindows() {
     relay(FormImages.get(), &TFormImages::compareWanted,
           [this](const ComparedPair& pair) { FormCompare->showPair(pair); });
     const auto fileBatch = [this](const BatchRequest& request) {
-        FormBatch->file(DM->ADOConnection1.archiveName(), request);
+        FormBatch->file(DM->ADOConnection1, request);
     };
     relay(FormImages.get(), &TFormImages::batchWanted, fileBatch);
     relay(FormAddPicture.get(), &TFormAddPicture::batchWanted, fileBatch);

@@ -1,5 +1,7 @@
 #include "pictures/BackgroundBatch.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "database/DatabaseConnection.h"
@@ -10,20 +12,25 @@ namespace morvalen {
 
 namespace {
 
-// Hands the filing's reports to the batch's signal and its stop flag to the filing.
+// Hands the filing's reports to the batch's signal and its stop flag to the filing. Filing on the
+// window's thread, it runs the window's events before each file, so that its bar moves and its stop
+// button can be pressed.
 class Relay final : public BatchProgress {
 public:
-    Relay(BackgroundBatch& batch, std::atomic<bool>& stopRequested)
-        : batch_(batch), stopRequested_(stopRequested) {}
+    Relay(BackgroundBatch& batch, std::atomic<bool>& stopRequested, bool onWindowThread)
+        : batch_(batch), stopRequested_(stopRequested), onWindowThread_(onWindowThread) {}
 
     void filing(const QString& path, int number, int count) override {
         emit batch_.filing(path, number, count);
+        if (onWindowThread_)
+            QCoreApplication::processEvents();
     }
     bool stopRequested() override { return stopRequested_; }
 
 private:
     BackgroundBatch& batch_;
     std::atomic<bool>& stopRequested_;
+    const bool onWindowThread_;
 };
 
 // An archive that cannot be opened again files nothing: every file is listed as not filed.
@@ -53,19 +60,31 @@ BackgroundBatch::~BackgroundBatch() {
     worker_.waitForFinished();
 }
 
-void BackgroundBatch::start(const QString& archive, const BatchRequest& request) {
+void BackgroundBatch::start(DatabaseConnection& connection, const BatchRequest& request) {
     if (running_)
         return;
     running_ = true;
     stopRequested_ = false;
-    worker_ = QtConcurrent::run(&pictureWorkers(), [this, archive, request] {
-        Relay relay(*this, stopRequested_);
+    if (connection.HeldExclusively()) {
+        // Begins once the caller is back in its event loop, as a filing on a worker would.
+        QTimer::singleShot(0, this, [this, &connection, request] { fileOnThisThread(connection, request); });
+        return;
+    }
+    worker_ = QtConcurrent::run(&pictureWorkers(), [this, archive = connection.archiveName(), request] {
+        Relay relay(*this, stopRequested_, false);
         return fileOnOwnConnection(archive, request, relay);
     });
-    worker_.then(this, [this](const BatchOutcome& outcome) {
-        running_ = false;
-        emit finished(outcome);
-    });
+    worker_.then(this, [this](const BatchOutcome& outcome) { end(outcome); });
+}
+
+void BackgroundBatch::fileOnThisThread(DatabaseConnection& connection, const BatchRequest& request) {
+    Relay relay(*this, stopRequested_, true);
+    end(fileBatch(connection, request, relay));
+}
+
+void BackgroundBatch::end(const BatchOutcome& outcome) {
+    running_ = false;
+    emit finished(outcome);
 }
 
 void BackgroundBatch::stop() {

@@ -9,8 +9,12 @@
 
 namespace morvalen {
 
+class DatabaseConnection;
+
 // Files a batch (see PictureBatch.h) on a worker thread with a connection of its own, so that the window
-// that started it stays painted and can show a progress bar and a stop button meanwhile.
+// that started it stays painted and can show a progress bar and a stop button meanwhile. An archive that
+// the window's connection holds alone (a network folder) can take no other connection: there the batch
+// files on that connection, on the window's thread, and lets the window's events run between files.
 class BackgroundBatch : public QObject {
     Q_OBJECT
 
@@ -21,20 +25,24 @@ public:
     BackgroundBatch(const BackgroundBatch&) = delete;
     BackgroundBatch& operator=(const BackgroundBatch&) = delete;
 
-    // Starts filing on the archive (a connection's archiveName()); nothing while a filing runs.
-    void start(const QString& archive, const BatchRequest& request);
+    // Starts filing on the connection's archive; nothing while a filing runs. The connection outlives
+    // the filing.
+    void start(DatabaseConnection& connection, const BatchRequest& request);
     // Asks the filing to stop before its next file; what was filed stays.
     void stop();
     // From start() until finished() is sent.
     bool running() const { return running_; }
 
 signals:
-    // Sent from the worker thread before each file; connections to this object's thread are queued.
+    // Sent before each file, from the thread that files; connections to this object's thread are queued.
     void filing(const QString& path, int number, int count);
     // On this object's thread, once the filing has ended.
     void finished(const BatchOutcome& outcome);
 
 private:
+    void fileOnThisThread(DatabaseConnection& connection, const BatchRequest& request);
+    void end(const BatchOutcome& outcome);
+
     bool running_ = false;
     std::atomic<bool> stopRequested_ = false;
     // Waited for apart from the step that reports to this object's thread, which a wait here would block.

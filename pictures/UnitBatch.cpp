@@ -36,13 +36,13 @@ TFormBatch::TFormBatch(Dialogs& dialogs) : dialogs_(dialogs), batch_(new Backgro
     centreOnScreen(this);
 }
 
-void TFormBatch::file(const QString& archive, const BatchRequest& request) {
+void TFormBatch::file(DatabaseConnection& connection, const BatchRequest& request) {
     outcome_.reset();
     fileLabel->clear();
     bar->setRange(0, static_cast<int>(request.files.size()));
     bar->setValue(0);
     stopButton->setEnabled(true);
-    batch_->start(archive, request);
+    batch_->start(connection, request);
     showModal();
     if (outcome_)
         dialogs_.inform(outcomeText(*outcome_));

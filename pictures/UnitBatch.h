@@ -13,6 +13,7 @@ class QPushButton;
 namespace morvalen {
 
 class BackgroundBatch;
+class DatabaseConnection;
 class Dialogs;
 
 // Many pictures filed in one step: the filing runs in the background while this window shows which file
@@ -27,9 +28,8 @@ public:
     QProgressBar* bar;
     QPushButton* stopButton;
 
-    // Files the request on the archive (a connection's archiveName()) with the window open, then tells
-    // the outcome.
-    void file(const QString& archive, const BatchRequest& request);
+    // Files the request on the connection's archive with the window open, then tells the outcome.
+    void file(DatabaseConnection& connection, const BatchRequest& request);
     // Stops before the next file; what was filed stays.
     void stopClick();
 

@@ -6,11 +6,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
+#include "database/ArchiveFile.h"
 #include "database/Statement.h"
+#include "database/UnitDM.h"
 #include "support/ArchiveContent.h"
+#include "support/Customers.h"
 #include "support/EngineArchive.h"
+#include "support/NetworkFolder.h"
 #include "support/Pictures.h"
+#include "support/TempArchive.h"
 
 using namespace morvalen;
 
@@ -63,7 +69,7 @@ TEST_F(BackgroundBatchTest, ReportsEachFileAndTheOutcomeOnTheStartingThread) {
         outcome = finished;
     });
 
-    batch.start(connection.archiveName(), request());
+    batch.start(connection, request());
 
     EXPECT_TRUE(batch.running());
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 60000));
@@ -79,10 +85,52 @@ TEST_F(BackgroundBatchTest, ClosingMeanwhileStopsAtTheNextFile) {
     {
         BackgroundBatch batch;
         QObject::connect(&batch, &BackgroundBatch::finished, [&] { finished = true; });
-        batch.start(connection.archiveName(), request());
+        batch.start(connection, request());
     }
     QTest::qWait(50);
 
     EXPECT_FALSE(finished);
     EXPECT_LE(records(), 1);
+}
+
+// An archive that the window's connection holds alone (a network folder) is filed on that connection, on
+// the window's thread, with the window's events run between files, so that its stop button works.
+TEST(BackgroundBatchOnANetworkFolderTest, FilesOnTheConnectionThatHoldsTheArchive) {
+    NetworkFolder share;
+    if (!share.mounted())
+        GTEST_SKIP() << "this machine mounts no FUSE folder (bindfs, /dev/fuse)";
+    createArchive(share.path() + u"database.mdb"_qs, TempProgramFolder::databasePassword());
+    TDM dm{TempProgramFolder::databasePassword()};
+    dm.OpenDataBase({0, QString()}, share.path());
+    ASSERT_TRUE(dm.ADOConnection1.HeldExclusively());
+    const auto customer = static_cast<qint32>(addCustomer(dm, u"نام"_qs, u"فاميل"_qs, {}, {}));
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        files << dir.filePath(u"%1.png"_qs.arg(i));
+        writeFile(files.last(), pictureFileOf(plainPicture(QColor(60 * i, 0, 0))));
+    }
+
+    BackgroundBatch batch;
+    bool eventsRan = false;
+    QObject::connect(&batch, &BackgroundBatch::filing, [&](const QString&, int number, int) {
+        EXPECT_EQ(QThread::currentThread(), batch.thread());
+        if (number == 1)
+            QTimer::singleShot(0, [&] { eventsRan = true; });
+        if (number == 2) {
+            EXPECT_TRUE(eventsRan);
+            batch.stop();
+        }
+    });
+    std::optional<BatchOutcome> outcome;
+    QObject::connect(&batch, &BackgroundBatch::finished, [&](const BatchOutcome& ended) { outcome = ended; });
+    batch.start(dm.ADOConnection1, {customer, {}, u"1403/05/12"_qs, u"1403"_qs, files});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 60000));
+
+    EXPECT_EQ(outcome->filed.size(), 2);
+    EXPECT_TRUE(outcome->skipped.isEmpty());
+    EXPECT_TRUE(outcome->stopped);
+    EXPECT_EQ(column(dm, u"select Description from Image_info order by ID"_qs),
+              (QStringList{u"0.png"_qs, u"1.png"_qs}));
+    dm.CloseDataBase();
 }
