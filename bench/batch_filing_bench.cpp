@@ -77,7 +77,7 @@ struct BatchRun {
     qsizetype filed;
 };
 
-BatchRun batchFiling(const DatabaseConnection& connection, const QStringList& files) {
+BatchRun batchFiling(DatabaseConnection& connection, const QStringList& files) {
     BackgroundBatch batch;
     std::optional<BatchOutcome> outcome;
     QObject::connect(&batch, &BackgroundBatch::finished,
@@ -85,7 +85,7 @@ BatchRun batchFiling(const DatabaseConnection& connection, const QStringList& fi
     LongestGap gap;
     QElapsedTimer clock;
     clock.start();
-    batch.start(connection.archiveName(), {1, QString(), kDDate, kSal, files});
+    batch.start(connection, {1, QString(), kDDate, kSal, files});
     while (!outcome)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return {double(clock.nsecsElapsed()) / 1e6, gap.finish(), outcome->filed.size()};
