@@ -50,7 +50,9 @@ BatchOutcome fileOnOwnConnection(const QString& archive, const BatchRequest& req
 
 }  // namespace
 
-BackgroundBatch::BackgroundBatch(QObject* parent) : QObject(parent) {}
+BackgroundBatch::BackgroundBatch(QObject* parent) : QObject(parent) {
+    connect(&watcher_, &QFutureWatcherBase::finished, this, [this] { end(watcher_.result()); });
+}
 
 // The wait may run a filing not yet begun on this thread, and with it the step that reports to this
 // object: whoever listens may be half destroyed by now.
@@ -74,7 +76,7 @@ void BackgroundBatch::start(DatabaseConnection& connection, const BatchRequest& 
         Relay relay(*this, stopRequested_, false);
         return fileOnOwnConnection(archive, request, relay);
     });
-    worker_.then(this, [this](const BatchOutcome& outcome) { end(outcome); });
+    watcher_.setFuture(worker_);
 }
 
 void BackgroundBatch::fileOnThisThread(DatabaseConnection& connection, const BatchRequest& request) {

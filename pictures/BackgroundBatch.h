@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -45,8 +46,10 @@ private:
 
     bool running_ = false;
     std::atomic<bool> stopRequested_ = false;
-    // Waited for apart from the step that reports to this object's thread, which a wait here would block.
     QFuture<BatchOutcome> worker_;
+    // Reports the end on this object's thread; unlike a continuation, it needs this object to outlive no
+    // step of the worker's.
+    QFutureWatcher<BatchOutcome> watcher_;
 };
 
 }  // namespace morvalen
