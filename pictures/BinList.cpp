@@ -1,8 +1,10 @@
 #include "pictures/BinList.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 #include "database/DatabaseError.h"
 #include "database/UnitDM.h"
-#include "pictures/PicturePreview.h"
 #include "seams/Dialogs.h"
 #include "solar/SolarDate.h"
 
@@ -33,10 +35,16 @@ QString BinList::binnedText(const BinnedItem& item) {
     return date.str1 + u' ' + local.toString(QStringLiteral("HH:mm"));
 }
 
-QImage BinList::preview(const BinnedItem& item) {
+// Decoded at the box's size, which a JPEG does in a fraction of the time of its whole size: the list
+// decodes every binned picture's preview as it opens.
+QImage BinList::preview(const BinnedItem& item, QSize box) {
     if (item.kind != BinnedItem::Kind::Picture)
         return {};
-    return PicturePreview::read(binnedPreview(dm_.ADOConnection1, item.id)).value_or(QImage());
+    QByteArray bytes = binnedPreview(dm_.ADOConnection1, item.id);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setScaledSize(reader.size().scaled(box, Qt::KeepAspectRatio));
+    return reader.read();
 }
 
 bool BinList::Restore(int row) {

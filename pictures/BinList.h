@@ -26,8 +26,9 @@ public:
     static QString kindText(const BinnedItem& item);
     // The local solar date and time the item was binned.
     static QString binnedText(const BinnedItem& item);
-    // The preview of a binned picture; null for a customer or a picture without one.
-    QImage preview(const BinnedItem& item);
+    // The preview of a binned picture, decoded at the size that fits the box; null for a customer or a
+    // picture without one.
+    QImage preview(const BinnedItem& item, QSize box);
 
     // Puts the row's item back; a customer who comes back without the mobile number someone else took
     // meanwhile is told so. The list is read again; true when the item came back.

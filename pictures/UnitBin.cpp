@@ -21,12 +21,12 @@ QTableWidgetItem* textCell(const QString& text) {
     return cell;
 }
 
+const QSize kPreviewBox(kPreviewHeight * 4 / 3, kPreviewHeight);
+
 QTableWidgetItem* previewCell(const QImage& preview) {
     QTableWidgetItem* cell = textCell({});
     if (!preview.isNull())
-        cell->setData(Qt::DecorationRole,
-                      QPixmap::fromImage(preview.scaled(kPreviewHeight * 4 / 3, kPreviewHeight,
-                                                        Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        cell->setData(Qt::DecorationRole, QPixmap::fromImage(preview));
     return cell;
 }
 
@@ -57,7 +57,7 @@ void TFormBin::buildControls() {
                                         QStringLiteral("حذف توسط")});
     binGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     binGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    binGrid->setIconSize(QSize(kPreviewHeight * 4 / 3, kPreviewHeight));
+    binGrid->setIconSize(kPreviewBox);
     binGrid->verticalHeader()->hide();
     binGrid->verticalHeader()->setDefaultSectionSize(kPreviewHeight + 6);
     binGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -85,7 +85,7 @@ void TFormBin::fillGrid() {
     binGrid->setRowCount(int(items.size()));
     for (int row = 0; row < items.size(); ++row) {
         const BinnedItem& item = items[row];
-        binGrid->setItem(row, 0, previewCell(bin_.preview(item)));
+        binGrid->setItem(row, 0, previewCell(bin_.preview(item, kPreviewBox)));
         binGrid->setItem(row, 1, textCell(BinList::kindText(item)));
         binGrid->setItem(row, 2, textCell(item.title));
         binGrid->setItem(row, 3, textCell(BinList::binnedText(item)));
